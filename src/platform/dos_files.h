@@ -1,0 +1,122 @@
+// The DOS view of a set of drives that live in host directories: drive letters, paths
+// resolved component by component ignoring case, upper-case 8.3 names with stable aliases
+// for every host name that is not one, find first/next, attributes, free space and IOCTL.
+// Both machines (this host and a simulated PC) use it for their drives.
+#pragma once
+
+#include "platform/file.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qor::platform {
+
+// DOS file attribute bits.
+namespace attr {
+inline constexpr std::uint8_t ReadOnly = 0x01;
+inline constexpr std::uint8_t Hidden = 0x02;
+inline constexpr std::uint8_t System = 0x04;
+inline constexpr std::uint8_t Label = 0x08;
+inline constexpr std::uint8_t Directory = 0x10;
+inline constexpr std::uint8_t Archive = 0x20;
+}  // namespace attr
+
+// What the find first / find next services leave in the 43-byte find record: the 21
+// reserved bytes are the search state (kept by DirectorySearch), then these.
+struct FindRecord {
+    std::uint8_t attributes = 0;
+    std::uint16_t time = 0;  // packed: hours << 11 | minutes << 5 | seconds / 2
+    std::uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
+    std::uint64_t size = 0;  // 64-bit: files above 4 GiB keep their size
+    std::string name;        // upper-case 8.3 name or its alias, at most 12 characters
+};
+
+// One find first / find next sequence.
+class DirectorySearch {
+public:
+    virtual ~DirectorySearch() = default;
+    // The next matching entry; false when there are no more.
+    virtual bool next(FindRecord& out) = 0;
+};
+
+struct DriveMapping {
+    char letter = 'C';              // upper case
+    std::string hostRoot;           // host directory behind the drive's root
+    bool removable = false;
+    bool remote = false;
+    bool bad = false;               // the drive exists but is never ready
+    std::optional<std::uint64_t> fixedTotal;  // fixed answers of the free-space service
+    std::optional<std::uint64_t> fixedFree;
+};
+
+struct DiskSpace {
+    std::uint64_t total = 0;
+    std::uint64_t free = 0;
+    std::uint32_t clusterBytes = 4096;
+};
+
+class DosFileSystem {
+public:
+    // `current` is the current drive and directory at start ("C:\WORK"); empty: C:\ when
+    // there is a C: drive, else the first drive.
+    DosFileSystem(std::vector<DriveMapping> drives, const std::string& current);
+    // The drives of this host: the working directory picks the current drive and directory.
+    static std::vector<DriveMapping> hostDrives();
+    ~DosFileSystem();
+    DosFileSystem(const DosFileSystem&) = delete;
+    DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+    // Drives
+    std::vector<char> driveLetters() const;                 // in letter order
+    const DriveMapping* drive(char letter) const;           // null when there is no such drive
+    std::optional<bool> isRemovable(char letter) const;     // IOCTL 4408h; none: invalid drive
+    std::optional<bool> isRemote(char letter) const;        // IOCTL 4409h; none: invalid drive
+    // Free-space service; none when the drive does not exist or is not ready (a network
+    // drive that does not answer within 2 seconds is not ready).
+    std::optional<DiskSpace> freeSpace(char letter) const;
+
+    // Current drive and directory
+    char currentDrive() const;
+    bool setCurrentDrive(char letter);
+    std::string currentDirectory(char letter) const;        // "\" or "\WORK\SUB", upper case
+    bool changeDirectory(const std::string& dosPath);
+
+    // Paths. `fullPath` gives the canonical DOS form "C:\DIR\FILE.TXT" of a path (drive and
+    // current directory applied, "." and ".." folded, upper case); the file need not exist.
+    std::string fullPath(const std::string& dosPath) const;
+    // The host path a DOS path names: existing components matched ignoring case (aliases
+    // included), a missing last component taken as written in upper case. None when the
+    // drive does not exist or a directory on the way is missing.
+    std::optional<std::string> hostPath(const std::string& dosPath) const;
+    // The DOS path of a host path, when it lies on one of the drives.
+    std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+
+    // Files
+    std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, bool text = false);
+    bool remove(const std::string& dosPath);
+    bool rename(const std::string& from, const std::string& to);
+    bool makeDirectory(const std::string& dosPath);
+    std::optional<std::uint8_t> attributes(const std::string& dosPath) const;  // none: not found
+    bool setAttributes(const std::string& dosPath, std::uint8_t attributes);
+    // Find first: `pattern` is a DOS path whose last component may hold * and ?; `search`
+    // the search attributes (hidden, system, directory, label widen the search as in DOS).
+    // Null when the directory does not exist; an unreadable directory gives no entries.
+    std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern, std::uint8_t search);
+    // First DOS path "DIR\NAME" along PATH (DOS-form entries are DOS directories, others host
+    // directories), or the name in the current directory; none when not found.
+    std::optional<std::string> searchPath(const std::string& name, const std::string& pathValue) const;
+
+    // errno-style number of the last failed call (2, 13, 17, 22, 24 ...).
+    int lastError() const { return lastError_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    mutable int lastError_ = 0;
+};
+
+}  // namespace qor::platform
