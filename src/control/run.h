@@ -34,6 +34,7 @@ struct Run {
     std::string programPath;
     bool autoRun = false;        // first argument is AUTO
     bool abort = false;          // user break or out of memory
+    bool ringBell = false;       // RINGBELL: the bell sounds once at exit
     std::string commandLine;     // arguments after the program name, each followed by a blank
     std::string commandWord;     // empty when the parse found none
     std::vector<std::string> arguments;   // words after the command word that are not options
