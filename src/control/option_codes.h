@@ -117,9 +117,10 @@ inline constexpr int TKPARSEID = 17;
 inline constexpr int SERVERTYPES = 119;
 inline constexpr int FINDEXTS = 120;
 inline constexpr int FINDEXTSVAL = 121;
-inline constexpr int 3270 = 123;
-inline constexpr int 3270FILENAME = 108;
-inline constexpr int 3270OPTIONS = 109;
+// Names that begin with a digit are not C++ names: the 3270 options get an OPT prefix.
+inline constexpr int OPT3270 = 123;
+inline constexpr int OPT3270FILENAME = 108;
+inline constexpr int OPT3270OPTIONS = 109;
 inline constexpr int DESC = 124;
 inline constexpr int AUTORUN = 125;
 inline constexpr int DRAG = 126;

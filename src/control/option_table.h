@@ -29,6 +29,9 @@ struct OptionDef {
     const char* kind;          // "switch", "number", "text", "letters", ...
 };
 
+// Names of options and user-defined commands compare ignoring the case of ASCII letters.
+bool namesMatch(std::string_view a, std::string_view b);
+
 // The fixed table, in table order.
 const std::vector<OptionDef>& optionDefinitions();
 

@@ -5,6 +5,8 @@
 #include "control/messages_state.h"
 #include "control/option_table.h"
 #include "control/trace_state.h"
+#include "control/utility_state.h"
+#include "control/user_commands.h"
 #include "output/output_state.h"
 #include "platform/machine.h"
 #include "status/status_state.h"
@@ -28,6 +30,7 @@ struct Run {
     control::OptionTable options;
     control::MessageState messages;
     control::TraceState trace;
+    control::UtilityState utilities;
     output::OutputState output;
     status::StatusState status;
 
@@ -39,6 +42,7 @@ struct Run {
     std::string commandWord;     // empty when the parse found none
     std::vector<std::string> arguments;   // words after the command word that are not options
     std::array<std::string, 20> fileSpecs;  // file specification list
+    control::UserCommandState userCommands;  // COMMAND definitions and expansion count
     int bannerCopies = 0;        // banners copied to a redirected standard output
 
     // Per-command state set by the dispatcher.

@@ -14,6 +14,9 @@ struct TraceState {
     std::int64_t bytesInUse = 0;                // memory accounting (DEBUG M)
     std::int64_t peakBytes = 0;
     std::int64_t blocks = 0;
+    bool accountingDecided = false;             // taken at the first allocation
+    bool accounting = false;                    // DEBUG M or MEMSIZE
+    std::int64_t reportInterval = 0;            // MEMSIZE, 0 when not given
 };
 
 }  // namespace qor::control

@@ -1,11 +1,15 @@
 // The output state of a run: which output file is open, through which writer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace qor::output {
+
+struct RecordBuffer;  // record_buffer.h
+class Writer;         // writer.h
 
 struct OutputState {
     int state = 0;             // 0 no output file, 1 open, 2 finished
@@ -15,6 +19,34 @@ struct OutputState {
     int kind = 0;              // dataset kind of the current command
     std::string path;          // current output path
     std::string batchTemplate; // batch line template
+
+    // Set by the file listing just before it writes a record: the full DOS path of the file
+    // it reports. The batch writer puts it into its line template.
+    std::string currentFilePath;
+
+    // The record buffer of the open dataset and the writer of the open file.
+    std::shared_ptr<RecordBuffer> buffer;
+    std::shared_ptr<Writer> writer;
+    int activeWriter = 0;            // the output type copied at the open
+    std::uint32_t recordNumber = 0;  // records written to the current file
+
+    // Read at the first record of the run.
+    bool limitsRead = false;
+    std::uint32_t notifyInterval = 0;
+    std::uint32_t recordLimit = 0;
+
+    // Stamp texts, taken at position 0 of the first record of the run.
+    bool stampsTaken = false;
+    std::string stampDate;
+    std::string stampTime;
+    std::array<std::string, 3> identity;  // USERNAME, COMPID, USERID
+
+    // What the open found, so that an abnormal end can take the file back.
+    bool createdThisRun = false;     // the file did not exist (or was replaced) at the open
+    bool appendedThisRun = false;    // the file existed and this run appended to it
+    std::int64_t lengthBefore = 0;   // its length before this run appended
+    std::string headerBefore;        // its first bytes before (the dBASE header's count)
+    std::string tailBefore;          // its last bytes before (end marks that appends overwrite)
 };
 
 }  // namespace qor::output

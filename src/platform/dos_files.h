@@ -62,7 +62,10 @@ struct DiskSpace {
 class DosFileSystem {
 public:
     // `current` is the current drive and directory at start ("C:\WORK"); empty: C:\ when
-    // there is a C: drive, else the first drive.
+    // there is a C: drive, else the first drive; kWorkingDirectory: the drive and directory
+    // that hold the process's working directory (the drive whose host directory holds it,
+    // longest match).
+    static constexpr const char* kWorkingDirectory = ".";
     DosFileSystem(std::vector<DriveMapping> drives, const std::string& current);
     // The drives of this host: the working directory picks the current drive and directory.
     static std::vector<DriveMapping> hostDrives();

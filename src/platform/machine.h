@@ -91,6 +91,8 @@ struct CommandResult {
 struct FormField {
     int row = 0, column = 0;  // within the 80 x 25 window, 0-based
     int width = 1;            // display width and length limit
+    int maxLength = 0;        // length limit when longer than the display width (0: width);
+                              // the text scrolls inside its window
     bool upperCase = false;
     std::string value;        // in: initial text; out: what was typed
 };
@@ -114,6 +116,10 @@ inline constexpr int CtrlW = 0x17;
 inline constexpr int F10 = 0x4400;  // extended keys: scan code << 8
 inline constexpr int Up = 0x4800;
 inline constexpr int Down = 0x5000;
+inline constexpr int Left = 0x4B00;
+inline constexpr int Right = 0x4D00;
+inline constexpr int ShiftTab = 0x0F00;
+inline constexpr int Backspace = 0x08;
 }  // namespace key
 
 struct FormResult {
@@ -171,6 +177,9 @@ public:
     virtual LanmanWorkstation netWkstaGetInfo() = 0;
     virtual LanmanDisks netServerDiskEnum(const std::string& server) = 0;
     virtual std::vector<std::string> lanmanServers() = 0;
+    // The host directory behind a server's administrative shares \\SERVER\<d>$, one
+    // subfolder per drive letter; none when the server's disks cannot be reached.
+    virtual std::optional<std::string> lanmanShareRoot(const std::string& /*server*/) { return std::nullopt; }
     // HLLAPI: the emulator may change data and length; returns the return code (1: none).
     virtual int hllapi(int function, std::string& data, int& length) = 0;
 

@@ -1,9 +1,74 @@
-// What the status capture keeps for the whole run.
+// What the status capture keeps for the whole run: the item list, the request types' done
+// flags, the detection results that are read once per run, and the identity records.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qor::status {
 
+inline constexpr std::size_t RequestTypeCount = 16;
+inline constexpr std::size_t IdRecordSize = 915;
+inline constexpr std::size_t StateRecordSize = 1332;
+inline constexpr std::size_t CmosBlockSize = 88;
+inline constexpr std::size_t EquipmentSize = 5;
+
+using IdRecord = std::array<std::uint8_t, IdRecordSize>;
+
+// One status item: the code keys the item table, the value is the text when there is one,
+// else the number.
+struct StatusItem {
+    std::int16_t code = 0;
+    std::int32_t number = 0;
+    std::string text;
+    bool hasText = false;
+};
+
 struct StatusState {
+    // Items collected while no output dataset is open, in capture order.
+    std::vector<StatusItem> items;
+    std::array<bool, RequestTypeCount> done{};
+
+    // Switches fixed at the first STATUS of the run.
+    bool switchesFixed = false;
+    bool unpackedLines = false;  // UNPACKFIELDS with an output dataset open
+    bool description = false;    // DESC
+
+    // Running numbers of the MCA and program report lines (never reset in a run).
+    int mcaLineNumber = 0;
+    int programLineNumber = 0;
+
+    // Detected once per run.
+    bool configTableRead = false;
+    std::optional<std::uint8_t> model, submodel, revision, feature1;
+    bool equipmentRead = false;
+    std::array<std::uint8_t, EquipmentSize> equipment{};  // video 0, coprocessor, printers, serial, floppies
+    bool driveListsBuilt = false;
+    std::string localDrives;
+    std::string remoteDrives;
+    bool mainTextsComputed = false;
+    std::string osVersion;
+    std::string processor;
+    std::string busType;
+    bool expandedPresent = false;  // the EMS signature was found by this MEM capture
+    bool cmosFilled = false;
+    std::array<std::uint8_t, CmosBlockSize> cmos{};
+
+    // Identity: the ID record as the form edits it and as the state file holds it.
+    IdRecord working{};
+    bool formShown = false;      // Ask for IDs ran in this run
+    bool formCompleted = false;  // ... and the user saved the form
+    bool idSeparatorsFixed = false;
+    std::string idSeparators;
+    std::string netwareLogin;    // for the USERID stamp, at most 30 characters
+
+    // The autorun state record (it holds the saved ID record at byte 416).
+    std::array<std::uint8_t, StateRecordSize> stateRecord{};
+    bool stateRecordRead = false;
+    bool autorunDecisionStarted = false;
 };
 
 }  // namespace qor::status

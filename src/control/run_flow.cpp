@@ -1,0 +1,128 @@
+#include "control/run_flow.h"
+
+#include "control/banner.h"
+#include "control/break_handler.h"
+#include "control/command_line.h"
+#include "control/command_table.h"
+#include "control/exit_handler.h"
+#include "control/ini_files.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "control/text_utils.h"
+#include "output/dataset.h"
+
+#include <array>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace qor::control {
+
+namespace {
+
+struct ConfigurationFiles {
+    int fromDosMajor;  // first DOS major version of the row
+    const char* startupFile;
+    const char* configFile;
+    const char* lanmanIni;
+};
+
+// Highest version first: an OS/2 DOS box reports 10 or more.
+constexpr std::array<ConfigurationFiles, 2> configurationFiles{{
+    {10, "C:\\STARTUP.CMD", "C:\\CONFIG.SYS", "C:\\3OPEN\\OS2WKSTA\\LANMAN\\LANMAN.INI"},
+    {0, "C:\\AUTOEXEC.BAT", "C:\\CONFIG.SYS", "C:\\3OPEN\\DOSWKSTA\\LANMAN\\LANMAN.INI"},
+}};
+
+void chooseConfigurationFiles(Run& run) {
+    const int major = run.machine.dosVersion().major;
+    for (const ConfigurationFiles& row : configurationFiles) {
+        if (major < row.fromDosMajor) continue;
+        run.startupFile = row.startupFile;
+        run.configFile = row.configFile;
+        run.lanmanIni = row.lanmanIni;
+        return;
+    }
+}
+
+bool isOption(const std::string& word) { return !word.empty() && (word[0] == '/' || word[0] == '-'); }
+
+std::string joinArguments(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + ' ';
+    return line;
+}
+
+void noCommandEntered(Run& run) {
+    showBanner(run, BannerCall::First, "");
+    std::cout << '\n' << std::flush;
+    report(run, 8);  // fatal
+    throw RunExit{1};
+}
+
+// Steps after the exit handler is in place, up to the normal end.
+void runFlow(Run& run, const std::vector<std::string>& arguments) {
+    if (arguments.empty()) noCommandEntered(run);
+    const std::string& first = arguments.front();
+
+    run.autoRun = upperCase(first) == "AUTO";
+    if (!run.autoRun) showBanner(run, BannerCall::First, first);
+
+    run.options.clearSwitches();
+    applyShowIniPresets(run);
+    run.fileSpecs.fill({});
+    readIniFiles(run);
+    applyQorVariable(run);
+
+    if (isOption(first)) {
+        report(run, 77);
+        throw RunExit{0};
+    }
+    run.commandLine = joinArguments(arguments);
+    parseCommandLine(run, run.commandLine);
+    if (!run.autoRun) showBanner(run, BannerCall::Second, run.commandWord);
+
+    postProcessOptions(run);
+    chooseConfigurationFiles(run);
+    installUserBreak(run);
+
+    dispatchCommand(run);
+
+    run.output.state = 1;
+    output::closebasedata(run);
+}
+
+}  // namespace
+
+int runProgram(platform::Machine& machine, int argc, char** argv) {
+    Run run(machine);
+    run.programPath = argc > 0 && argv[0] ? argv[0] : "";
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    // QOROPT is read before the exit path exists; a run that ends there ends plainly.
+    try {
+        applyQorOpt(run);
+    } catch (const RunExit& end) {
+        return end.code;
+    }
+
+    int code = 0;
+    try {
+        try {
+            runFlow(run, arguments);
+        } catch (const std::bad_alloc&) {
+            outOfMemoryStop(run);
+        }
+    } catch (const RunExit& end) {
+        code = end.code;
+    } catch (const std::bad_alloc&) {
+        code = 1;  // the stop itself ran out of memory
+    }
+    ringBellAtExit(run);
+    runExitHandler(run);
+    return code;
+}
+
+}  // namespace qor::control

@@ -1,0 +1,48 @@
+// The list of user-defined commands: at most 30 per run, searched from its start.
+#include "control/user_commands.h"
+
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qor::control {
+
+namespace {
+
+constexpr int MsgTooManyUserCommands = 58;
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+UserCommand parseDefinition(std::string_view text) {
+    text = trimBlanks(text);
+    const std::size_t blank = text.find_first_of(" \t");
+    if (blank == std::string_view::npos) return {std::string(text), std::nullopt};
+    return {std::string(text.substr(0, blank)), std::string(trimBlanks(text.substr(blank)))};
+}
+
+}  // namespace
+
+void defineUserCommand(Run& run, std::string_view text) {
+    auto& commands = run.userCommands.commands;
+    if (commands.size() >= MaxUserCommands) {
+        report(run, MsgTooManyUserCommands);
+        return;
+    }
+    commands.push_back(parseDefinition(text));
+}
+
+const UserCommand* findUserCommand(const Run& run, std::string_view word) {
+    for (const UserCommand& command : run.userCommands.commands)
+        if (namesMatch(command.name, word)) return &command;
+    return nullptr;
+}
+
+}  // namespace qor::control

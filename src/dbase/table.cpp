@@ -1,0 +1,203 @@
+// Opening, creating, appending to and closing data files.
+#include "dbase/table.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "dbase/dbf_header.h"
+#include "dbase/file_io.h"
+#include "dbase/table_state.h"
+#include "platform/file.h"
+
+namespace qor::dbase {
+
+namespace {
+
+// Records of a new file collect up to this many bytes before they are written.
+constexpr std::size_t kPendingBytes = 64 * 1024;
+
+std::string systemReason() { return std::strerror(errno); }
+
+// The header of an open data file, checked against the file's size.
+Result readLayout(platform::File& file, const std::string& path, DbfLayout& layout) {
+    auto error = [&](ErrorCode code, const std::string& what) { return Result(code, path + ": " + what); };
+    unsigned char facts[kFileFactsSize];
+    std::int64_t size = file.size();
+    if (size < 0) return error(ErrorCode::ReadFailed, "cannot read the file size");
+    if (size < static_cast<std::int64_t>(kFileFactsSize))
+        return error(ErrorCode::BadHeader, "file too short for a header (" + std::to_string(size) + " bytes)");
+    if (!readExactly(file, 0, facts, sizeof facts)) return error(ErrorCode::ReadFailed, "cannot read the header");
+    size = std::max(size, file.size());  // appends since the first look count, too
+    if (Result r = decodeFileFacts(facts, size, path, layout); !r) return r;
+    std::vector<unsigned char> header(static_cast<std::size_t>(layout.headerLength));
+    if (!readExactly(file, 0, header.data(), header.size()))
+        return error(ErrorCode::ReadFailed, "cannot read the header");
+    if (Result r = decodeFields(header, path, layout); !r) return r;
+    return checkRecordCount(size, path, layout);
+}
+
+}  // namespace
+
+Date today() {
+    auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    std::chrono::year_month_day ymd{days};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+Table::Table() : s_(std::make_unique<State>()) {}
+Table::~Table() { close(); }
+Table::Table(Table&& other) noexcept : s_(std::move(other.s_)) { other.s_ = std::make_unique<State>(); }
+Table& Table::operator=(Table&& other) noexcept {
+    if (this != &other) {
+        close();
+        std::swap(s_, other.s_);
+    }
+    return *this;
+}
+
+bool Table::isOpen() const { return s_->file != nullptr; }
+const std::string& Table::hostPath() const { return s_->path; }
+void Table::setUpdateDate(Date date) { s_->updated = date; }
+
+Result Table::open(const std::string& hostPath, OpenMode mode) {
+    close();
+    State next;
+    next.path = hostPath;
+    next.file = platform::openHostFile(
+        hostPath, mode == OpenMode::Read ? platform::OpenMode::Read : platform::OpenMode::ReadWrite);
+    if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot open (" + systemReason() + ")");
+    // A shared lock keeps appenders of other processes out while the header and the size are
+    // read, so the count and the size agree; a file system without locks is read as it stands.
+    bool locked = next.file->lock(false);
+    Result read = readLayout(*next.file, hostPath, next.layout);
+    if (locked) next.file->unlock();
+    if (!read) return read;
+    next.writable = mode == OpenMode::Update;
+    next.record.assign(next.layout.recordLength, ' ');
+    *s_ = std::move(next);
+    return {};
+}
+
+Result Table::create(const std::string& hostPath, const std::vector<FieldSpec>& fields) {
+    close();
+    State next;
+    next.path = hostPath;
+    next.updated = s_->updated;
+    if (Result r = layoutFields(fields, hostPath, next.layout); !r) return r;
+    next.file = platform::openHostFile(hostPath, platform::OpenMode::Create);
+    if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot create (" + systemReason() + ")");
+    std::vector<unsigned char> header = encodeHeader(next.layout, next.updated);
+    header.push_back(static_cast<unsigned char>(kFileEnd));
+    if (!writeAt(*next.file, 0, header.data(), header.size()) || !next.file->flush())
+        return next.error(ErrorCode::WriteFailed, "cannot write the header (" + systemReason() + ")");
+    next.writable = true;
+    next.created = true;
+    next.record.assign(next.layout.recordLength, ' ');
+    *s_ = std::move(next);
+    return {};
+}
+
+// Writes the pending records at the end of the file as the header counts it now, under an
+// exclusive lock, and updates the count. Other processes may have appended since we looked.
+Result Table::flush() {
+    State& s = *s_;
+    if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
+    if (s.pendingCount == 0) return s.file->flush() ? Result{} : s.error(ErrorCode::WriteFailed, "cannot flush");
+    if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    Result result;
+    unsigned char facts[kFileFactsSize];
+    std::int64_t size = s.file->size();
+    if (!readExactly(*s.file, 0, facts, sizeof facts)) {
+        result = s.error(ErrorCode::ReadFailed, "cannot read the header");
+    } else if (readU16(facts + 8) != s.layout.headerLength || readU16(facts + 10) != s.layout.recordLength) {
+        result = s.error(ErrorCode::BadHeader, "the header changed while the file was open");
+    } else {
+        std::uint32_t onDisk = readU32(facts + kCountOffset);
+        std::int64_t end = s.layout.headerLength + static_cast<std::int64_t>(onDisk) * s.layout.recordLength;
+        if (onDisk > 0x7FFFFFFFu - static_cast<std::uint32_t>(s.pendingCount) || end > size) {
+            result = s.error(ErrorCode::BadHeader, "record count " + std::to_string(onDisk) +
+                                                       " runs past the end of the file");
+        } else {
+            std::int32_t total = static_cast<std::int32_t>(onDisk) + s.pendingCount;
+            unsigned char update[7];
+            encodeUpdate(update, s.updated, total);
+            s.pending.push_back(kFileEnd);
+            if (!writeAt(*s.file, end, s.pending.data(), s.pending.size()) ||
+                !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
+                result = s.error(ErrorCode::WriteFailed, "cannot write records (" + systemReason() + ")");
+            else
+                s.layout.recordCount = total;
+        }
+    }
+    s.file->unlock();
+    s.pending.clear();
+    s.pendingCount = 0;
+    return result;
+}
+
+Result Table::close() {
+    State& s = *s_;
+    if (!s.file) return {};
+    Result result = flush();
+    if (!s.file->close() && result)
+        result = s.error(ErrorCode::WriteFailed, "cannot close (" + systemReason() + ")");
+    Date updated = s.updated;
+    *s_ = State();
+    s_->updated = updated;
+    return result;
+}
+
+Result Table::append() {
+    State& s = *s_;
+    if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
+    if (!s.writable) return s.error(ErrorCode::WriteFailed, "opened read only");
+    if (recordCount() == 0x7FFFFFFF) return s.error(ErrorCode::WriteFailed, "the file holds the most records it can");
+    s.record[0] = ' ';
+    s.pending.insert(s.pending.end(), s.record.begin(), s.record.end());
+    ++s.pendingCount;
+    s.eof = s.bof = false;
+    s.current = recordCount();
+    if (s.created && s.pending.size() < kPendingBytes) return {};
+    Result result = flush();
+    if (result) s.current = s.layout.recordCount;
+    return result;
+}
+
+Result Table::truncate(std::int32_t records) {
+    State& s = *s_;
+    if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
+    if (!s.writable) return s.error(ErrorCode::WriteFailed, "opened read only");
+    if (Result r = flush(); !r) return r;
+    if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    Result result;
+    unsigned char facts[kFileFactsSize];
+    if (!readExactly(*s.file, 0, facts, sizeof facts)) {
+        result = s.error(ErrorCode::ReadFailed, "cannot read the header");
+    } else if (records < 0 || static_cast<std::uint32_t>(records) > readU32(facts + kCountOffset)) {
+        result = s.error(ErrorCode::BadRecord, "cannot cut back to " + std::to_string(records) + " records");
+    } else {
+        unsigned char update[7];
+        encodeUpdate(update, s.updated, records);
+        std::int64_t end = s.recordOffset(records + 1);
+        if (!s.file->truncate(end) || !writeAt(*s.file, end, &kFileEnd, 1) ||
+            !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
+            result = s.error(ErrorCode::WriteFailed, "cannot cut the file back (" + systemReason() + ")");
+        else
+            s.layout.recordCount = records;
+    }
+    s.file->unlock();
+    s.aheadCount = 0;
+    s.lastRead = 0;
+    if (s.current > s.layout.recordCount) {
+        s.current = 0;
+        s.blank();
+    }
+    return result;
+}
+
+LockMode Table::setLockMode(LockMode mode) { return std::exchange(s_->lockMode, mode); }
+LockMode Table::lockMode() const { return s_->lockMode; }
+}  // namespace qor::dbase

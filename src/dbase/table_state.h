@@ -1,0 +1,44 @@
+// What a Table holds while a file is open: the file, its layout, the record buffer, the
+// read-ahead block and the appended records not yet written.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbase/dbf_header.h"
+#include "dbase/table.h"
+#include "platform/file.h"
+
+namespace qor::dbase {
+
+Date today();
+
+struct Table::State {
+    std::unique_ptr<platform::File> file;
+    std::string path;
+    bool writable = false;
+    bool created = false;  // appends are buffered
+    DbfLayout layout;      // layout.recordCount: records known to be on disk
+    std::int32_t current = 0;
+    bool eof = false;
+    bool bof = false;
+    std::vector<char> record;
+    std::vector<char> ahead;  // records aheadFirst .. aheadFirst + aheadCount - 1
+    std::int32_t aheadFirst = 0;
+    std::int32_t aheadCount = 0;
+    std::int32_t lastRead = 0;
+    std::vector<char> pending;  // appended records not yet written
+    std::int32_t pendingCount = 0;
+    Date updated = today();
+    LockMode lockMode = LockMode::None;
+
+    Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
+    std::int64_t recordOffset(std::int32_t record) const {
+        return layout.headerLength + static_cast<std::int64_t>(record - 1) * layout.recordLength;
+    }
+    void blank() { std::fill(record.begin(), record.end(), ' '); }
+};
+
+}  // namespace qor::dbase

@@ -1,0 +1,75 @@
+// The batch-file writer: a header, then one command line per file found; a DOS text file.
+#include "output/batch_writer.h"
+
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "output/writer.h"
+#include "platform/file.h"
+
+namespace qor::output {
+
+std::string batchLine(std::string_view lineTemplate, std::string_view path) {
+    std::string line;
+    for (std::size_t i = 0; i < lineTemplate.size(); ++i) {
+        if (lineTemplate[i] == '%' && i + 1 < lineTemplate.size() && lineTemplate[i + 1] == 's') {
+            line += path;
+            ++i;
+        } else {
+            line += lineTemplate[i];
+        }
+    }
+    return line;
+}
+
+namespace {
+
+constexpr const char* Header =
+    "REM ** -----------------------------\n\n"
+    "REM ** TEMPORARY BATCH FILE\n\n"
+    "REM ** WRITTEN BY QOR.EXE\n\n";
+
+class BatchWriter : public Writer {
+public:
+    bool open(Run& run, const WriterOpen& request, const RecordBuffer&) override {
+        file_ = run.machine.files().open(request.path, platform::OpenMode::Create, true);
+        if (!file_) {
+            control::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            return false;
+        }
+        path_ = request.path;
+        lineTemplate_ = run.output.batchTemplate;
+        if (lineTemplate_.find("%s") == std::string::npos) lineTemplate_ = DefaultBatchTemplate;
+        if (!control::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header)))
+            control::report(run, 20, path_);
+        return true;
+    }
+
+    // A record without a file path (a command other than the file listings) gives no line:
+    // a command without its file would run on nothing.
+    bool write(Run& run, const RecordBuffer&, std::uint32_t) override {
+        const std::string& path = run.output.currentFilePath;
+        if (path.empty()) return false;
+        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) control::report(run, 20, path_);
+        return true;
+    }
+
+    bool close(Run& run) override {
+        if (!file_) return true;
+        const bool closed = file_->close();
+        file_.reset();
+        if (!closed) control::report(run, 20, path_);
+        return closed;
+    }
+
+private:
+    std::unique_ptr<platform::File> file_;
+    std::string path_;
+    std::string lineTemplate_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeBatchWriter() { return std::make_unique<BatchWriter>(); }
+
+}  // namespace qor::output

@@ -1,0 +1,15 @@
+// The batch-file writer's line template.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qor::output {
+
+inline constexpr const char* DefaultBatchTemplate = "%1 %s %2";
+
+// The line for one file: every "%s" of the template becomes the path; every other "%"
+// sequence (%1, %2, %%) reaches the batch file as it stands.
+std::string batchLine(std::string_view lineTemplate, std::string_view path);
+
+}  // namespace qor::output

@@ -1,0 +1,226 @@
+// The record buffer's side of the record-writing interface: defining fields, putting values.
+#include "output/dataset.h"
+
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output/record_buffer.h"
+#include "status/identity.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace qor::output {
+namespace {
+
+constexpr std::size_t MaxNameLength = 10;
+constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
+constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
+constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool given(const Run& run, int code) { return control::optionGiven(run, code); }
+
+RecordBuffer& ensureBuffer(Run& run) {
+    if (!run.output.buffer) run.output.buffer = std::make_shared<RecordBuffer>();
+    return *run.output.buffer;
+}
+
+std::string twoDigits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n % 100);
+    return text;
+}
+
+// The stamp texts are taken once per run, at position 0 of the run's first record.
+void takeStamps(Run& run) {
+    auto& out = run.output;
+    if (out.stampsTaken) return;
+    const auto now = run.machine.now();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
+    out.stampDate = date;
+    out.stampTime = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+    for (std::size_t i = 0; i < 3; ++i)
+        out.identity[i] = status::identityStampValue(run, IdentityFields[i], IdentityWidth);
+    out.stampsTaken = true;
+}
+
+// How a long text is cut for its field: one character shorter than the width, ending in
+// "...". A field too narrow for that takes the text's first width characters.
+std::string cutToField(const std::string& text, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    if (w < 4) return text.substr(0, w);
+    return text.substr(0, w - 4) + "...";
+}
+
+std::string withApostrophe(const std::string& text) {
+    std::string out(1, '\'');
+    out.append(text);
+    return out;
+}
+
+bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
+    const FieldDef& field = record.fields[slot];
+    if (value.size() > MaxTextLength) {
+        control::report(run, 25, "text of 300 characters or more for field " + field.name);
+        return false;
+    }
+    std::string text(value);
+    if (text.size() > static_cast<std::size_t>(field.width)) {
+        char detail[120];
+        std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
+                      static_cast<unsigned long>(run.output.recordNumber), field.name.c_str(),
+                      field.width, static_cast<int>(text.size()));
+        control::report(run, 61, detail);
+        if (text.size() > ShortTextLength) text = cutToField(text, field.width);
+    }
+    if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
+        text = withApostrophe(text.substr(0, MaxTextLength - 1));
+    record.texts[slot] = std::move(text);
+    record.marks[slot] = field.type;
+    return true;
+}
+
+// The record slot of a dataset position: the stamp fields stand before position 0 and take
+// their values when position 0 is put.
+std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) {
+    std::size_t offset = 0;
+    const bool first = position == 0;
+    if (first && (given(run, opt::TIMESTAMP) || given(run, opt::ID))) takeStamps(run);
+    auto putStamp = [&](std::size_t slot, const std::string& text) {
+        if (slot >= record.fields.size()) return;
+        record.texts[slot] = text;
+        record.marks[slot] = record.fields[slot].type;
+    };
+    if (given(run, opt::TIMESTAMP)) {
+        if (first) {
+            putStamp(0, run.output.stampDate);
+            putStamp(1, run.output.stampTime);
+        }
+        offset = 2;
+    }
+    if (given(run, opt::ID)) {
+        if (first)
+            for (std::size_t i = 0; i < 3; ++i) putStamp(offset + i, run.output.identity[i]);
+        offset += 3;
+    }
+    const std::size_t slot = static_cast<std::size_t>(position) + offset;
+    if (slot >= record.fields.size()) {
+        control::report(run, 70, "", std::to_string(run.output.recordNumber));
+        return std::nullopt;
+    }
+    return slot;
+}
+
+std::optional<std::size_t> checkedSlot(Run& run, int position) {
+    if (!run.output.buffer || position < 0 || position >= MaxFields) {
+        control::reportInternalError(run, "dbase", __LINE__);
+        return std::nullopt;
+    }
+    return slotOf(run, *run.output.buffer, position);
+}
+
+}  // namespace
+
+bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals) {
+    RecordBuffer& record = ensureBuffer(run);
+    if (name.size() > MaxNameLength) {
+        control::reportInternalError(run, "dbase", __LINE__);
+        name = name.substr(0, MaxNameLength);
+    }
+    FieldDef field{upperCase(name), upper(type), width, decimals};
+    if (field.type == 'D') {
+        field.width = 8;
+        field.decimals = 0;
+    }
+    if (field.width < 1) control::reportInternalError(run, "dbase", __LINE__);
+    if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
+        control::report(run, 25, "maximum number of data fields exceeded");
+        return false;
+    }
+    record.fields.push_back(field);
+    record.recordSize += field.width + field.decimals;
+    if (record.recordSize > MaxRecordSize) {
+        control::report(run, 25, "Maximum record size exceeded");
+        return false;
+    }
+    return true;
+}
+
+bool addbasekind(Run& run, int kind) {
+    const bool desc = given(run, opt::DESC);
+    const bool servers = given(run, opt::SERVERS);
+    bool ok = true;
+    for (const FieldRow& row : fieldTable()) {
+        if (row.kind != kind) continue;
+        if ((row.letter == 'E' && !desc) || (row.letter == 'S' && !servers)) continue;
+        const char type = (row.letter == 'E' || row.letter == 'S') ? 'C' : row.letter;
+        ok = addbasefield(run, row.name, type, row.width, row.decimals) && ok;
+    }
+    return ok;
+}
+
+static void defineFieldList(Run& run) {
+    RecordBuffer& record = ensureBuffer(run);
+    if (run.output.type == TypeBatch) return;
+    record.clearDefinitions();
+    if (given(run, opt::TIMESTAMP)) {
+        addbasefield(run, "TSDATE", 'D', 8, 0);
+        addbasefield(run, "TSTIME", 'C', 8, 0);
+    }
+    if (given(run, opt::ID)) addbasekind(run, KindIdentity);
+    addbasekind(run, run.output.kind);
+    if (given(run, opt::UNPACKFIELDS)) addbasekind(run, KindUnpacked);
+}
+
+bool openbasedata(Run& run) {
+    defineFieldList(run);
+    return openOutputFile(run);
+}
+
+bool addbasedata(Run& run, int position, std::string_view text) {
+    const auto slot = checkedSlot(run, position);
+    if (!slot) return false;
+    RecordBuffer& record = *run.output.buffer;
+    if (record.fields[*slot].type == 'N') {
+        // A text put into a numeric field: its leading number, as the C library reads it.
+        record.numbers[*slot] = std::strtoll(std::string(text).c_str(), nullptr, 10);
+        record.marks[*slot] = 'N';
+        return true;
+    }
+    return storeText(run, record, *slot, text);
+}
+
+bool addbasedata(Run& run, int position, std::int64_t number) {
+    const auto slot = checkedSlot(run, position);
+    if (!slot) return false;
+    RecordBuffer& record = *run.output.buffer;
+    if (record.fields[*slot].type != 'N') return storeText(run, record, *slot, std::to_string(number));
+    record.numbers[*slot] = number;
+    record.marks[*slot] = 'N';
+    return true;
+}
+
+bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {
+    switch (upper(type)) {
+    case 'C': return addbasedata(run, position, text);
+    case 'N': return addbasedata(run, position, number);
+    default:
+        control::reportInternalError(run, "dbase", __LINE__);
+        return false;
+    }
+}
+
+}  // namespace qor::output

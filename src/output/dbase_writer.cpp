@@ -1,0 +1,141 @@
+// The dBASE writer: one data file record per dataset record, on the dBASE library.
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "dbase/table.h"
+#include "output/writer.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qor::output {
+namespace {
+
+struct StampKinds {
+    bool time = false;
+    bool identity = false;
+    bool description = false;
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+        if (up(a[i]) != up(b[i])) return false;
+    }
+    return true;
+}
+
+StampKinds stampsOf(const dbase::Table& table) {
+    StampKinds kinds;
+    for (int i = 1; i <= table.fieldCount(); ++i) {
+        const std::string& name = table.fieldName(table.fieldByPosition(i));
+        kinds.time = kinds.time || sameName(name, "TSDATE") || sameName(name, "TSTIME");
+        kinds.identity = kinds.identity || sameName(name, "USERCOMPID") || sameName(name, "USERNAME") ||
+                         sameName(name, "USERMISCID");
+        kinds.description = kinds.description || sameName(name, "DESC");
+    }
+    return kinds;
+}
+
+// A status file is extended only by a run that writes the same stamp fields.
+bool stampsMatch(Run& run, const dbase::Table& table) {
+    const StampKinds has = stampsOf(table);
+    const bool match = has.time == control::optionGiven(run, opt::TIMESTAMP) &&
+                       has.identity == control::optionGiven(run, opt::ID) &&
+                       has.description == control::optionGiven(run, opt::DESC);
+    if (!match) control::report(run, 93);
+    return match;
+}
+
+class DbaseWriter : public Writer {
+public:
+    bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
+        const auto host = run.machine.files().hostPath(request.path);
+        if (!host) {
+            control::report(run, 20, request.path);
+            return false;
+        }
+        const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
+                                                    : table_.create(*host, specsOf(record));
+        if (!result) {
+            control::report(run, 20, result.message());
+            return false;
+        }
+        if (request.append && run.statusRun && !stampsMatch(run, table_)) {
+            table_.close();
+            return false;
+        }
+        mapFields(record, request.append);
+        table_.blankRecord();
+        return true;
+    }
+
+    bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (!record.hasValue(i)) continue;
+            const int ref = fileField_[i];
+            if (ref < 0) continue;
+            if (record.marks[i] == 'N') putNumber(ref, record.numbers[i]);
+            else table_.replaceText(ref, record.texts[i]);
+        }
+        const dbase::Result result = table_.append();
+        if (!result) {
+            control::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
+            return true;  // the failed record still counts
+        }
+        table_.blankRecord();
+        return true;
+    }
+
+    bool close(Run& run) override {
+        const dbase::Result result = table_.close();
+        if (!result) control::report(run, 20, result.message());
+        return result.ok();
+    }
+
+private:
+    // The file field of each dataset field: a new file has the dataset's own layout; an
+    // existing one is matched by name, so that a dataset laid out differently (stamp fields
+    // the file lacks) never puts a value into another field.
+    void mapFields(const RecordBuffer& record, bool existing) {
+        fileField_.clear();
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            fileField_.push_back(existing ? table_.fieldByName(record.fields[i].name)
+                                          : table_.fieldByPosition(static_cast<int>(i) + 1));
+    }
+
+    // A whole number right-aligned in a numeric field without decimals, straight into the
+    // record buffer; anything else (decimals, too wide, not a numeric field) goes through the
+    // library's own formatting.
+    void putNumber(int ref, std::int64_t value) {
+        const dbase::FieldInfo& f = table_.field(ref);
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        const auto length = end - digits;
+        if (f.type != 'N' || f.decimals != 0 || ec != std::errc{} || length > f.width) {
+            table_.replaceNumber(ref, static_cast<double>(value));
+            return;
+        }
+        char* at = table_.recordBuffer() + f.offset;
+        std::memset(at, ' ', static_cast<std::size_t>(f.width - length));
+        std::memcpy(at + (f.width - length), digits, static_cast<std::size_t>(length));
+    }
+
+    static std::vector<dbase::FieldSpec> specsOf(const RecordBuffer& record) {
+        std::vector<dbase::FieldSpec> specs;
+        for (const FieldDef& f : record.fields) specs.push_back({f.name, f.type, f.width, f.decimals});
+        return specs;
+    }
+
+    dbase::Table table_;
+    std::vector<int> fileField_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeDbaseWriter() { return std::make_unique<DbaseWriter>(); }
+
+}  // namespace qor::output

@@ -1,0 +1,49 @@
+// The output file's life: its type, directory and name, the existing-file and free-space
+// rules, opening it through the writer of the output type, counting records against
+// RECSNOTIFY and RECSLIMIT, finishing it, and taking it back after an abnormal end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qor { struct Run; }
+
+namespace qor::output {
+
+// Output types.
+inline constexpr int TypeDbase = 1;
+inline constexpr int TypeParadox = 2;
+inline constexpr int TypeDelimited = 3;
+inline constexpr int TypeWorksheet = 4;
+inline constexpr int TypeBatch = 5;
+
+// The output type a FILETYPE word chooses (BATCHFILE is BATCH); none for any other word,
+// PARADOX included, since no writer makes that format.
+std::optional<int> outputTypeOf(std::string_view filetypeWord);
+
+// The extension an output type forces on its file ("DBF", "ASC", "WK1", "BAT" or "CMD" in
+// an OS/2 DOS box, "DB").
+std::string defaultExtension(const Run& run, int type);
+
+// The full DOS path of the output file for the current dataset kind and output type, after
+// the directory, space, name and existing-file rules; none when a rule refused (each rule
+// reports its own message).
+std::optional<std::string> buildOutputPath(Run& run);
+
+// Opens the output file for the field list already defined in the record buffer. An output
+// file still open is finished first.
+bool openOutputFile(Run& run);
+
+// Takes back the output file of an abnormal end, after closebasedata (the exit handler calls
+// it when the output state was 1). Unless SAVEFILE is set:
+//   - a file this run created (or replaced) is deleted and the result is true, so that the
+//     caller can show "File has been deleted: " with the path;
+//   - a file this run appended to is never deleted (it holds other runs' records): its
+//     length and, for a dBASE file, the record count and date in its header go back to what
+//     they were before the run; the text line "File has been restored: " with the path is
+//     shown here (unless NOMSG holds F) and the result is false.
+// False as well when no output file was opened in this run, or it was already taken back.
+bool discardOutput(Run& run);
+
+}  // namespace qor::output

@@ -1,0 +1,213 @@
+// Building the output path: directory, free space, name, forced extension, existing file.
+#include "output/output_lifecycle.h"
+
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "output/field_table.h"
+#include "platform/dos_files.h"
+#include "status/identity.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace qor::output {
+namespace {
+
+struct TypeRow {
+    const char* word;
+    int type;
+    const char* extension;
+};
+
+// FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
+constexpr std::array<TypeRow, 5> typeRows = {{
+    {"DBASE", TypeDbase, "DBF"},
+    {"ASCII", TypeDelimited, "ASC"},
+    {"LOTUS", TypeWorksheet, "WK1"},
+    {"BATCH", TypeBatch, "BAT"},
+    {"BATCHFILE", TypeBatch, "BAT"},
+}};
+
+constexpr int TempNames = 100000;
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string option(const Run& run, std::string_view name) { return control::optionValue(run, name); }
+bool given(const Run& run, int code) { return control::optionGiven(run, code); }
+
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+bool hasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '\\' || directory.back() == ':') return directory + name;
+    return directory + "\\" + name;
+}
+
+// "NAME.EXT" with the extension replaced: everything from the first "." goes.
+std::string withExtension(const std::string& name, const std::string& extension) {
+    return name.substr(0, name.find('.')) + "." + extension;
+}
+
+bool isDirectory(Run& run, const std::string& dosPath) {
+    auto& files = run.machine.files();
+    std::string path = dosPath;
+    if (hasDrive(path) && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'))) {
+        const char letter = upperCase(path.substr(0, 1))[0];
+        return files.drive(letter) != nullptr;
+    }
+    if (path.size() > 3 && path.back() == '\\') path.pop_back();
+    const auto attributes = files.attributes(path);
+    return attributes && (*attributes & platform::attr::Directory);
+}
+
+std::optional<std::string> outputDirectory(Run& run) {
+    auto& files = run.machine.files();
+    if (given(run, opt::OUTDIR)) {
+        const std::string directory = option(run, "OUTDIR");
+        if (!isDirectory(run, directory)) {
+            control::report(run, 30, directory);
+            return std::nullopt;
+        }
+        return directory;
+    }
+    const char drive = files.currentDrive();
+    return std::string(1, drive) + ":" + files.currentDirectory(drive);
+}
+
+bool enoughSpace(Run& run, const std::string& directory) {
+    if (!given(run, opt::NEEDSPACE)) return true;
+    const std::uint64_t needed = std::strtoull(option(run, "NEEDSPACE").c_str(), nullptr, 10) * 1000;
+    auto& files = run.machine.files();
+    const char drive = hasDrive(directory) ? upperCase(directory.substr(0, 1))[0] : files.currentDrive();
+    const auto space = files.freeSpace(drive);
+    const std::uint64_t free = space ? space->free : 0;
+    if (free >= needed) return true;
+    control::report(run, 78, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
+                                 ":  - Only " + grouped(free) + " free.");
+    return false;
+}
+
+bool exists(Run& run, const std::string& path) { return run.machine.files().attributes(path).has_value(); }
+
+// The existing-file rule: a file of that name is extended with APPEND, replaced with
+// OVERWRITE (unless its value begins with N), else refused with message 45.
+bool mayUse(Run& run, const std::string& path) {
+    const auto attributes = run.machine.files().attributes(path);
+    if (!attributes) return true;
+    if (*attributes & platform::attr::Directory) {
+        control::report(run, 25, "output path is a directory: " + path);
+        return false;
+    }
+    if (given(run, opt::APPEND)) return true;
+    if (given(run, opt::OVERWRITE) && upperCase(option(run, "OVERWRITE")).rfind('N', 0) != 0) return true;
+    control::report(run, 45, path);
+    return false;
+}
+
+std::optional<std::string> tempName(Run& run, const std::string& directory, const std::string& extension) {
+    for (int n = 0; n < TempNames; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "QOR%05d", n);
+        const std::string path = joinPath(directory, std::string(name) + "." + extension);
+        if (!exists(run, path)) return path;
+    }
+    control::report(run, 25, "no free $TEMP name in " + directory);
+    return std::nullopt;
+}
+
+std::optional<std::string> identityName(Run& run, const std::string& field, const std::string& directory,
+                                        const std::string& extension) {
+    std::string name = status::identityStampValue(run, field, 99).substr(0, 8);
+    std::erase(name, ' ');
+    if (name.empty()) {
+        control::report(run, 79);
+        return std::nullopt;
+    }
+    const std::string path = joinPath(directory, upperCase(name) + "." + extension);
+    if (!mayUse(run, path)) return std::nullopt;
+    return path;
+}
+
+// A FILENAME or BATFILENAME value that names a directory of its own: with OUTDIR only its
+// name counts; without OUTDIR a value with a drive or a leading backslash is a path of its
+// own, and a relative one lies in the current directory.
+struct NamePlace {
+    std::string directory;
+    std::string name;
+};
+
+NamePlace placeName(Run& run, const std::string& value, const std::string& directory) {
+    const auto slash = value.rfind('\\');
+    const std::size_t colon = hasDrive(value) ? 2 : 0;
+    const std::size_t nameStart = slash == std::string::npos ? colon : slash + 1;
+    std::string name = value.substr(nameStart);
+    if (given(run, opt::OUTDIR) || nameStart == 0) return {directory, name.substr(0, 15)};
+    std::string own = value.substr(0, nameStart);
+    if (own.size() > 3 && own.back() == '\\') own.pop_back();
+    if (own.front() == '\\' || hasDrive(own)) return {own, name};
+    return {joinPath(directory, own), name};
+}
+
+std::string baseName(const Run& run) {
+    const int kind = run.output.type == TypeBatch ? KindBatch : run.output.kind;
+    return "QOR" + std::string(kindSuffix(kind));
+}
+
+}  // namespace
+
+std::optional<int> outputTypeOf(std::string_view filetypeWord) {
+    const std::string word = upperCase(std::string(filetypeWord));
+    for (const TypeRow& row : typeRows)
+        if (word == row.word) return row.type;
+    return std::nullopt;
+}
+
+std::string defaultExtension(const Run& run, int type) {
+    if (type == TypeParadox) return "DB";
+    if (type == TypeBatch) return run.machine.dosVersion().major >= 10 ? "CMD" : "BAT";
+    for (const TypeRow& row : typeRows)
+        if (row.type == type) return row.extension;
+    return {};
+}
+
+std::optional<std::string> buildOutputPath(Run& run) {
+    const auto directory = outputDirectory(run);
+    if (!directory || !enoughSpace(run, *directory)) return std::nullopt;
+    const std::string extension = defaultExtension(run, run.output.type);
+
+    NamePlace place{*directory, baseName(run)};
+    if (run.output.type == TypeBatch) {
+        if (given(run, opt::BATFILENAME)) place = placeName(run, upperCase(option(run, "BATFILENAME")), *directory);
+    } else if (given(run, opt::FILENAME)) {
+        const std::string value = upperCase(option(run, "FILENAME"));
+        if (value == "$TEMP") return tempName(run, *directory, extension);
+        if (value == "$COMPID" || value == "$USERID" || value == "$USERNAME")
+            return identityName(run, value.substr(1), *directory, extension);
+        place = placeName(run, value, *directory);
+        const std::string namePart = place.name.substr(0, place.name.find('.'));
+        if (namePart.empty()) return std::nullopt;
+        place.name = namePart.substr(0, 8);
+    }
+    if (place.name.substr(0, place.name.find('.')).empty()) return std::nullopt;
+    const std::string path = joinPath(place.directory, withExtension(place.name, extension));
+    if (!mayUse(run, path)) return std::nullopt;
+    return path;
+}
+
+}  // namespace qor::output

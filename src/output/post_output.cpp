@@ -1,0 +1,39 @@
+#include "output/post_output.h"
+
+#include "control/option_table.h"
+#include "control/run.h"
+
+namespace qor::output {
+
+std::string quotedForShell(const std::string& path) {
+    std::string quoted = "'";
+    for (char c : path) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string archiveCommand(const Run& run, const std::string& fileForShell) {
+    const std::string value = control::optionValue(run, "ZIP");
+    if (value.empty()) return BuiltInArchiveCommand;
+    return value + " " + quotedForShell(fileForShell);
+}
+
+std::string viewerCommand(const Run& run, const std::string& fileForShell) {
+    std::string value = control::optionValue(run, "VIEWER");
+    if (value.empty()) value = "list";
+    return value + " " + quotedForShell(fileForShell);
+}
+
+void runPostOutputCommands(Run& run) {
+    const bool zip = control::optionGiven(run, opt::ZIP);
+    const bool viewer = control::optionGiven(run, opt::VIEWER);
+    if (!zip && !viewer) return;
+    // The command interpreter runs on the host, so it is handed the host's name of the file.
+    const std::string file = run.machine.files().hostPath(run.output.path).value_or(run.output.path);
+    if (zip) run.machine.runCommand(archiveCommand(run, file));
+    if (viewer) run.machine.runCommand(viewerCommand(run, file));
+}
+
+}  // namespace qor::output

@@ -1,0 +1,280 @@
+#include "output/worksheet.h"
+
+#include "platform/dos_files.h"
+#include "platform/file.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace qor::output::wks {
+namespace {
+
+constexpr std::size_t ReadChunk = 4096;
+constexpr std::size_t NameField = 16;
+
+constexpr const char* errorTexts[] = {
+    "Duplicate range name",
+    "No space for new symbol entry (malloc)",
+    "No space for range name (malloc)",
+    "Bad character in formula",
+    "Bad column specified in formula",
+    "Bad row specified in formula",
+    "Invalid range name",
+    "Internal error 1: range symbol table error",
+    "Internal error 2: range symbol table error",
+    "No room to malloc string",
+    "String is too long",
+    "Real is too long, or has invalid format",
+    "Output buffer exhausted",
+    "Syntax error",
+    "Bad function name",
+    "Out of space in output buffer",
+    "Function has wrong number of arguments",
+    "No room in decode output buffer",
+    "Out of reconstruct string stack space",
+    "Evaluation stack overflow",
+    "Bad evaluation stack entry",
+    "Unimplemented operator or function",
+    "WKSACOL: Column out of range",
+    "WKSAROW: Row out of range",
+    "WKSCLOSE: Error closing file",
+    "WKSFORM: Encoded formula too long",
+    "WKSNEXTR: Read Error",
+    "WKSRANG: lseek Error",
+    "WKSSUMT: exceeded maximum formula size",
+    "WKSSUMT: column out of range",
+    "WKSSUMT: row out of range",
+    "WKSWREC: Write Error",
+    "WPARM11: column out of range",
+    "WPARM11: width out of range",
+    "WSCANF: lseek Error",
+    "WKSNEXTC: Lotus Worksheet Unsorted",
+    "WKSOPEN: Both worksheet names are empty",
+    "WKSOPEN: Error opening file",
+    "WKSOPEN: Not WKS or WK1 file",
+    "WKSOPEN: Error closing file",
+    "WKSOPEN: Cannot position on the end of file record",
+};
+
+constexpr std::string_view labelPrefixes = "'\"^\\|";
+
+std::uint8_t formatByte(char format) {
+    return format == ' ' ? 0xFF : static_cast<std::uint8_t>(format);
+}
+
+void put16(std::uint8_t* at, int value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+int get16(const std::uint8_t* at) { return at[0] | (at[1] << 8); }
+
+bool fail(Handle& handle, int number) {
+    showError(&handle, number);
+    return false;
+}
+
+// The record layout this layer writes for a cell: format, column, row.
+void cellHeader(Handle& handle, int type, std::size_t length, char format, int column, int row) {
+    handle.type = static_cast<std::uint16_t>(type);
+    handle.length = static_cast<std::uint16_t>(length);
+    handle.body[0] = formatByte(format);
+    put16(&handle.body[1], column);
+    put16(&handle.body[3], row);
+}
+
+bool readBytes(Handle& handle, std::uint8_t* out, std::size_t count) {
+    while (count > 0) {
+        if (handle.readLeft == 0) {
+            handle.readBuffer.resize(ReadChunk);
+            const auto got = handle.file->read(handle.readBuffer.data(), ReadChunk);
+            if (got <= 0) return false;
+            handle.readPosition = 0;
+            handle.readLeft = static_cast<std::size_t>(got);
+        }
+        const std::size_t take = std::min(count, handle.readLeft);
+        std::memcpy(out, handle.readBuffer.data() + handle.readPosition, take);
+        handle.readPosition += take;
+        handle.readLeft -= take;
+        handle.consumed += static_cast<std::int64_t>(take);
+        out += take;
+        count -= take;
+    }
+    return true;
+}
+
+// Reads the next record into the handle; false on a short read or a body too long.
+bool readRecord(Handle& handle) {
+    std::uint8_t header[4];
+    if (!handle.file || !readBytes(handle, header, sizeof header)) return false;
+    handle.type = static_cast<std::uint16_t>(get16(header));
+    handle.length = static_cast<std::uint16_t>(get16(header + 2));
+    return handle.length <= MaxBody && readBytes(handle, handle.body.data(), handle.length);
+}
+
+bool printable(char c) { return c >= 32 && c <= 126; }
+
+// Registers the range name of a name record: error 7 for a name that cannot be one, error 1
+// for the same name twice.
+bool registerRangeName(Handle& handle) {
+    if (handle.length < NameField) return fail(handle, 7);
+    const char* raw = reinterpret_cast<const char*>(handle.body.data());
+    RangeName range;
+    range.name.assign(raw, strnlen(raw, NameField));
+    if (range.name.empty() || !printable(range.name[0]) || (range.name.size() > 1 && !printable(range.name[1])))
+        return fail(handle, 7);
+    if (handle.length >= NameField + 8) {
+        range.firstColumn = get16(&handle.body[16]);
+        range.firstRow = get16(&handle.body[18]);
+        range.lastColumn = get16(&handle.body[20]);
+        range.lastRow = get16(&handle.body[22]);
+    }
+    unsigned sum = 0;
+    for (unsigned char c : range.name) sum += c;
+    auto& chain = handle.rangeNames[sum % handle.rangeNames.size()];
+    for (const RangeName& known : chain)
+        if (known.name == range.name) return fail(handle, 1);
+    chain.push_back(std::move(range));
+    return true;
+}
+
+bool isWk1Name(std::string_view path) {
+    const auto dot = path.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string rest(path.substr(dot));
+    for (std::size_t i = 1; i < 3 && i < rest.size(); ++i)
+        if (rest[i] >= 'a' && rest[i] <= 'z') rest[i] = static_cast<char>(rest[i] - 32);
+    return rest == ".WK1";
+}
+
+std::unique_ptr<Handle> createFile(platform::DosFileSystem& files, std::string_view name) {
+    auto handle = std::make_unique<Handle>();
+    const std::string path(name);
+    if (files.attributes(path)) files.remove(path);
+    handle->file = files.open(path, platform::OpenMode::Create);
+    if (!handle->file) {
+        showError(handle.get(), ErrorOpen);
+        return nullptr;
+    }
+    handle->mode = 'w';
+    handle->version = isWk1Name(name) ? VersionWk1 : VersionWks;
+    handle->type = RecordBof;
+    handle->length = 2;
+    put16(handle->body.data(), handle->version);
+    if (!WKSWREC(*handle)) return nullptr;
+    return handle;
+}
+
+std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_view name) {
+    auto handle = std::make_unique<Handle>();
+    handle->file = files.open(std::string(name), platform::OpenMode::ReadWrite);
+    if (!handle->file) {
+        showError(handle.get(), ErrorOpen);
+        return nullptr;
+    }
+    handle->mode = 'r';
+    const bool read = readRecord(*handle);
+    const int version = get16(handle->body.data());
+    if (!read || handle->type != RecordBof || handle->length != 2 ||
+        (version != VersionWks && version != VersionWk1)) {
+        showError(handle.get(), ErrorNotWorksheet);
+        return nullptr;
+    }
+    handle->version = version;
+    while (true) {
+        if (!WKSNEXTR(*handle)) return nullptr;
+        if (handle->type == RecordEof) break;
+        if ((handle->type == RecordName || handle->type == RecordRangeName) && !registerRangeName(*handle))
+            return nullptr;
+    }
+    // The next record written replaces the end-of-file record.
+    const std::int64_t endRecord = handle->consumed - 4;
+    if (endRecord < 0 || !handle->file->seek(endRecord)) {
+        showError(handle.get(), ErrorPosition);
+        return nullptr;
+    }
+    handle->mode = 'w';
+    return handle;
+}
+
+}  // namespace
+
+Handle::Handle() = default;
+Handle::~Handle() = default;
+
+std::string_view errorText(int number) {
+    if (number < 1 || number > static_cast<int>(std::size(errorTexts))) return "wkser: invalid error value";
+    return errorTexts[number - 1];
+}
+
+void showError(Handle* handle, int number) {
+    if (handle) handle->lastError = number;
+    std::cout << "\n*** WKS error " << number << " - " << errorText(number) << "\n" << std::flush;
+}
+
+std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,
+                                std::string_view outputName) {
+    if (inputName.empty() && outputName.empty()) {
+        showError(nullptr, ErrorNoNames);
+        return nullptr;
+    }
+    if (inputName.empty()) return createFile(files, outputName);
+    return extendFile(files, outputName.empty() ? inputName : outputName);
+}
+
+bool WKSLABEL(Handle& handle, char format, int column, int row, std::string_view text) {
+    std::string label(text);
+    if (label.empty() || labelPrefixes.find(label[0]) == std::string_view::npos) label = std::string(1, '\'').append(text);
+    if (label.size() > MaxLabel) label.resize(MaxLabel);
+    cellHeader(handle, RecordLabel, 6 + label.size(), format, column, row);
+    std::memcpy(&handle.body[5], label.data(), label.size());
+    handle.body[5 + label.size()] = 0;
+    return WKSWREC(handle);
+}
+
+bool WKSNUMBER(Handle& handle, char format, int column, int row, double value) {
+    cellHeader(handle, RecordNumber, 13, format, column, row);
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &value, sizeof bytes);  // IEEE 754, little-endian on this machine
+    std::memcpy(&handle.body[5], bytes, sizeof bytes);
+    return WKSWREC(handle);
+}
+
+bool WKSWREC(Handle& handle) {
+    std::uint8_t record[4 + MaxBody];
+    put16(record, handle.type);
+    put16(record + 2, handle.length);
+    std::memcpy(record + 4, handle.body.data(), handle.length);
+    if (!handle.file || !handle.file->write(record, 4 + std::size_t{handle.length})) return fail(handle, ErrorWrite);
+    handle.lastError = 0;
+    return true;
+}
+
+bool WKSNEXTR(Handle& handle) {
+    if (!readRecord(handle)) return fail(handle, ErrorRead);
+    if ((handle.type == RecordNumber || handle.type == RecordLabel) && handle.length >= 5) {
+        handle.column = get16(&handle.body[1]);
+        handle.row = get16(&handle.body[3]);
+    }
+    handle.lastError = 0;
+    return true;
+}
+
+int WKSCLOSE(Handle& handle) {
+    if (!handle.file) return 0;
+    bool ok = true;
+    if (handle.mode == 'w') {
+        handle.type = RecordEof;
+        handle.length = 0;
+        ok = WKSWREC(handle);
+    }
+    const bool closed = handle.file->close();
+    handle.file.reset();
+    if (!closed) {
+        showError(&handle, ErrorClose);
+        return ErrorClose;
+    }
+    return ok ? 0 : ErrorWrite;
+}
+
+}  // namespace qor::output::wks

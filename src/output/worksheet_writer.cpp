@@ -1,0 +1,56 @@
+// The worksheet writer: field names on row 0, a ruling line on row 1, one row per record.
+#include "control/messages.h"
+#include "control/run.h"
+#include "output/worksheet.h"
+#include "output/writer.h"
+
+namespace qor::output {
+namespace {
+
+class WorksheetWriter : public Writer {
+public:
+    bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
+        handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path);
+        if (!handle_) {
+            control::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            return false;
+        }
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 0, record.fields[i].name);
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 1, "\\-");
+        return true;
+    }
+
+    // Record n goes on row n + 1. A record past the sheet's last row is refused and said
+    // once, rather than written where no worksheet program shows it.
+    bool write(Run&, const RecordBuffer& record, std::uint32_t recordNumber) override {
+        const std::uint64_t row = std::uint64_t{recordNumber} + 1;
+        if (row >= static_cast<std::uint64_t>(handle_->rowLimit())) {
+            if (!full_) wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
+            full_ = true;
+            return false;
+        }
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            const int column = static_cast<int>(i);
+            if (record.marks[i] == 'N')
+                wks::WKSNUMBER(*handle_, wks::DefaultFormat, column, static_cast<int>(row),
+                               static_cast<double>(record.numbers[i]));
+            else if (record.hasValue(i))
+                wks::WKSLABEL(*handle_, wks::DefaultFormat, column, static_cast<int>(row), record.texts[i]);
+        }
+        return true;
+    }
+
+    bool close(Run&) override { return !handle_ || wks::WKSCLOSE(*handle_) == 0; }
+
+private:
+    std::unique_ptr<wks::Handle> handle_;
+    bool full_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeWorksheetWriter() { return std::make_unique<WorksheetWriter>(); }
+
+}  // namespace qor::output

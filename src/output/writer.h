@@ -1,0 +1,40 @@
+// One writer per output file format, behind one interface: the lifecycle opens it with the
+// dataset's field list, hands it every record and closes it.
+#pragma once
+
+#include "output/record_buffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qor { struct Run; }
+
+namespace qor::output {
+
+struct WriterOpen {
+    std::string path;     // full DOS path, upper case
+    bool append = false;  // extend the existing file
+};
+
+class Writer {
+public:
+    virtual ~Writer() = default;
+    // False when the file cannot be opened; the writer reports what its format needs
+    // reported, the lifecycle the rest.
+    virtual bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) = 0;
+    // Writes the current record as the record number-th of the file. False when the record
+    // could not be written and does not count (the file refuses more records).
+    virtual bool write(Run& run, const RecordBuffer& record, std::uint32_t recordNumber) = 0;
+    virtual bool close(Run& run) = 0;
+};
+
+std::unique_ptr<Writer> makeDbaseWriter();
+std::unique_ptr<Writer> makeDelimitedWriter();
+std::unique_ptr<Writer> makeBatchWriter();
+std::unique_ptr<Writer> makeWorksheetWriter();
+
+// The writer of an output type; null for a type that has none.
+std::unique_ptr<Writer> makeWriter(int outputType);
+
+}  // namespace qor::output

@@ -1,0 +1,64 @@
+// DOS attributes, size and time of host directory entries, and the Samba user.DOSATTRIB
+// extended attribute that keeps the bits Linux has no place for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace qor::platform {
+
+struct EntryFacts {
+    std::uint8_t attributes = 0;
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+    bool directory = false;  // a directory a walk may enter
+};
+
+enum class EntryKind { Listed, LeftOut, Missing };
+
+// Whether the entries of one directory are asked for user.DOSATTRIB. Asking costs a system
+// call per entry, as much as the stat itself, so a directory is asked in full only when it
+// shows signs of the attribute: the directory carries one itself, or one of its first
+// entries does. Otherwise the asking stops after those first entries.
+class XattrProbe {
+public:
+    static constexpr int kFirstEntries = 8;
+    explicit XattrProbe(bool directoryHasOne) : all_(directoryHasOne) {}
+    bool wanted() const { return !off_ && (all_ || budget_ > 0); }
+    void found() { all_ = true; }
+    void missing() { if (!all_ && budget_ > 0) --budget_; }
+    void unsupported() { off_ = true; }
+
+private:
+    bool all_;
+    bool off_ = false;
+    int budget_ = kFirstEntries;
+};
+
+// True when the open directory itself carries user.DOSATTRIB.
+bool directoryHasDosAttrib(int dirfd);
+
+// Facts about `name` in the open directory `dirfd`, from one fstatat (two for a symbolic
+// link). A link to a file counts as that file; a link to a directory, or a dangling one, is
+// a plain file of size 0 that no walk enters. A directory on another filesystem than
+// `*driveDevice` (a mount point) is left out; null: any filesystem.
+EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out);
+
+// Facts about a host path as a whole (for the attribute service); `withXattr` false: what
+// the mode bits and the name alone say.
+std::optional<EntryFacts> describePath(const std::string& hostPath, bool withXattr = true);
+
+// The attribute byte of a user.DOSATTRIB value: Samba's hex text ("0x22"), also as the
+// prefix of its binary form, or the binary form's attribute field. None when unreadable.
+std::optional<std::uint8_t> parseDosAttrib(const unsigned char* data, std::size_t size);
+
+// Stores hidden, system, archive and read-only in user.DOSATTRIB as hex text. False when
+// the filesystem refuses.
+bool writeDosAttrib(const std::string& hostPath, std::uint8_t attributes);
+bool hasDosAttrib(const std::string& hostPath);
+
+}  // namespace qor::platform

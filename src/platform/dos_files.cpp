@@ -1,0 +1,491 @@
+// DosFileSystem: drives mapped onto host directories, DOS paths resolved against them.
+#include "platform/dos_files.h"
+
+#include "platform/dos_attributes.h"
+#include "platform/dos_find.h"
+#include "platform/dos_listing.h"
+#include "platform/dos_name_cache.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_space.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor::platform {
+namespace {
+
+constexpr std::chrono::milliseconds kRemoteAnswerLimit{2000};
+
+std::string normalHostPath(const std::string& path) {
+    std::string out = std::filesystem::path(path).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out.empty() ? "." : out;
+}
+
+std::string joinHost(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool isHostDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsOnHost(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The host path below `root` when `path` lies in it (component boundary), else none.
+std::optional<std::string> below(const std::string& root, const std::string& path) {
+    if (root == "/") return path.size() > 1 ? path.substr(1) : std::string();
+    if (path == root) return std::string();
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
+        return path.substr(root.size() + 1);
+    return std::nullopt;
+}
+
+std::vector<std::string> splitHost(const std::string& relative) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < relative.size()) {
+        std::size_t slash = relative.find('/', i);
+        if (slash == std::string::npos) slash = relative.size();
+        if (slash > i) out.push_back(relative.substr(i, slash - i));
+        i = slash + 1;
+    }
+    return out;
+}
+
+bool isDosFormPath(const std::string& entry) {
+    return (entry.size() >= 2 && entry[1] == ':' && std::isalpha(static_cast<unsigned char>(entry[0]))) ||
+           entry.find('\\') != std::string::npos;
+}
+
+std::string workingDirectory() {
+    std::string buffer(PATH_MAX, '\0');
+    if (!::getcwd(buffer.data(), buffer.size())) return {};
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+}  // namespace
+
+struct DosFileSystem::Impl {
+    std::vector<DriveMapping> drives;  // in letter order, host roots normalised
+    char current = 'C';
+    std::map<char, std::string> currentDirs;  // "\" or "\DIR"
+    std::shared_ptr<NameCache> cache = std::make_shared<NameCache>();
+
+    const DriveMapping* find(char letter) const {
+        for (const DriveMapping& d : drives)
+            if (d.letter == letter) return &d;
+        return nullptr;
+    }
+
+    std::string currentDirOf(char letter) const {
+        auto it = currentDirs.find(letter);
+        return it == currentDirs.end() ? "\\" : it->second;
+    }
+
+    DosPath parse(const std::string& dosPath) const {
+        char letter = driveOfPath(dosPath, current);
+        return parseDosPath(dosPath, current, currentDirOf(letter));
+    }
+
+    // The DOS names of the names of `hostDir`, recording aliases for the run.
+    std::vector<std::string> dosNames(const std::string& hostDir, const std::vector<std::string>& names) {
+        auto table = cache->aliases.find(hostDir);
+        if (table == cache->aliases.end() && dosnames::allPlainNames(names)) {
+            std::vector<std::string> out;
+            out.reserve(names.size());
+            for (const std::string& name : names) out.push_back(dosnames::upperAscii(name));
+            return out;
+        }
+        return dosnames::assignDosNames(names, cache->aliases[hostDir]);
+    }
+
+    // The host name in `hostDir` that the DOS component names, if any.
+    std::optional<std::string> matchEntry(const std::string& hostDir, const std::string& component) {
+        if (auto dirs = cache->subdirectories.find(hostDir); dirs != cache->subdirectories.end()) {
+            if (auto it = dirs->second.find(component); it != dirs->second.end()) {
+                if (existsOnHost(joinHost(hostDir, it->second))) return it->second;
+                dirs->second.erase(it);
+            }
+        }
+        if (auto table = cache->aliases.find(hostDir); table != cache->aliases.end()) {
+            if (auto it = table->second.hostOf.find(component); it != table->second.hostOf.end() &&
+                                                               existsOnHost(joinHost(hostDir, it->second)))
+                return it->second;
+        }
+        if (existsOnHost(joinHost(hostDir, component))) return component;
+        return matchByListing(hostDir, component);
+    }
+
+    std::optional<std::string> matchByListing(const std::string& hostDir, const std::string& component) {
+        int fd = openDirectory(hostDir);
+        if (fd < 0) return std::nullopt;
+        std::vector<std::string> names;
+        bool read = readDirectoryNames(fd, names);
+        ::close(fd);
+        if (!read) return std::nullopt;
+        std::vector<std::string> dos = dosNames(hostDir, names);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (dos[i] == component) return names[i];
+        std::optional<std::string> best;
+        for (const std::string& name : names)
+            if (dosnames::equalsIgnoringCase(name, component) && (!best || name < *best)) best = name;
+        return best;
+    }
+
+    // The DOS name of an existing host entry.
+    std::string dosNameIn(const std::string& hostDir, const std::string& hostName) {
+        if (auto table = cache->aliases.find(hostDir); table != cache->aliases.end()) {
+            if (auto it = table->second.aliasOf.find(hostName); it != table->second.aliasOf.end()) return it->second;
+        }
+        int fd = openDirectory(hostDir);
+        std::vector<std::string> names;
+        bool read = fd >= 0 && readDirectoryNames(fd, names);
+        if (fd >= 0) ::close(fd);
+        auto at = std::find(names.begin(), names.end(), hostName);
+        if (!read || at == names.end()) return dosnames::upperAscii(hostName);
+        return dosNames(hostDir, names)[static_cast<std::size_t>(at - names.begin())];
+    }
+
+    // Host directory of the first `count` components; none (errno set) when one is missing.
+    std::optional<std::string> hostDirectory(const DriveMapping& drive, const std::vector<std::string>& parts,
+                                             std::size_t count) {
+        std::string host = drive.hostRoot;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::optional<std::string> name = matchEntry(host, parts[i]);
+            if (!name) {
+                errno = ENOENT;
+                return std::nullopt;
+            }
+            host = joinHost(host, *name);
+            if (!isHostDirectory(host)) {
+                errno = ENOENT;
+                return std::nullopt;
+            }
+        }
+        return host;
+    }
+
+    // The host path of a DOS path: a missing last component is taken in upper case.
+    std::optional<std::string> hostPath(const DosPath& path) {
+        const DriveMapping* drive = find(path.drive);
+        if (!drive) {
+            errno = ENODEV;
+            return std::nullopt;
+        }
+        if (drive->bad) {
+            errno = EIO;
+            return std::nullopt;
+        }
+        if (path.parts.empty()) return drive->hostRoot;
+        std::optional<std::string> dir = hostDirectory(*drive, path.parts, path.parts.size() - 1);
+        if (!dir) return std::nullopt;
+        std::optional<std::string> name = matchEntry(*dir, path.parts.back());
+        return joinHost(*dir, name ? *name : path.parts.back());
+    }
+
+    std::optional<std::string> dosPathOf(const std::string& hostPath) {
+        std::string path = normalHostPath(hostPath);
+        const DriveMapping* best = nullptr;
+        std::string rest;
+        for (const DriveMapping& d : drives) {
+            std::optional<std::string> under = below(d.hostRoot, path);
+            if (under && (!best || d.hostRoot.size() > best->hostRoot.size())) {
+                best = &d;
+                rest = *under;
+            }
+        }
+        if (!best) return std::nullopt;
+        std::string out = std::string(1, best->letter) + ":";
+        std::string host = best->hostRoot;
+        std::vector<std::string> parts = splitHost(rest);
+        for (const std::string& part : parts) {
+            out.push_back('\\');
+            out.append(dosNameIn(host, part));
+            host = joinHost(host, part);
+        }
+        return parts.empty() ? out + "\\" : out;
+    }
+
+    // A file `name` in a host directory, matched in any case; its host path.
+    std::optional<std::string> fileInHostDirectory(const std::string& dir, const std::string& name) {
+        std::optional<std::string> match = matchEntry(dir, dosnames::upperAscii(name));
+        if (!match) return std::nullopt;
+        std::string path = joinHost(dir, *match);
+        std::optional<EntryFacts> facts = describePath(path, false);
+        if (!facts || facts->directory) return std::nullopt;
+        return path;
+    }
+};
+
+DosFileSystem::DosFileSystem(std::vector<DriveMapping> drives, const std::string& current)
+    : impl_(std::make_unique<Impl>()) {
+    for (DriveMapping& d : drives) {
+        if (d.letter >= 'a' && d.letter <= 'z') d.letter = static_cast<char>(d.letter - 'a' + 'A');
+        d.hostRoot = normalHostPath(d.hostRoot);
+    }
+    std::stable_sort(drives.begin(), drives.end(), [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
+    drives.erase(std::unique(drives.begin(), drives.end(),
+                             [](const DriveMapping& a, const DriveMapping& b) { return a.letter == b.letter; }),
+                 drives.end());
+    impl_->drives = std::move(drives);
+    impl_->current = impl_->find('C') || impl_->drives.empty() ? 'C' : impl_->drives.front().letter;
+    std::string start = current;
+    if (current == kWorkingDirectory) start = impl_->dosPathOf(workingDirectory()).value_or("");
+    if (!start.empty()) {
+        DosPath path = parseDosPath(start, impl_->current, "\\");
+        if (impl_->find(path.drive)) {
+            impl_->current = path.drive;
+            impl_->currentDirs[path.drive] = path.directoryText();
+        }
+    }
+}
+
+DosFileSystem::~DosFileSystem() = default;
+
+std::vector<char> DosFileSystem::driveLetters() const {
+    std::vector<char> out;
+    for (const DriveMapping& d : impl_->drives) out.push_back(d.letter);
+    return out;
+}
+
+const DriveMapping* DosFileSystem::drive(char letter) const {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return impl_->find(letter);
+}
+
+std::optional<bool> DosFileSystem::isRemovable(char letter) const {
+    const DriveMapping* d = drive(letter);
+    if (!d) return std::nullopt;
+    return d->removable;
+}
+
+std::optional<bool> DosFileSystem::isRemote(char letter) const {
+    const DriveMapping* d = drive(letter);
+    if (!d) return std::nullopt;
+    return d->remote;
+}
+
+std::optional<DiskSpace> DosFileSystem::freeSpace(char letter) const {
+    const DriveMapping* d = drive(letter);
+    if (!d || d->bad) {
+        lastError_ = d ? EIO : ENODEV;
+        return std::nullopt;
+    }
+    std::optional<DiskSpace> space;
+    if (!d->fixedTotal || !d->fixedFree) {
+        space = queryDiskSpace(d->hostRoot, d->remote ? std::optional(kRemoteAnswerLimit) : std::nullopt);
+        if (!space) {
+            lastError_ = EIO;
+            return std::nullopt;
+        }
+    } else {
+        space = DiskSpace{};
+    }
+    if (d->fixedTotal) space->total = *d->fixedTotal;
+    if (d->fixedFree) space->free = *d->fixedFree;
+    return space;
+}
+
+char DosFileSystem::currentDrive() const { return impl_->current; }
+
+bool DosFileSystem::setCurrentDrive(char letter) {
+    const DriveMapping* d = drive(letter);
+    if (!d) {
+        lastError_ = ENODEV;
+        return false;
+    }
+    impl_->current = d->letter;
+    return true;
+}
+
+std::string DosFileSystem::currentDirectory(char letter) const {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return impl_->currentDirOf(letter);
+}
+
+bool DosFileSystem::changeDirectory(const std::string& dosPath) {
+    DosPath path = impl_->parse(dosPath);
+    std::optional<std::string> host = impl_->hostPath(path);
+    if (!host || !isHostDirectory(*host)) {
+        lastError_ = host ? ENOENT : errno;
+        return false;
+    }
+    impl_->currentDirs[path.drive] = path.directoryText();
+    return true;
+}
+
+std::string DosFileSystem::fullPath(const std::string& dosPath) const { return impl_->parse(dosPath).text(); }
+
+std::optional<std::string> DosFileSystem::hostPath(const std::string& dosPath) const {
+    std::optional<std::string> host = impl_->hostPath(impl_->parse(dosPath));
+    if (!host) lastError_ = errno;
+    return host;
+}
+
+std::optional<std::string> DosFileSystem::dosPathOf(const std::string& hostPath) const {
+    return impl_->dosPathOf(hostPath);
+}
+
+std::unique_ptr<File> DosFileSystem::open(const std::string& dosPath, OpenMode mode, bool text) {
+    std::optional<std::string> host = hostPath(dosPath);
+    if (!host) return nullptr;
+    std::unique_ptr<File> file = openHostFile(*host, mode, text);
+    if (!file) lastError_ = errno;
+    return file;
+}
+
+bool DosFileSystem::remove(const std::string& dosPath) {
+    std::optional<std::string> host = hostPath(dosPath);
+    if (!host) return false;
+    if (isHostDirectory(*host)) {
+        lastError_ = EACCES;
+        return false;
+    }
+    if (::unlink(host->c_str()) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool DosFileSystem::rename(const std::string& from, const std::string& to) {
+    std::optional<std::string> source = hostPath(from);
+    std::optional<std::string> target = source ? hostPath(to) : std::nullopt;
+    if (!source || !target) return false;
+    if (*source == *target) return existsOnHost(*source) || (lastError_ = ENOENT, false);
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool DosFileSystem::makeDirectory(const std::string& dosPath) {
+    std::optional<std::string> host = hostPath(dosPath);
+    if (!host) return false;
+    if (::mkdir(host->c_str(), 0777) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::uint8_t> DosFileSystem::attributes(const std::string& dosPath) const {
+    std::optional<std::string> host = hostPath(dosPath);
+    if (!host) return std::nullopt;
+    std::optional<EntryFacts> facts = describePath(*host);
+    if (!facts) {
+        lastError_ = errno;
+        return std::nullopt;
+    }
+    return facts->attributes;
+}
+
+bool DosFileSystem::setAttributes(const std::string& dosPath, std::uint8_t attributes) {
+    std::optional<std::string> host = hostPath(dosPath);
+    if (!host) return false;
+    struct stat st {};
+    if (::stat(host->c_str(), &st) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    mode_t mode = (attributes & attr::ReadOnly) ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
+    if ((mode & 07777) != (st.st_mode & 07777) && ::chmod(host->c_str(), mode & 07777) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    constexpr std::uint8_t kExtra = attr::Hidden | attr::System | attr::Archive;
+    std::optional<EntryFacts> natural = describePath(*host, false);
+    bool differs = natural && (natural->attributes & kExtra) != (attributes & kExtra);
+    if (differs || hasDosAttrib(*host)) writeDosAttrib(*host, attributes);  // refused: accepted all the same
+    return true;
+}
+
+std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pattern, std::uint8_t search) {
+    DosPath path = impl_->parse(pattern);
+    const DriveMapping* d = impl_->find(path.drive);
+    if (!d || d->bad) {
+        lastError_ = d ? EIO : ENODEV;
+        return nullptr;
+    }
+    FindSetup setup;
+    setup.pattern = path.parts.empty() ? std::string() : path.parts.back();
+    setup.search = search;
+    setup.driveRoot = path.parts.size() <= 1;
+    std::optional<std::string> dir = impl_->hostDirectory(*d, path.parts, path.parts.empty() ? 0 : path.parts.size() - 1);
+    if (!dir) {
+        lastError_ = errno;
+        return nullptr;
+    }
+    struct stat root {};
+    setup.driveDevice = ::stat(d->hostRoot.c_str(), &root) == 0 ? root.st_dev : 0;
+    setup.dirfd = openDirectory(*dir);
+    if (setup.dirfd < 0 && errno != EACCES && errno != EPERM) {
+        lastError_ = errno;
+        return nullptr;
+    }
+    if (setup.dirfd >= 0 && !readDirectoryNames(setup.dirfd, setup.hostNames)) setup.hostNames.clear();
+    setup.dosNames = impl_->dosNames(*dir, setup.hostNames);
+    setup.cache = impl_->cache;
+    setup.hostDirectory = *dir;
+    return makeDirectorySearch(std::move(setup));
+}
+
+std::optional<std::string> DosFileSystem::searchPath(const std::string& name, const std::string& pathValue) const {
+    std::optional<std::string> here = hostPath(name);
+    if (here) {
+        std::optional<EntryFacts> facts = describePath(*here, false);
+        if (facts && !facts->directory) return impl_->dosPathOf(*here).value_or(fullPath(name));
+    }
+    auto tryDosDirectory = [&](const std::string& dir) -> std::optional<std::string> {
+        std::optional<std::string> host = hostPath(dir);
+        if (!host || !isHostDirectory(*host)) return std::nullopt;
+        std::optional<std::string> file = impl_->fileInHostDirectory(*host, name);
+        if (!file) return std::nullopt;
+        DosPath path = impl_->parse(dir);
+        path.parts.push_back(impl_->dosNameIn(*host, file->substr(file->find_last_of('/') + 1)));
+        return path.text();
+    };
+    auto tryHostDirectory = [&](const std::string& dir) -> std::optional<std::string> {
+        if (dir.empty() || !isHostDirectory(dir)) return std::nullopt;
+        std::string normal = normalHostPath(dir);
+        std::optional<std::string> file = impl_->fileInHostDirectory(normal, name);
+        if (!file) return std::nullopt;
+        return impl_->dosPathOf(*file).value_or(*file);
+    };
+    std::size_t i = 0;
+    while (i <= pathValue.size()) {
+        std::size_t end = pathValue.find(';', i);
+        if (end == std::string::npos) end = pathValue.size();
+        std::string entry = pathValue.substr(i, end - i);
+        i = end + 1;
+        if (entry.empty()) continue;
+        if (isDosFormPath(entry)) {
+            if (auto found = tryDosDirectory(entry)) return found;
+            continue;
+        }
+        std::size_t j = 0;
+        while (j <= entry.size()) {
+            std::size_t colon = entry.find(':', j);
+            if (colon == std::string::npos) colon = entry.size();
+            if (auto found = tryHostDirectory(entry.substr(j, colon - j))) return found;
+            j = colon + 1;
+        }
+    }
+    lastError_ = ENOENT;
+    return std::nullopt;
+}
+
+}  // namespace qor::platform

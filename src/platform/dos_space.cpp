@@ -1,0 +1,54 @@
+#include "platform/dos_space.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sys/statvfs.h>
+#include <thread>
+
+namespace qor::platform {
+namespace {
+
+std::optional<DiskSpace> statSpace(const std::string& hostPath) {
+    struct statvfs vfs {};
+    if (::statvfs(hostPath.c_str(), &vfs) != 0) return std::nullopt;
+    std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    DiskSpace out;
+    out.total = static_cast<std::uint64_t>(vfs.f_blocks) * unit;
+    out.free = static_cast<std::uint64_t>(vfs.f_bavail) * unit;
+    out.clusterBytes = static_cast<std::uint32_t>(unit > 0xFFFFFFFFu ? 0xFFFFFFFFu : unit);
+    return out;
+}
+
+// What the helper thread hands back; shared so that a thread that outlives its caller
+// still writes into live memory.
+struct Answer {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    std::optional<DiskSpace> space;
+};
+
+}  // namespace
+
+std::optional<DiskSpace> queryDiskSpace(const std::string& hostPath,
+                                        std::optional<std::chrono::milliseconds> limit) {
+    if (!limit) return statSpace(hostPath);
+    auto answer = std::make_shared<Answer>();
+    try {
+        std::thread([answer, hostPath] {
+            std::optional<DiskSpace> space = statSpace(hostPath);
+            std::lock_guard<std::mutex> lock(answer->mutex);
+            answer->space = space;
+            answer->done = true;
+            answer->ready.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return statSpace(hostPath);
+    }
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    if (!answer->ready.wait_for(lock, *limit, [&] { return answer->done; })) return std::nullopt;
+    return answer->space;
+}
+
+}  // namespace qor::platform

@@ -1,0 +1,141 @@
+#include "platform/host/host_machine.h"
+
+#include "platform/command_interpreter.h"
+#include "platform/host/host_probes.h"
+#include "platform/screen_form.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qor::platform::host {
+
+std::unique_ptr<DosFileSystem> HostMachine::hostFileSystem(std::vector<DriveMapping> drives,
+                                                           const std::string& current) {
+    auto fs = std::make_unique<DosFileSystem>(std::move(drives), current);
+    if (!current.empty()) return fs;
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (ec) return fs;
+    if (const auto dos = fs->dosPathOf(cwd.string()); dos && dos->size() >= 2) {
+        fs->setCurrentDrive((*dos)[0]);
+        fs->changeDirectory(*dos);
+    }
+    return fs;
+}
+
+DosFileSystem& HostMachine::files() {
+    pollBreak();
+    if (!files_) files_ = hostFileSystem(DosFileSystem::hostDrives(), "");
+    return *files_;
+}
+
+DosVersion HostMachine::dosVersion() { return {6, 22}; }
+std::optional<std::string> HostMachine::osVersionText() { return host::osVersionText(); }
+bool HostMachine::verifyFlag() { return false; }
+std::optional<std::string> HostMachine::machineName() { return host::machineName(); }
+
+DateTime HostMachine::now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    d.weekday = local.tm_wday;
+    return d;
+}
+
+std::optional<std::string> HostMachine::getEnv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::string> HostMachine::environment() {
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+void HostMachine::setEnv(const std::string& name, const std::string& value) {
+    if (name.empty() || name.find('=') != std::string::npos) return;
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void HostMachine::teletype(const std::string& text) {
+    pollBreak();
+    terminal_.teletype(text);
+}
+
+int HostMachine::readKey() {
+    pollBreak();
+    return terminal_.readKey();
+}
+
+std::uint16_t HostMachine::equipmentWord() { return host::equipmentWord(); }
+std::uint32_t HostMachine::baseMemoryKB() { return 640; }
+std::uint64_t HostMachine::extendedMemoryKB() { return host::extendedMemoryKB(); }
+std::optional<ConfigTable> HostMachine::configTable() { return ConfigTable{0xFC, 0x01, 0x00, 0x00}; }
+std::optional<DisplayCombination> HostMachine::displayCombination() { return host::displayCombination(); }
+std::array<std::uint8_t, 8> HostMachine::biosDateBytes() { return host::biosDateBytes(); }
+int HostMachine::processorClass() { return host::processorClass(); }
+
+std::optional<std::uint8_t> HostMachine::readCmos(std::uint8_t address) {
+    if (!nvram_) nvram_ = nvramBytes();
+    if (!*nvram_) return std::nullopt;
+    const auto& bytes = **nvram_;
+    // /dev/nvram starts at CMOS address 14; the clock registers below it are not in it
+    if (address < 14 || static_cast<std::size_t>(address - 14) >= bytes.size()) return std::uint8_t{0};
+    return bytes[address - 14];
+}
+
+std::array<std::uint16_t, 8> HostMachine::posIds() {
+    std::array<std::uint16_t, 8> ids;
+    ids.fill(0xFFFF);
+    return ids;
+}
+
+std::uint8_t HostMachine::eisaProbe() { return 0xFF; }
+
+Registers HostMachine::multiplex(const Registers& in) {
+    Registers out = in;
+    out.ax &= 0xFF00;  // no resident extension answers: AL = 00
+    return out;
+}
+
+std::optional<EmsInfo> HostMachine::ems() { return std::nullopt; }
+std::optional<MouseInfo> HostMachine::mouse() { return std::nullopt; }
+std::optional<NetWareInfo> HostMachine::netware() { return std::nullopt; }
+std::optional<std::uint32_t> HostMachine::vinesVersion() { return std::nullopt; }
+LanmanWorkstation HostMachine::netWkstaGetInfo() { return {}; }
+LanmanDisks HostMachine::netServerDiskEnum(const std::string&) { return {}; }
+std::vector<std::string> HostMachine::lanmanServers() { return {}; }
+std::optional<std::string> HostMachine::lanmanShareRoot(const std::string&) { return std::nullopt; }
+int HostMachine::hllapi(int, std::string&, int&) { return 1; }
+
+CommandResult HostMachine::runCommand(const std::string& commandLine) {
+    pollBreak();
+    return runCommandLine(getEnv("COMSPEC"), commandLine);
+}
+
+bool HostMachine::stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+FormResult HostMachine::runForm(Form& form) {
+    pollBreak();
+    return runScreenForm(form);
+}
+
+std::optional<bool> HostMachine::heapCheck() { return std::nullopt; }
+
+bool HostMachine::installBreakHandler(std::function<void()> handler) { return break_.install(std::move(handler)); }
+void HostMachine::pollBreak() { break_.poll(); }
+
+}  // namespace qor::platform::host

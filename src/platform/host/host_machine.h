@@ -1,0 +1,73 @@
+// This Linux box as the machine the program inventories.
+#pragma once
+
+#include "platform/break_signal.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qor::platform::host {
+
+class HostMachine : public Machine {
+public:
+    HostMachine() = default;
+
+    DosFileSystem& files() override;
+    DosVersion dosVersion() override;
+    std::optional<std::string> osVersionText() override;
+    bool verifyFlag() override;
+    std::optional<std::string> machineName() override;
+    DateTime now() override;
+    std::optional<std::string> getEnv(const std::string& name) override;
+    std::vector<std::string> environment() override;
+    void setEnv(const std::string& name, const std::string& value) override;
+
+    void teletype(const std::string& text) override;
+    int readKey() override;
+    std::uint16_t equipmentWord() override;
+    std::uint32_t baseMemoryKB() override;
+    std::uint64_t extendedMemoryKB() override;
+    std::optional<ConfigTable> configTable() override;
+    std::optional<DisplayCombination> displayCombination() override;
+    std::array<std::uint8_t, 8> biosDateBytes() override;
+    int processorClass() override;
+
+    std::optional<std::uint8_t> readCmos(std::uint8_t address) override;
+    std::array<std::uint16_t, 8> posIds() override;
+    std::uint8_t eisaProbe() override;
+
+    Registers multiplex(const Registers& in) override;
+    std::optional<EmsInfo> ems() override;
+    std::optional<MouseInfo> mouse() override;
+    std::optional<NetWareInfo> netware() override;
+    std::optional<std::uint32_t> vinesVersion() override;
+    LanmanWorkstation netWkstaGetInfo() override;
+    LanmanDisks netServerDiskEnum(const std::string& server) override;
+    std::vector<std::string> lanmanServers() override;
+    std::optional<std::string> lanmanShareRoot(const std::string& server) override;
+    int hllapi(int function, std::string& data, int& length) override;
+
+    CommandResult runCommand(const std::string& commandLine) override;
+
+    bool stdoutIsTerminal() override;
+    FormResult runForm(Form& form) override;
+    std::optional<bool> heapCheck() override;
+
+    bool installBreakHandler(std::function<void()> handler) override;
+    void pollBreak() override;
+
+    // The drives of this host with the working directory as current drive and directory.
+    static std::unique_ptr<DosFileSystem> hostFileSystem(std::vector<DriveMapping> drives,
+                                                         const std::string& current);
+
+private:
+    std::unique_ptr<DosFileSystem> files_;
+    Terminal terminal_;
+    BreakSignal break_;
+    std::optional<std::optional<std::vector<std::uint8_t>>> nvram_;  // read once
+};
+
+}  // namespace qor::platform::host

@@ -1,0 +1,220 @@
+// platform::File on a host file descriptor: binary or DOS text mode, 64-bit offsets,
+// whole-file advisory locks.
+#include "platform/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qor::platform {
+namespace {
+
+int openFlags(OpenMode mode) {
+    switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
+bool writeAll(int fd, const char* data, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whole-file record lock. Open-file-description locks belong to the descriptor, so two
+// descriptors of one process exclude each other as two processes do, and closing another
+// descriptor of the same file does not drop them; kernels without them get process locks.
+bool setLock(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLKW, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EINVAL) return false;
+        break;
+    }
+    fl.l_pid = 0;
+    while (::fcntl(fd, F_SETLKW, &fl) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+class HostFile final : public File {
+public:
+    HostFile(int fd, std::string path, bool text) : fd_(fd), path_(std::move(path)), text_(text) {}
+    ~HostFile() override { close(); }
+
+    std::int64_t read(void* buffer, std::size_t count) override {
+        if (fd_ < 0) return fail(EBADF);
+        return text_ ? readText(static_cast<char*>(buffer), count) : readRaw(buffer, count);
+    }
+
+    bool write(const void* data, std::size_t count) override {
+        if (fd_ < 0) return fail(EBADF) == 0;
+        if (!dropReadAhead()) return false;
+        const char* bytes = static_cast<const char*>(data);
+        if (!text_) return writeAll(fd_, bytes, count);
+        std::string out;
+        out.reserve(count + count / 16 + 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (bytes[i] == '\n') out.push_back('\r');
+            out.push_back(bytes[i]);
+        }
+        return writeAll(fd_, out.data(), out.size());
+    }
+
+    bool seek(std::int64_t offset) override {
+        if (fd_ < 0 || offset < 0) return fail(fd_ < 0 ? EBADF : EINVAL) == 0;
+        ahead_.clear();
+        aheadPos_ = 0;
+        return ::lseek(fd_, offset, SEEK_SET) >= 0;
+    }
+
+    std::int64_t tell() override {
+        if (fd_ < 0) return fail(EBADF);
+        off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+        if (pos < 0) return -1;
+        return static_cast<std::int64_t>(pos) - static_cast<std::int64_t>(ahead_.size() - aheadPos_);
+    }
+
+    std::int64_t size() override {
+        struct stat st {};
+        if (fd_ < 0) return fail(EBADF);
+        if (::fstat(fd_, &st) != 0) return -1;
+        return static_cast<std::int64_t>(st.st_size);
+    }
+
+    bool truncate(std::int64_t length) override {
+        if (fd_ < 0 || length < 0) return fail(fd_ < 0 ? EBADF : EINVAL) == 0;
+        if (!dropReadAhead()) return false;
+        return ::ftruncate(fd_, length) == 0;
+    }
+
+    bool flush() override { return fd_ >= 0; }  // writes go straight to the descriptor
+
+    bool lock(bool exclusive) override { return fd_ >= 0 && setLock(fd_, exclusive ? F_WRLCK : F_RDLCK); }
+    bool unlock() override { return fd_ >= 0 && setLock(fd_, F_UNLCK); }
+
+    bool close() override {
+        if (fd_ < 0) return true;
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+    const std::string& hostPath() const override { return path_; }
+
+private:
+    static constexpr std::size_t kChunk = 16384;
+
+    static std::int64_t fail(int error) {
+        errno = error;
+        return -1;
+    }
+
+    std::int64_t readRaw(void* buffer, std::size_t count) {
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, count);
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+
+    // Refills the read-ahead buffer, keeping its unread tail. False at the end or on error
+    // (then `error` tells which).
+    bool refill(bool& error) {
+        ahead_.erase(0, aheadPos_);
+        aheadPos_ = 0;
+        std::size_t kept = ahead_.size();
+        ahead_.resize(kept + kChunk);
+        std::int64_t n = readRaw(ahead_.data() + kept, kChunk);
+        ahead_.resize(kept + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        error = n < 0;
+        return n > 0;
+    }
+
+    // CR LF comes back as "\n"; a CR not followed by LF stays.
+    std::int64_t readText(char* out, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            if (aheadPos_ >= ahead_.size()) {
+                bool error = false;
+                if (!refill(error)) {
+                    if (error && done == 0) return -1;
+                    break;
+                }
+            }
+            char c = ahead_[aheadPos_];
+            if (c == '\r') {
+                if (aheadPos_ + 1 >= ahead_.size()) {
+                    bool error = false;
+                    if (!refill(error)) {
+                        if (error && done == 0) return -1;
+                        out[done++] = c;  // a CR at the very end
+                        ++aheadPos_;
+                        break;
+                    }
+                }
+                if (ahead_[aheadPos_ + 1] == '\n') {
+                    out[done++] = '\n';
+                    aheadPos_ += 2;
+                    continue;
+                }
+            }
+            out[done++] = c;
+            ++aheadPos_;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    // Puts the descriptor back where the reader stands before a write or truncate.
+    bool dropReadAhead() {
+        if (ahead_.empty()) return true;
+        std::int64_t back = static_cast<std::int64_t>(ahead_.size() - aheadPos_);
+        ahead_.clear();
+        aheadPos_ = 0;
+        return back == 0 || ::lseek(fd_, -back, SEEK_CUR) >= 0;
+    }
+
+    int fd_;
+    std::string path_;
+    bool text_;
+    std::string ahead_;  // text mode: raw bytes read but not yet handed out
+    std::size_t aheadPos_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool text) {
+    int fd;
+    do {
+        fd = ::open(hostPath.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return std::make_unique<HostFile>(fd, hostPath, text);
+}
+
+}  // namespace qor::platform

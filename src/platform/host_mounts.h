@@ -1,0 +1,37 @@
+// The mounted filesystems of this host as drives: which mounts are drives, which are
+// remote, which removable.
+#pragma once
+
+#include "platform/dos_files.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor::platform {
+
+struct MountEntry {
+    std::string mountPoint;
+    std::string fsType;
+    std::string source;
+    unsigned major = 0, minor = 0;
+};
+
+// The entries of a /proc/self/mountinfo text; lines that do not parse are skipped.
+std::vector<MountEntry> parseMountInfo(std::string_view text);
+
+bool isNetworkFilesystem(std::string_view fsType);
+bool isPseudoFilesystem(std::string_view fsType);
+
+struct MountProbes {
+    std::function<bool(unsigned major, unsigned minor)> removable;  // the block device says so
+    std::function<bool(const std::string& path)> isDirectory;       // mount points that are files are no drives
+};
+
+// The drives of a mount table: C: for "/", then D: onwards for the other mounts of real
+// devices or network filesystems, in mount-point order, at most up to Z:. When a mount
+// point is mounted over, the last mount counts.
+std::vector<DriveMapping> drivesOfMounts(const std::vector<MountEntry>& mounts, const MountProbes& probes);
+
+}  // namespace qor::platform

@@ -1,0 +1,121 @@
+#include "platform/screen_form.h"
+
+#include "platform/form_editor.h"
+#include "platform/terminal.h"
+
+#include <cstdio>
+#include <iostream>
+#include <curses.h>
+
+namespace qor::platform {
+
+namespace {
+
+constexpr int formRows = 25;
+constexpr int formColumns = 80;
+
+struct KeyMap {
+    int curses;
+    int key;
+};
+
+// ncurses key codes -> the PC key codes the form editor takes
+const KeyMap keyMap[] = {
+    {KEY_UP, key::Up},          {KEY_DOWN, key::Down},     {KEY_LEFT, key::Left},
+    {KEY_RIGHT, key::Right},    {KEY_BTAB, key::ShiftTab}, {KEY_F(10), key::F10},
+    {KEY_BACKSPACE, key::Backspace}, {0x7F, key::Backspace}, {KEY_ENTER, key::Enter},
+    {'\n', key::Enter},
+};
+
+int pcKey(int c) {
+    for (const auto& m : keyMap)
+        if (c == m.curses) return m.key;
+    return c >= 0 && c < 0x100 ? c : 0;
+}
+
+// The terminal session of one form: newterm on /dev/tty, undone by endwin and delscreen.
+class CursesSession {
+public:
+    CursesSession() {
+        tty_ = std::fopen("/dev/tty", "r+");
+        if (!tty_) return;
+        screen_ = newterm(nullptr, tty_, tty_);
+    }
+    ~CursesSession() {
+        if (screen_) {
+            endwin();
+            delscreen(screen_);
+        }
+        if (tty_) std::fclose(tty_);
+    }
+    CursesSession(const CursesSession&) = delete;
+    CursesSession& operator=(const CursesSession&) = delete;
+    bool open() const { return screen_ != nullptr; }
+
+private:
+    std::FILE* tty_ = nullptr;
+    SCREEN* screen_ = nullptr;
+};
+
+void drawFrame(WINDOW* w, const Form& form) {
+    werase(w);
+    box(w, 0, 0);
+    if (!form.title.empty()) {
+        const int column = (formColumns - static_cast<int>(form.title.size())) / 2;
+        mvwaddnstr(w, 0, column > 0 ? column : 0, form.title.c_str(), formColumns);
+    }
+    for (const auto& t : form.texts) mvwaddnstr(w, t.row, t.column, t.text.c_str(), formColumns - t.column);
+}
+
+void drawField(WINDOW* w, const FormField& f, int scroll) {
+    const std::string shown = scroll < static_cast<int>(f.value.size()) ? f.value.substr(static_cast<std::size_t>(scroll)) : "";
+    wattron(w, A_REVERSE);
+    for (int i = 0; i < f.width; ++i)
+        mvwaddch(w, f.row, f.column + i, i < static_cast<int>(shown.size()) ? static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]) : ' ');
+    wattroff(w, A_REVERSE);
+}
+
+void drawFields(WINDOW* w, const Form& form, const FormEditor& editor) {
+    for (std::size_t i = 0; i < form.fields.size(); ++i)
+        drawField(w, form.fields[i], static_cast<int>(i) == editor.currentField() ? editor.scrollOffset() : 0);
+    if (!form.fields.empty()) {
+        const auto& f = form.fields[static_cast<std::size_t>(editor.currentField())];
+        wmove(w, f.row, f.column + editor.cursor() - editor.scrollOffset());
+    }
+    wrefresh(w);
+}
+
+FormResult notShown(const std::string& why) { return {false, key::Escape, why}; }
+
+}  // namespace
+
+FormResult runScreenForm(Form& form) {
+    Terminal probe;
+    if (!probe.available()) return notShown("No terminal to show the form on");
+    std::cout << std::flush;
+    CursesSession session;
+    if (!session.open()) return notShown("The terminal cannot show a text-screen form");
+    if (LINES < formRows || COLS < formColumns) return notShown("The terminal is smaller than 80 x 25");
+    cbreak();
+    noecho();
+    set_escdelay(50);
+    WINDOW* w = newwin(formRows, formColumns, 0, 0);
+    if (!w) return notShown("The terminal cannot show a text-screen form");
+    keypad(w, TRUE);
+    FormEditor editor(form);
+    drawFrame(w, form);
+    FormResult result{true, key::Escape, {}};
+    for (;;) {
+        drawFields(w, form, editor);
+        const int c = wgetch(w);
+        if (c == ERR) break;  // the terminal went away: as abandoned
+        if (const auto end = editor.press(pcKey(c))) {
+            result.endKey = *end;
+            break;
+        }
+    }
+    delwin(w);
+    return result;
+}
+
+}  // namespace qor::platform

@@ -1,0 +1,153 @@
+// TXT, INI and ENV: configuration files, the user's text files and the environment.
+#include "status/config_files.h"
+
+#include "control/file_utils.h"
+#include "control/line_reader.h"
+#include "control/messages.h"
+#include "control/option_table.h"
+#include "control/run.h"
+#include "control/text_utils.h"
+#include "output/dataset.h"
+#include "status/captures.h"
+#include "status/item_table.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+#include <vector>
+
+namespace qor::status {
+
+namespace {
+
+constexpr std::size_t kLineLimit = 200;
+constexpr int kMaxTextFiles = 6;
+
+struct ConfigFile {
+    int itemCode;
+    const char* path;
+    const char* label;
+};
+
+const ConfigFile kApplicationFiles[] = {
+    {52, "*:\\LANMAN\\LANMAN.INI", "LANMAN.INI file"},
+    {53, "*:\\WINDOWS\\WIN.INI", "WIN.INI file"},
+    {69, "*:\\WINDOWS\\SYSTEM.INI", "SYSTEM.INI file"},
+    {80, "*:\\NET.CFG", "NET.CFG file"},
+    {81, "*:\\SHELL.CFG", "SHELL.CFG file"},
+    {82, "*:\\WINDOWS\\PROTOCOL.INI", "PROTOCOL.INI file"},
+    {82, "*:\\WINDOWS\\MSMAIL.INI", "MSMAIL.INI file"},
+    {82, "*:\\WINDOWS\\SCHDPLUS.INI", "SCHDPLUS.INI file"},
+    {82, "*:\\WINDOWS\\PROGMAN.INI", "PROGMAN.INI file"},
+};
+
+std::vector<std::string> readLines(Run& run, platform::File& file, const std::string& name) {
+    control::LineReader reader(run, file, name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.next(line, static_cast<int>(kLineLimit))) {
+        if (line.size() > kLineLimit - 2) line.resize(kLineLimit - 2);
+        lines.push_back(line + " ");  // the line feed becomes a blank
+    }
+    return lines;
+}
+
+void writeUnpackedLine(Run& run, int itemCode, const std::string& line, const std::string& name,
+                       const std::string& directory) {
+    bool desc = descriptionSwitch(run);
+    int namePosition = desc ? 3 : 2;
+    output::addbasedata(run, 0, static_cast<std::int64_t>(itemCode));
+    output::addbasedata(run, 1, line);
+    if (desc) output::addbasedata(run, 2, itemDescription(itemCode));
+    output::addbasedata(run, namePosition, name);
+    output::addbasedata(run, namePosition + 8, directory);
+    output::writebaserec(run);
+}
+
+std::vector<std::string> words(const std::string& value, const char* separators) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < value.size()) {
+        std::size_t end = value.find_first_of(separators, start);
+        if (end == std::string::npos) end = value.size();
+        if (end > start) out.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+void captureUserTextFiles(Run& run) {
+    int n = 0;
+    for (const std::string& word : words(control::optionValue(run, opt::TEXTFILES), ", ")) {
+        if (++n > kMaxTextFiles) {
+            control::report(run, 83);
+            return;
+        }
+        std::size_t semicolon = word.find(';');
+        std::string path = word.substr(0, semicolon);
+        std::string label = semicolon == std::string::npos ? path + " file" : word.substr(semicolon + 1);
+        label = control::blanksForSpaceChars(run, label);
+        captureFile(run, path, label, 71 + n);
+    }
+}
+
+bool textFilesSkipped(Run& run) {
+    return control::optionGiven(run, opt::NOTEXTFILES) || control::optionGiven(run, opt::QUICKSTATUS);
+}
+
+std::string fileNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of("\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string orDefault(const std::string& value, const char* fallback) { return value.empty() ? fallback : value; }
+
+}  // namespace
+
+bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode) {
+    traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
+    auto file = control::openSharedRead(run, path, false, "eq", __LINE__);
+    if (!file) return false;
+    std::string full = run.machine.files().dosPathOf(file->hostPath()).value_or(path);
+    std::size_t slash = full.find_last_of("\\:");
+    std::string directory = slash == std::string::npos ? "" : full.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+    std::vector<std::string> lines = readLines(run, *file, full);
+    control::closeFile(run, file, "eq");
+    if (run.status.unpackedLines && run.output.open) {
+        for (const std::string& line : lines) writeUnpackedLine(run, itemCode, line, name, directory);
+        return true;
+    }
+    addTextItem(run, itemCode, "^" + label);
+    for (const std::string& line : lines) addTextItem(run, itemCode, control::joinFields(run, {directory, name, line}));
+    return true;
+}
+
+bool captureSystemFiles(Run& run) {
+    if (textFilesSkipped(run)) return true;
+    // The run flow picks the files by DOS version (STARTUP.CMD in an OS/2 DOS box).
+    std::string config = orDefault(run.configFile, "C:\\CONFIG.SYS");
+    std::string startup = orDefault(run.startupFile, "C:\\AUTOEXEC.BAT");
+    captureFile(run, config, fileNameOf(config) + " File", 50);
+    captureFile(run, startup, fileNameOf(startup) + " File", 51);
+    return true;
+}
+
+bool captureApplicationFiles(Run& run) {
+    if (control::optionGiven(run, opt::TEXTFILES)) captureUserTextFiles(run);
+    if (textFilesSkipped(run)) return true;
+    // The file names the drive scan finds for TEXTFILESCAN are captured by the scan itself.
+    if (control::optionGiven(run, opt::TEXTFILESCAN)) return true;
+    for (const ConfigFile& file : kApplicationFiles) {
+        // LAN Manager's own INI file, where the run flow found the workstation's, comes first.
+        if (file.itemCode == 52 && !run.lanmanIni.empty() && captureFile(run, run.lanmanIni, file.label, 52)) continue;
+        captureFile(run, file.path, file.label, file.itemCode);
+    }
+    return true;
+}
+
+bool captureEnvironment(Run& run) {
+    for (const std::string& entry : run.machine.environment()) addTextItem(run, 54, entry);
+    return true;
+}
+
+}  // namespace qor::status

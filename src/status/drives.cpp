@@ -1,0 +1,82 @@
+#include "status/drives.h"
+
+#include "control/messages.h"
+#include "control/run.h"
+#include "status/guarded_call.h"
+
+#include <cctype>
+
+namespace qor::status {
+
+namespace {
+
+constexpr std::size_t MaxLetters = 29;
+
+void appendLetter(std::string& list, char letter) {
+    if (list.size() < MaxLetters && list.find(letter) == std::string::npos) list.push_back(letter);
+}
+
+void buildDriveLists(Run& run) {
+    auto& st = run.status;
+    if (st.driveListsBuilt) return;
+    st.driveListsBuilt = true;
+    int floppies = equipmentValues(run)[4];
+    for (int i = 0; i < floppies && i < 2; ++i) appendLetter(st.localDrives, static_cast<char>('A' + i));
+    for (int number = 3; number <= 26; ++number) {
+        char letter = static_cast<char>('A' + number - 1);
+        if (!run.machine.files().freeSpace(letter)) continue;
+        appendLetter(isDriveRemote(run, number) ? st.remoteDrives : st.localDrives, letter);
+    }
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 5>& equipmentValues(Run& run) {
+    auto& st = run.status;
+    if (!st.equipmentRead) {
+        st.equipmentRead = true;
+        std::uint16_t word = run.machine.equipmentWord();
+        st.equipment[0] = 0;
+        st.equipment[1] = (word >> 1) & 0x01;
+        st.equipment[2] = (word >> 14) & 0x03;
+        st.equipment[3] = (word >> 9) & 0x07;
+        // Bits 6-7 count the floppies beyond the first when bit 0 says there are any.
+        st.equipment[4] = (word & 0x01) ? static_cast<std::uint8_t>(((word >> 6) & 0x03) + 1) : 0;
+    }
+    return st.equipment;
+}
+
+bool verifyOn(Run& run) { return run.machine.verifyFlag(); }
+
+const std::string& localDriveLetters(Run& run) {
+    buildDriveLists(run);
+    return run.status.localDrives;
+}
+
+const std::string& remoteDriveLetters(Run& run) {
+    buildDriveLists(run);
+    return run.status.remoteDrives;
+}
+
+bool isDriveRemote(Run& run, int driveNumber) {
+    if (driveNumber < 0 || driveNumber > 26) {
+        control::report(run, 21, "dos_is_drive_remote", std::to_string(driveNumber));
+        return false;
+    }
+    char letter = driveNumber == 0 ? run.machine.files().currentDrive() : static_cast<char>('A' + driveNumber - 1);
+    bool remote = false;
+    platform::Registers regs;
+    regs.bx = static_cast<std::uint16_t>(driveNumber);
+    bool skipped = guardedCall(run, Service::IoctlRemote, regs, [&](platform::Registers& r) {
+        remote = run.machine.files().isRemote(letter).value_or(false);
+        r.dx = remote ? 0x1000 : 0;
+    });
+    return !skipped && remote;
+}
+
+bool isDriveRemovable(Run& run, char letter) {
+    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return run.machine.files().isRemovable(upper).value_or(false);
+}
+
+}  // namespace qor::status

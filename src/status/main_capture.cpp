@@ -1,0 +1,75 @@
+// MAI: date and time, equipment counts, PC model, verify flag, drives, OS version, BIOS
+// date, processor, bus and the machine's network name.
+#include "control/option_table.h"
+#include "control/run.h"
+#include "status/captures.h"
+#include "status/dos_version.h"
+#include "status/drives.h"
+#include "status/machine_id.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+namespace qor::status {
+
+namespace {
+
+void addDateAndTime(Run& run) {
+    auto now = run.machine.now();
+    addTextItem(run, 63, format("%02d/%02d/%02d", now.month, now.day, now.year % 100));
+    addTextItem(run, 64, format("%02d:%02d:%02d", now.hour, now.minute, now.second));
+}
+
+void addEquipment(Run& run) {
+    const auto& equipment = equipmentValues(run);
+    addNumberItem(run, 12, 0);
+    addTextItem(run, 18, equipment[1] ? "YES" : "NO");
+    addNumberItem(run, 22, equipment[2]);
+    addNumberItem(run, 21, equipment[3]);
+    addNumberItem(run, 23, equipment[4]);
+}
+
+void addModel(Run& run) {
+    int code = modelCode(run);
+    if (code == 0) return;
+    addTextItem(run, 19, format("%04X", static_cast<unsigned>(code)));
+    addTextItem(run, 20, modelName(run));
+}
+
+void computeMainTexts(Run& run) {
+    auto& st = run.status;
+    if (st.mainTextsComputed) return;
+    st.mainTextsComputed = true;
+    localDriveLetters(run);
+    st.osVersion = osVersionText(run);
+    st.processor = processorText(run);
+    st.busType = busType(run);
+}
+
+void addMachineName(Run& run) {
+    if (control::optionGiven(run, opt::SKIPLAN)) return;
+    auto name = run.machine.machineName();
+    if (!name) return;
+    std::string text = name->substr(0, 15);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty() && text.front() != ' ') addTextItem(run, 101, text);
+}
+
+}  // namespace
+
+bool captureMain(Run& run) {
+    addDateAndTime(run);
+    addEquipment(run);
+    addModel(run);
+    if (verifyOn(run)) addNumberItem(run, 24, 1);
+    computeMainTexts(run);
+    addTextItem(run, 25, localDriveLetters(run));
+    if (!remoteDriveLetters(run).empty()) addTextItem(run, 62, remoteDriveLetters(run));
+    addTextItem(run, 26, run.status.osVersion);
+    addTextItem(run, 27, biosDate(run));
+    if (!run.status.processor.empty()) addTextItem(run, 17, run.status.processor);
+    if (!run.status.busType.empty()) addTextItem(run, 61, run.status.busType);
+    addMachineName(run);
+    return true;
+}
+
+}  // namespace qor::status

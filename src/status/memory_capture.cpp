@@ -1,0 +1,59 @@
+// MEM: extended memory from the BIOS, expanded memory from its manager, conventional memory.
+#include "control/run.h"
+#include "status/captures.h"
+#include "status/guarded_call.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+namespace qor::status {
+
+namespace {
+
+// Everything after the signature test; each step stops the rest when its call is skipped.
+void captureExpandedDetails(Run& run, const platform::EmsInfo& ems) {
+    platform::Registers regs;
+    if (guardedCall(run, Service::EmsVersion, regs, [&](platform::Registers& r) { r.ax = ems.version; })) return;
+    addTextItem(run, 4, format("%d.%02d", ems.version >> 4, ems.version & 0x0F));
+    if (guardedCall(run, Service::EmsPageFrame, regs, [&](platform::Registers& r) { r.bx = ems.frameSegment; }))
+        return;
+    addNumberItem(run, 2, ems.frameSegment);
+    if (guardedCall(run, Service::EmsPageCounts, regs, [&](platform::Registers& r) {
+            r.bx = static_cast<std::uint16_t>(ems.freePages);
+            r.dx = static_cast<std::uint16_t>(ems.totalPages);
+        }))
+        return;
+    addNumberItem(run, 1, static_cast<std::int32_t>((ems.totalPages * 16) % 65536));
+    addNumberItem(run, 3, static_cast<std::int32_t>((ems.freePages * 16) % 65536));
+}
+
+void captureExpanded(Run& run) {
+    run.status.expandedPresent = false;
+    std::optional<platform::EmsInfo> ems;
+    platform::Registers regs;
+    if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.ems(); })) return;
+    if (!ems) {  // no "EMMXXXX0" behind the interrupt 67h vector
+        addNumberItem(run, 1, 0);
+        return;
+    }
+    run.status.expandedPresent = true;
+    captureExpandedDetails(run, *ems);
+}
+
+std::int32_t clampKB(std::uint64_t kb) {
+    return kb > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(kb);
+}
+
+}  // namespace
+
+void captureExtendedAndExpanded(Run& run) {
+    addNumberItem(run, 8, clampKB(run.machine.extendedMemoryKB()));
+    captureExpanded(run);
+}
+
+bool captureMemory(Run& run) {
+    captureExtendedAndExpanded(run);
+    addNumberItem(run, 102, clampKB(run.machine.baseMemoryKB()));
+    return true;
+}
+
+}  // namespace qor::status

@@ -1,0 +1,28 @@
+// MOU: the mouse driver's type, version and interrupt.
+#include "control/run.h"
+#include "status/captures.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+namespace qor::status {
+
+namespace {
+
+const char* const kMouseTypes[] = {"", "Bus", "Serial", "InPort", "PS/2", "HP"};
+
+}  // namespace
+
+bool captureMouse(Run& run) {
+    auto mouse = run.machine.mouse();
+    if (!mouse) return true;
+    if (mouse->major < 6 || mouse->type < 1 || mouse->type > 5 || mouse->irq > 7) {
+        addTextItem(run, 5, "UNKNOWN");
+        return true;
+    }
+    addTextItem(run, 6, format("%d.%02d", mouse->major, mouse->minor));
+    addTextItem(run, 5, kMouseTypes[mouse->type]);
+    addNumberItem(run, 7, mouse->irq);
+    return true;
+}
+
+}  // namespace qor::status

@@ -1,0 +1,60 @@
+#include "status/request_types.h"
+
+#include "status/captures.h"
+
+#include <array>
+#include <cctype>
+
+namespace qor::status {
+
+namespace {
+
+bool captureNothing(Run&) { return true; }
+
+const std::array<RequestType, 16> kTypes{{
+    {8, "MCA", 'B', 60, captureNothing, "MCA Board", 0},
+    {0, "MEM", 'M', 30, captureMemory, "Memory", 0},
+    {1, "MOU", 'O', 40, captureMouse, "Mouse", 0},
+    {2, "VID", 'V', 20, captureVideo, "Video", 0},
+    {3, "MAI", 'A', 10, captureMain, "Main", 0},
+    {4, "IDI", 'I', 0, captureIdentity, "ID", 0},
+    {6, "PRO", 'P', 50, captureNothing, "Program", 0},
+    {14, "LAN", 'L', 90, captureNothing, "LAN", 0},
+    {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
+    {10, "DSK", 'D', 100, captureNothing, "Drive", 0},
+    {11, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},
+    {12, "INI", 'W', 120, captureApplicationFiles, "Application Configuration File", 0},
+    {13, "SUB", 'S', 130, captureDosExtensions, "DOS Extensions", 0},
+    {15, "CMO", 'C', 25, captureCmos, "CMOS", 0},
+    {16, "VIR", 'U', 6, captureNothing, "Virus", 0},
+    {17, "TSR", 'R', 140, captureNothing, "TSR", 0},
+}};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::span<const RequestType> requestTypes() { return kTypes; }
+
+int findRequestType(std::string_view word) {
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+        const char abbreviation[2] = {kTypes[i].abbreviation, 0};
+        if (equalsIgnoringCase(word, kTypes[i].name) || equalsIgnoringCase(word, abbreviation))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int requestTypeIndexOfCode(int code) {
+    for (std::size_t i = 0; i < kTypes.size(); ++i)
+        if (kTypes[i].code == code) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace qor::status

@@ -1,0 +1,32 @@
+// The sixteen status request types: one capture routine each, in the order they run.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qor { struct Run; }
+
+namespace qor::status {
+
+using CaptureRoutine = bool (*)(Run&);
+
+struct RequestType {
+    int code;                  // places item codes in a type (item table)
+    const char* name;          // word on the command line and in NOSTATUS
+    char abbreviation;
+    int reportOrder;           // lower prints first
+    CaptureRoutine capture;
+    const char* description;   // report headings, trace lines
+    std::uint16_t flags;       // bit 0: not run in an OS/2 DOS box
+};
+
+inline constexpr std::uint16_t NotUnderOs2 = 0x0001;
+
+std::span<const RequestType> requestTypes();  // in table order
+// Index of a name or abbreviation (case ignored), or -1.
+int findRequestType(std::string_view word);
+// Index of a type code, or -1.
+int requestTypeIndexOfCode(int code);
+
+}  // namespace qor::status

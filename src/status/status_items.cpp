@@ -1,0 +1,54 @@
+#include "status/status_items.h"
+
+#include "control/option_table.h"
+#include "control/run.h"
+#include "output/dataset.h"
+#include "status/item_table.h"
+#include "status/status_output.h"
+
+namespace qor::status {
+
+namespace {
+
+void writeItemRecord(Run& run, int code, std::int32_t number, std::optional<std::string_view> text) {
+    output::addbasedata(run, 0, static_cast<std::int64_t>(code));
+    if (text)
+        output::addbasedata(run, 1, *text);
+    else
+        output::addbasedata(run, 1, std::to_string(number));
+    if (descriptionSwitch(run)) output::addbasedata(run, 2, itemDescription(code));
+    output::writebaserec(run);
+}
+
+}  // namespace
+
+bool descriptionSwitch(const Run& run) {
+    if (run.status.switchesFixed) return run.status.description;
+    return control::optionGiven(run, opt::DESC);
+}
+
+void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_view> text) {
+    if (run.output.open) {
+        writeItemRecord(run, code, number, text);
+        return;
+    }
+    StatusItem item;
+    item.code = static_cast<std::int16_t>(code);
+    item.number = number;
+    item.hasText = text.has_value();
+    if (text) item.text = std::string(*text);
+    if (debugHas(run, 'D')) traceLetter(run, 'D', format("Adding: %d %s", code, item.text.c_str()));
+    run.status.items.push_back(std::move(item));
+}
+
+const StatusItem* findItem(const Run& run, int code, const StatusItem* after) {
+    const auto& items = run.status.items;
+    std::size_t start = after ? static_cast<std::size_t>(after - items.data()) + 1 : 0;
+    for (std::size_t i = start; i < items.size(); ++i)
+        if (items[i].code == code) return &items[i];
+    return nullptr;
+}
+
+void clearItems(Run& run) { run.status.items.clear(); }
+
+}  // namespace qor::status

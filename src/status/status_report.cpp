@@ -1,0 +1,144 @@
+#include "status/status_report.h"
+
+#include "control/option_table.h"
+#include "control/run.h"
+#include "status/item_table.h"
+#include "status/request_types.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace qor::status {
+
+namespace {
+
+enum TypeCode { Memory = 0, Mouse = 1, Video = 2, Main = 3, Id = 4, Program = 6, Mca = 8, Environment = 9,
+                Drive = 10, SystemFile = 11, ApplicationFile = 12, DosExtensions = 13 };
+
+constexpr int kOtherId = 65;
+
+struct Printer {
+    Run& run;
+    int fileLine = 0;
+
+    void line(const std::string& text) { printText(run, text); }
+
+    void plain(const ItemRow& row, const StatusItem& item) {
+        std::string description = std::string(row.description).substr(0, 35);
+        if (row.kind == 'N' || !item.hasText)
+            line(format("%35s :  %ld", description.c_str(), static_cast<long>(item.number)));
+        else
+            line(format("%35s :  %-30s", description.c_str(), item.text.substr(0, 50).c_str()));
+    }
+
+    void otherId(const StatusItem& item) {
+        static const char* const labels[] = {"Type", "Make", "Model", "Serial"};
+        std::vector<std::string> fields(4);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            std::size_t end = item.text.find('^', start);
+            if (i == 3 || end == std::string::npos) end = item.text.size();
+            if (start <= item.text.size()) fields[i] = item.text.substr(start, end - start);
+            start = end + 1;
+        }
+        line("");
+        line(format("%37s ", "OTHER ID INFORMATION :"));
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!fields[i].empty()) line(format("%35s :  %-35s", labels[i], fields[i].c_str()));
+        line("");
+    }
+
+    void mca(const StatusItem& item) {
+        std::size_t caret = item.text.find('^');
+        std::string id = item.text.substr(0, caret);
+        std::string description = caret == std::string::npos ? "" : item.text.substr(caret + 1);
+        line(format("%3d.  %4s    %s  ", ++run.status.mcaLineNumber, id.c_str(), description.c_str()));
+    }
+
+    void fileLineItem(const StatusItem& item) {
+        if (!item.text.empty() && item.text[0] == '^') {
+            line("");
+            line(format("******** [ %s ] ********", item.text.substr(1).c_str()));
+            fileLine = 0;
+            return;
+        }
+        ++fileLine;
+        std::size_t caret = item.text.rfind('^');
+        std::string text = caret == std::string::npos ? item.text : item.text.substr(caret + 1);
+        if (control::optionGiven(run, opt::NONUMBER))
+            line(text);
+        else
+            line(format("%4d. %s", fileLine, text.c_str()));
+    }
+
+    void program(const StatusItem& item) {
+        std::size_t first = item.text.find('^');
+        std::string head = item.text.substr(0, first);
+        std::string rest = first == std::string::npos ? "" : item.text.substr(first + 1);
+        rest = rest.substr(0, rest.find('^'));
+        int number = ++run.status.programLineNumber;
+        if (rest.size() < 45 && head.size() < 33) {
+            char fill = control::optionGiven(run, opt::NODOTS) ? ' ' : '.';
+            std::string filler(rest.size() < 35 ? 35 - rest.size() : 0, fill);
+            line(format("%3d. %s %s %s", number, rest.c_str(), filler.c_str(), head.c_str()));
+        } else {
+            line(format("%3d. %s\n            %s", number, rest.c_str(), head.c_str()));
+        }
+    }
+
+    void item(const RequestType& type, const ItemRow& row, const StatusItem& item) {
+        switch (type.code) {
+            case Id:
+                if (row.code == kOtherId) return otherId(item);
+                return plain(row, item);
+            case Mca: return mca(item);
+            case Environment:
+            case DosExtensions:
+            case Drive: return line(item.text);
+            case SystemFile:
+            case ApplicationFile: return fileLineItem(item);
+            case Program: return program(item);
+            default: return plain(row, item);
+        }
+    }
+
+    void section(const RequestType& type) {
+        bool printed = false;
+        for (const ItemRow& row : itemTable()) {
+            if (row.type != type.code) continue;
+            for (const StatusItem* found = findItem(run, row.code); found; found = findItem(run, row.code, found)) {
+                if (!printed) {
+                    std::string title = type.description;
+                    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    printHeader(run, title + " INFORMATION");
+                    printed = true;
+                }
+                item(type, row, *found);
+            }
+        }
+        if (printed) line("");
+    }
+};
+
+}  // namespace
+
+void printStatusReport(Run& run) {
+    if (run.output.open) return;
+    auto types = requestTypes();
+    auto& done = run.status.done;
+    done.fill(false);
+    Printer printer{run};
+    for (std::size_t round = 0; round < types.size(); ++round) {
+        int pick = -1;
+        for (std::size_t i = 0; i < types.size(); ++i)
+            if (!done[i] && (pick < 0 || types[i].reportOrder < types[static_cast<std::size_t>(pick)].reportOrder))
+                pick = static_cast<int>(i);
+        done[static_cast<std::size_t>(pick)] = true;
+        printer.section(types[static_cast<std::size_t>(pick)]);
+    }
+}
+
+}  // namespace qor::status

@@ -1,0 +1,195 @@
+// The run flow as a user sees it: banners, the early ends, the exit path and its messages.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using qortest::runQor;
+using qortest::RunOptions;
+using qortest::RunResult;
+using qortest::TempDir;
+
+const std::string title = "\nNETWORK INVENTORY (QOR) 1.70B\n\n";
+const std::string endLine = "QOR: End of program run.\n";
+
+struct Folder {
+    TempDir dir;
+    RunOptions options() const {
+        RunOptions o;
+        o.cwd = dir.path();
+        o.env = {{"QORINI", "NOLAN"}};
+        return o;
+    }
+    RunResult run(const std::vector<std::string>& args) const { return runQor(args, options()); }
+    RunResult run(const std::vector<std::string>& args, std::map<std::string, std::string> env) const {
+        RunOptions o = options();
+        for (auto& [k, v] : env) o.env[k] = v;
+        return runQor(args, o);
+    }
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(RunFlow, NoArgumentShowsBannerEmptyLineAndMessage8) {
+    Folder f;
+    RunResult r = f.run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind(title, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 8 - No command was entered on the command line\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.rfind(title + "\n", 0), 0u) << r.out;
+}
+
+TEST(RunFlow, OptionBeforeCommandWordEndsWithMessage77AndCode0) {
+    Folder f;
+    RunResult r = f.run({"/QUIET", "STATUS"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 77 - Options must be at the end of the command line\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("STATUS"), std::string::npos) << "nothing ran: " << r.err;
+}
+
+TEST(RunFlow, OutOfRangeValueReportsMessage27AndTheRunGoesOn) {
+    Folder f;
+    RunResult r = f.run({"RUN", "/AUTODAYS=0"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 27 - Value for the 'AUTODAYS' option is out of range \n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(endLine), std::string::npos) << r.err;
+}
+
+TEST(RunFlow, LockedOptionWithOnErrorEEndsWithItsNumber) {
+    Folder f;
+    qortest::writeFile(f.dir / "QOR.INI", "OVERRIDE=OUTDIR\nOUTDIR=C:\\\n");
+    RunResult r = f.run({"RUN", "/ONERROR=E", "/OUTDIR=C:\\TMP"});
+    EXPECT_EQ(r.exitCode, 63) << r.err;
+    const auto locked = r.err.find("QOR: ERROR 63 - Option is locked from being overridden: OUTDIR\n");
+    const auto aborted = r.err.find("QOR: ERROR 95 - Execution aborted\n");
+    ASSERT_NE(locked, std::string::npos) << r.err;
+    ASSERT_NE(aborted, std::string::npos) << r.err;
+    EXPECT_LT(locked, aborted);
+}
+
+TEST(RunFlow, NormalEndSaysEndOfProgramRunOnce) {
+    Folder f;
+    RunResult r = f.run({"RUN"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(occurrences(r.err, endLine), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind(title, 0), 0u) << r.err;
+}
+
+TEST(RunFlow, UnknownCommandEndsWithMessage11) {
+    Folder f;
+    RunResult r = f.run({"NOSUCHCMD"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("QOR: ERROR 11 - Invalid command entered on the command line\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(endLine), std::string::npos) << "every end goes through the exit path: " << r.err;
+}
+
+TEST(RunFlow, AutoShowsNeitherBannerNorTheEndLine) {
+    Folder f;
+    RunResult r = f.run({"auto", "/BANNER=SITE"});
+    EXPECT_EQ(r.err.find("NETWORK INVENTORY"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SITE"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("End of program run."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("NETWORK INVENTORY"), std::string::npos) << r.out;
+}
+
+TEST(RunFlow, QorHelloReplacesBothBannersAndIsNeverCopied) {
+    Folder f;
+    RunResult r = f.run({"RUN", "/BANNER=SITE"}, {{"QORHELLO", "Good morning"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("\nGood morning\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("NETWORK INVENTORY"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SITE"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Good morning"), std::string::npos) << r.out;
+}
+
+struct BannerCase {
+    std::vector<std::string> args;
+    std::string shown;
+};
+
+class SecondBanner : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(SecondBanner, ShowsBannerValueWithBlanksForTheSpaceCharacter) {
+    Folder f;
+    RunResult r = f.run(GetParam().args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.rfind(title + GetParam().shown + "\n\n", 0), 0u) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SecondBanner,
+                         ::testing::Values(BannerCase{{"RUN", "/BANNER=main_site"}, "MAIN SITE"},
+                                           BannerCase{{"RUN", "/SPACECHAR=+", "/BANNER=MAIN+SITE_2"}, "MAIN SITE_2"},
+                                           BannerCase{{"RUN"}, ""}));
+
+TEST(RunFlow, RedirectedOutputReceivesTheFirstBannerOnce) {
+    Folder f;
+    RunResult r = f.run({"RUN", "/BANNER=SECOND_ONE"});
+    EXPECT_EQ(r.out.rfind(title, 0), 0u) << r.out;
+    EXPECT_EQ(occurrences(r.out, "NETWORK INVENTORY"), 1u) << r.out;
+    EXPECT_EQ(r.out.find("SECOND ONE"), std::string::npos) << r.out;
+}
+
+TEST(RunFlow, QuietWithCheckShowsNoBanner) {
+    Folder f;
+    RunResult r = f.run({"CHECK", "/QUIET"}, {{"QOROPT", "QUIET"}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.find("NETWORK INVENTORY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 11 - "), std::string::npos) << r.err;
+}
+
+TEST(RunFlow, NomsgEDropsTheEndLine) {
+    Folder f;
+    RunResult r = f.run({"RUN", "/NOMSG=E"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("End of program run."), std::string::npos) << r.err;
+}
+
+TEST(RunFlow, RingbellSoundsOnceAtExitUnlessSilenced) {
+    Folder f;
+    RunResult ringing = f.run({"RUN", "/RINGBELL"});
+    EXPECT_EQ(occurrences(ringing.err, "\a"), 1u) << ringing.err;
+    RunResult silent = f.run({"RUN", "/RINGBELL", "/SILENCEBELL"});
+    EXPECT_EQ(occurrences(silent.err, "\a"), 0u) << silent.err;
+}
+
+}  // namespace
+
+namespace {
+
+struct StartupCase {
+    const char* dosVersion;
+    const char* shown;
+    const char* notShown;
+};
+
+class StartupFile : public ::testing::TestWithParam<StartupCase> {};
+
+// An OS/2 DOS box (version 10 and up) starts from STARTUP.CMD, DOS from AUTOEXEC.BAT.
+TEST_P(StartupFile, ComesFromTheDosVersion) {
+    TempDir dir;
+    qortest::writeFile(dir / "c" / "STARTUP.CMD", "SET OS2START=1\r\n");
+    qortest::writeFile(dir / "c" / "AUTOEXEC.BAT", "SET DOSSTART=1\r\n");
+    qortest::writeFile(dir / "c" / "CONFIG.SYS", "FILES=30\r\n");
+    qortest::writeFile(dir / "pc.ini", std::string("[machine]\nbase = bare\n[dos]\nversion = ") + GetParam().dosVersion +
+                                           "\n[drives]\nC = c\n");
+    RunOptions o;
+    o.env = {{"QORMACHINE", (dir / "pc.ini").string()}, {"QORINI", "NONE"}};
+    RunResult r = runQor({"STATUS", "TXT"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(GetParam().notShown), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FILES=30"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StartupFile,
+                         ::testing::Values(StartupCase{"10.30", "SET OS2START=1", "SET DOSSTART=1"},
+                                           StartupCase{"6.20", "SET DOSSTART=1", "SET OS2START=1"}));
+
+}  // namespace

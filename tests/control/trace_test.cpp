@@ -1,0 +1,179 @@
+// The debug trace writer, KXDEBUG.TXT, the DOS call and position traces, the heap
+// checkpoints and the memory accounting of DEBUG M and MEMSIZE.
+#include "control/trace.h"
+
+#include "control/file_utils.h"
+#include "control/memory.h"
+#include "control/run.h"
+#include "utils_test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using qortest::capture;
+using qortest::readFile;
+using qortest::UtilRun;
+
+TEST(TraceWriter, FileOpensGoToKxdebugWithDebugfileAndNothingToTheScreen) {
+    UtilRun r;
+    r.machine->terminal = true;
+    qortest::writeFile(r.host("KXDEBUG.TXT"), "an older run\r\n");
+    qortest::writeFile(r.host("A.TXT"), "a\n");
+    r.set("DEBUG", "O");
+    r.set("DEBUGFILE");
+    auto got = capture([&] {
+        auto file = qor::control::openSharedRead(*r.run, "C:\\A.TXT", true, "sub.c", 41);
+        EXPECT_TRUE(file);
+    });
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, "");
+    r.run->trace.debugFile.reset();
+    EXPECT_EQ(readFile(r.host("KXDEBUG.TXT")),
+              " >> Opening file C:\\A.TXT for readshared 1 at sub/41\r\n"
+              " >> Opening file C:\\A.TXT for readshared 2 at sub/41\r\n");
+}
+
+TEST(TraceWriter, WithoutDebugfileLinesGoToStandardError) {
+    UtilRun r;
+    r.machine->terminal = true;
+    r.set("DEBUG", "O");
+    auto got = capture([&] {
+        qor::control::openForWriting(*r.run, "C:\\OUT.TXT", false, true, "dbase", 7);
+        qor::control::writeTraceLine(*r.run, "second");
+    });
+    EXPECT_EQ(got.err, " >> Opening file C:\\OUT.TXT for writeonly at dbase/7\n >> second\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_FALSE(std::filesystem::exists(r.host("KXDEBUG.TXT")));
+}
+
+TEST(TraceWriter, TraceFileThatCannotBeCreatedEndsTheRun) {
+    UtilRun r;
+    r.machine->terminal = true;
+    std::filesystem::create_directories(r.host("KXDEBUG.TXT"));
+    r.set("DEBUGFILE");
+    auto got = capture([&] { qor::control::writeTraceLine(*r.run, "x"); });
+    EXPECT_EQ(got.exitCode, 1);
+    EXPECT_EQ(got.err, "QOR: ERROR 25 - Internal error detected (sub2/310)\n");
+    EXPECT_FALSE(got.out.empty());
+}
+
+TEST(TraceWriter, TextsErrorTraceAndPosition) {
+    UtilRun r;
+    r.machine->terminal = true;
+    r.set("DEBUG", "H");
+    auto got = capture([&] {
+        qor::control::traceTexts(*r.run, {"Memalloc: ", "12", "40"});
+        qor::control::errorTrace(*r.run, "bad");
+        qor::control::tracePosition(*r.run, "opt", 120);
+        qor::control::traceFormatted(*r.run, "%s=%d", "n", 5);
+    });
+    EXPECT_EQ(got.err, " >>  Memalloc:  12 40\n\a >> *!*: bad\n >>  At line  120  in  opt\n >> n=5\n");
+}
+
+TEST(TraceWriter, PositionNeedsLetterH) {
+    UtilRun r;
+    r.set("DEBUG", "O");
+    auto got = capture([&] { qor::control::tracePosition(*r.run, "opt", 120); });
+    EXPECT_EQ(got.err, "");
+}
+
+TEST(TraceDosCall, Letter2TracesEveryCallLetter1OnlyFailures) {
+    struct Case {
+        const char* letters;
+        int code;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"2", 0, true}, {"2", 18, true}, {"1", 18, true}, {"1", 0, false}, {"O", 18, false},
+    };
+    for (const Case& c : cases) {
+        UtilRun r;
+        r.set("DEBUG", c.letters);
+        auto got = capture([&] { qor::control::traceDosCall(*r.run, "findfirst", "C:\\*.*", c.code); });
+        std::string line = "File=C:\\*.*           Call=findfirst      :  Ret=" + std::to_string(c.code) + "\n";
+        EXPECT_EQ(got.out, c.shown ? line : "") << c.letters << " " << c.code;
+        EXPECT_EQ(got.err, "");
+    }
+}
+
+TEST(TraceCheckpoint, ReportsOnlyADamagedHeap) {
+    struct Case {
+        std::optional<bool> heap;
+        const char* err;
+        const char* out;
+    };
+    const Case cases[] = {
+        {std::nullopt, "", ""},
+        {true, "", ""},
+        {false, "\a >> *!*: HEAP ERROR! - Bad Heap Node\n", "* SOURCE ERROR at opt line 310 \n"},
+    };
+    for (const Case& c : cases) {
+        UtilRun r;
+        r.machine->terminal = true;
+        r.machine->heap = c.heap;
+        auto got = capture([&] { qor::control::checkpoint(*r.run, "opt", 310); });
+        EXPECT_EQ(got.err, c.err);
+        EXPECT_EQ(got.out, c.out);
+        EXPECT_EQ(got.exitCode, -1);
+    }
+}
+
+TEST(MemoryAccounting, DebugMTracesEveryAllocationAndRelease) {
+    UtilRun r;
+    r.machine->terminal = true;
+    r.set("DEBUG", "M");
+    auto got = capture([&] {
+        void* block = qor::control::allocate(*r.run, 100);
+        char* text = qor::control::duplicateText(*r.run, "abc");
+        EXPECT_STREQ(text, "abc");
+        qor::control::release(*r.run, block);
+        qor::control::release(*r.run, text);
+        qor::control::release(*r.run, nullptr);
+    });
+    EXPECT_EQ(got.err, " >>  Memalloc:  100 100\n >>  Memstrdup:  3 103\n"
+                       " >>  Memfree:  100 3\n >>  Memfree:  3 0\n");
+    EXPECT_EQ(r.run->trace.bytesInUse, 0);
+}
+
+TEST(MemoryAccounting, MemsizeShowsTotalsOnExactMultiplesOnly) {
+    UtilRun r;
+    r.machine->terminal = true;
+    r.set("MEMSIZE", "1000");
+    std::vector<void*> blocks;
+    auto got = capture([&] {
+        for (std::size_t bytes : {600u, 300u, 100u, 999u, 1000u, 1u}) {
+            blocks.push_back(qor::control::allocate(*r.run, bytes));
+        }
+    });
+    EXPECT_EQ(got.err, "QOR: Memory alloc: 1000\nQOR: Memory alloc: 3000\n");
+    for (void* b : blocks) qor::control::release(*r.run, b);
+    EXPECT_EQ(r.run->trace.bytesInUse, 0);
+}
+
+TEST(MemoryAccounting, OffWithoutDebugMOrMemsize) {
+    UtilRun r;
+    auto got = capture([&] {
+        void* block = qor::control::allocate(*r.run, 64);
+        static_cast<char*>(block)[63] = 'x';
+        qor::control::release(*r.run, block);
+    });
+    EXPECT_EQ(got.err, "");
+    EXPECT_FALSE(r.run->trace.accounting);
+    EXPECT_EQ(r.run->trace.bytesInUse, 0);
+}
+
+TEST(MemoryAccounting, ImpossibleAllocationRunsTheOutOfMemoryStop) {
+    UtilRun r;
+    r.machine->terminal = true;
+    auto got = capture([&] { qor::control::allocate(*r.run, SIZE_MAX); });
+    EXPECT_EQ(got.exitCode, 1);
+    EXPECT_NE(got.err.find("QOR: ERROR 82 - Out of Memory\n"), std::string::npos);
+    EXPECT_TRUE(r.run->abort);
+}
+
+}  // namespace

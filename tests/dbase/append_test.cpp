@@ -1,0 +1,136 @@
+// Appending: buffered records of a new file, records written at once to an existing shared
+// file, many processes appending to one file, cutting a file back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbase/table.h"
+#include "dbase_test_util.h"
+
+using namespace qor::dbase;
+
+namespace {
+
+const std::vector<FieldSpec> kLogFields = {{"WRITER", 'N', 4, 0}, {"SEQ", 'N', 6, 0}, {"NOTE", 'C', 20, 0}};
+
+Result appendLog(Table& table, int writer, int seq) {
+    table.blankRecord();
+    table.replaceNumber(1, writer);
+    table.replaceNumber(2, seq);
+    table.replaceText(3, "writer " + std::to_string(writer));
+    return table.append();
+}
+
+void createLog(const std::string& path, int records) {
+    Table table;
+    ASSERT_TRUE(table.create(path, kLogFields).ok());
+    for (int i = 1; i <= records; ++i) ASSERT_TRUE(appendLog(table, 0, i).ok());
+    ASSERT_TRUE(table.close().ok());
+}
+
+std::int32_t countOnDisk(const std::string& path) {
+    Table reader;
+    EXPECT_TRUE(reader.open(path).ok());
+    return reader.recordCount();
+}
+
+const char* kDbfreadCount = R"(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1])
+rows = list(t)
+pairs = set((int(r['WRITER']), int(r['SEQ'])) for r in rows)
+print(len(rows), len(pairs))
+)";
+
+}  // namespace
+
+TEST(Append, ExistingFileGetsEachRecordAtOnce) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    createLog(path, 2);
+    Table table;
+    ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+    ASSERT_TRUE(appendLog(table, 1, 3).ok());
+    EXPECT_EQ(table.recordNumber(), 3);
+    EXPECT_EQ(countOnDisk(path), 3);
+    ASSERT_TRUE(appendLog(table, 1, 4).ok());
+    EXPECT_EQ(countOnDisk(path), 4);
+    ASSERT_TRUE(table.goTo(4).ok());
+    EXPECT_EQ(table.fieldLong(2), 4);
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "4 4\n");
+}
+
+TEST(Append, NewFileBuffersRecordsUntilTheBufferFills) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    Table table;
+    ASSERT_TRUE(table.create(path, kLogFields).ok());
+    ASSERT_TRUE(appendLog(table, 0, 1).ok());
+    EXPECT_EQ(countOnDisk(path), 0);
+    for (int i = 2; i <= 3000; ++i) ASSERT_TRUE(appendLog(table, 0, i).ok());
+    std::int32_t written = countOnDisk(path);
+    EXPECT_GT(written, 0);  // 3000 records of 31 bytes fill the buffer at least once
+    EXPECT_LT(written, 3000);
+    ASSERT_TRUE(table.goTo(2999).ok());  // a record still in the buffer reads back
+    EXPECT_EQ(table.fieldLong(2), 2999);
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(countOnDisk(path), 3000);
+    EXPECT_EQ(std::filesystem::file_size(path), 32u + 3 * 32 + 1 + 3000 * 31 + 1);
+}
+
+TEST(Append, TruncateTakesTheFileBack) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    createLog(path, 5);
+    auto before = std::filesystem::file_size(path);
+    Table table;
+    ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+    for (int i = 6; i <= 8; ++i) ASSERT_TRUE(appendLog(table, 1, i).ok());
+    EXPECT_EQ(table.truncate(9).code(), ErrorCode::BadRecord);
+    ASSERT_TRUE(table.truncate(5).ok());
+    EXPECT_EQ(table.recordCount(), 5);
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(std::filesystem::file_size(path), before);
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "5 5\n");
+}
+
+// Twenty processes append 200 records each to one existing file.
+TEST(Append, ConcurrentAppendersLoseNothing) {
+    constexpr int kWriters = 20;
+    constexpr int kEach = 200;
+    qortest::TempDir dir;
+    std::string path = (dir / "SHARED.DBF").string();
+    createLog(path, 0);
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= kWriters; ++writer) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Table table;
+            Result r = table.open(path, OpenMode::Update);
+            for (int seq = 1; r && seq <= kEach; ++seq) r = appendLog(table, writer, seq);
+            if (r) r = table.close();
+            if (!r) std::fprintf(stderr, "writer %d: %s\n", writer, r.message().c_str());
+            _exit(r ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Table table;
+    ASSERT_TRUE(table.open(path).ok());
+    ASSERT_EQ(table.recordCount(), kWriters * kEach);
+    std::set<std::pair<int, int>> seen;
+    for (Result r = table.goTo(1); r.ok(); r = table.skip())
+        seen.insert({table.fieldLong(1), table.fieldLong(2)});
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kEach));
+    EXPECT_EQ(std::filesystem::file_size(path), 32u + 3 * 32 + 1 + kWriters * kEach * 31 + 1);
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "4000 4000\n");
+}

@@ -1,0 +1,63 @@
+#include "output/batch_writer.h"
+#include "output/dataset.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output_test_run.h"
+
+using namespace qor;
+using qortest::OutputRun;
+
+namespace {
+
+const std::string header =
+    "REM ** -----------------------------\r\n\r\n"
+    "REM ** TEMPORARY BATCH FILE\r\n\r\n"
+    "REM ** WRITTEN BY QOR.EXE\r\n\r\n";
+
+std::string writeBatch(OutputRun& t, const std::vector<std::string>& files) {
+    t.output(output::TypeBatch, output::KindBatch);
+    qortest::stderrOf([&] {
+        EXPECT_TRUE(output::openbasedata(*t.run));
+        for (const auto& f : files) {
+            t.run->output.currentFilePath = f;
+            output::writebaserec(*t.run);
+        }
+        output::closebasedata(*t.run);
+    });
+    return qortest::readFile(t.host("c", "QORBATCH.BAT"));
+}
+
+}  // namespace
+
+TEST(BatchWriter, TemplateTakesThePathAndPassesOtherPercentSequences) {
+    const struct {
+        std::string lineTemplate, path, line;
+    } cases[] = {
+        {"COPY %s A:\\", "C:\\DOS\\EDIT.COM", "COPY C:\\DOS\\EDIT.COM A:\\"},
+        {"%1 %s %2", "C:\\A.EXE", "%1 C:\\A.EXE %2"},
+        {"ECHO %s %s %%d %n", "C:\\X", "ECHO C:\\X C:\\X %%d %n"},
+        {"DEL %s", "C:\\100%S.TXT", "DEL C:\\100%S.TXT"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(output::batchLine(c.lineTemplate, c.path), c.line);
+}
+
+TEST(BatchWriter, HeaderThenOneLinePerFile) {
+    OutputRun t;
+    t.run->output.batchTemplate = "COPY %s A:\\";
+    EXPECT_EQ(writeBatch(t, {"C:\\DOS\\EDIT.COM", "C:\\AUTOEXEC.BAT"}),
+              header + "COPY C:\\DOS\\EDIT.COM A:\\\r\nCOPY C:\\AUTOEXEC.BAT A:\\\r\n");
+}
+
+TEST(BatchWriter, NoHeaderWithNobathdrAndTheDefaultTemplateWithoutOne) {
+    OutputRun t;
+    t.set("NOBATHDR");
+    EXPECT_EQ(writeBatch(t, {"C:\\A.EXE"}), "%1 C:\\A.EXE %2\r\n");
+}
+
+TEST(BatchWriter, AnExistingFileIsReplacedEvenWithAppendAndRecordsWithoutAPathGiveNoLine) {
+    OutputRun t;
+    qortest::writeFile(t.host("c", "QORBATCH.BAT"), "OLD\r\n");
+    t.set("APPEND");
+    EXPECT_EQ(writeBatch(t, {""}), header);
+    EXPECT_EQ(t.run->output.recordNumber, 0u);
+}

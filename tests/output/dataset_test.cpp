@@ -1,0 +1,186 @@
+#include "output/dataset.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output/record_buffer.h"
+#include "output_test_run.h"
+
+#include <map>
+#include <set>
+
+using namespace qor;
+using qortest::OutputRun;
+
+namespace {
+
+std::vector<std::string> fieldNames(const Run& run) {
+    std::vector<std::string> names;
+    for (const auto& f : run.output.buffer->fields) names.push_back(f.name);
+    return names;
+}
+
+struct OrderCase {
+    std::vector<std::string> options;
+    int kind;
+    std::vector<std::string> fields;
+};
+
+}  // namespace
+
+TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
+    const OrderCase cases[] = {
+        {{}, 7, {"ID", "VALUE"}},
+        {{"DESC"}, 7, {"ID", "VALUE", "DESC"}},
+        {{"TIMESTAMP", "ID", "DESC"}, 7, {"TSDATE", "TSTIME", "USERNAME", "COMPID", "USERID", "ID", "VALUE", "DESC"}},
+        {{"UNPACKFIELDS"}, 7, {"ID", "VALUE", "NAME", "SIZE", "DATE", "TIME", "PRODNO", "COMPNO", "SIZE2",
+                               "SIZE3", "PATH", "VERSION", "TYPE", "DUPS", "MSTYPE", "MISC1", "MISC2"}},
+        {{}, 1, {"PROGNO", "PROGNAME", "FILENAME", "DRIVE", "PATH", "SIZE", "DATE", "TIME"}},
+        {{"DESC"}, 1, {"PROGNO", "PROGNAME", "FILENAME", "DRIVE", "PATH", "SIZE", "DATE", "TIME", "SERVER"}},
+        {{"DESC"}, 4, {"DRIVE", "DIRNAME", "FILENAME", "EXT", "ATTRS", "SIZE", "DATE", "TIME"}},
+        {{"SERVERS"}, 6, {"DRIVE", "TOTAL", "USED", "FREE", "USEDP", "FREEP", "SERVER"}},
+        {{}, 10, {"ID", "DESCRIP", "FLAG", "MISC"}},
+    };
+    for (const auto& c : cases) {
+        OutputRun t;
+        for (const auto& o : c.options) t.set(o);
+        t.output(output::TypeDelimited, c.kind);
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        EXPECT_EQ(fieldNames(*t.run), c.fields) << "kind " << c.kind;
+        output::closebasedata(*t.run);
+    }
+}
+
+TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
+    std::map<int, int> rows;
+    for (const auto& row : output::fieldTable()) ++rows[row.kind];
+    for (const auto& [kind, count] : rows) {
+        OutputRun t;
+        t.set("DESC");
+        t.set("SERVERS");
+        output::addbasekind(*t.run, kind);
+        const auto& fields = t.run->output.buffer->fields;
+        EXPECT_EQ(static_cast<int>(fields.size()), count) << "kind " << kind;
+        for (const auto& f : fields) {
+            for (char ch : f.name) EXPECT_FALSE(ch >= 'a' && ch <= 'z') << f.name;
+            EXPECT_TRUE(f.type == 'C' || f.type == 'N' || f.type == 'D') << f.name;
+            if (f.type == 'D') {
+                EXPECT_EQ(f.width, 8) << f.name;
+            }
+        }
+    }
+    EXPECT_EQ(output::kindSuffix(7), "INV.INV");
+    EXPECT_EQ(output::kindSuffix(9), "BATCH");
+    EXPECT_EQ(output::kindSuffix(31), "RES15");
+    EXPECT_EQ(output::kindSuffix(32), "");
+}
+
+TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
+    OutputRun t;
+    EXPECT_TRUE(output::addbasefield(*t.run, "when", 'd', 3, 2));
+    const auto& f = t.run->output.buffer->fields.back();
+    EXPECT_EQ(f.name, "WHEN");
+    EXPECT_EQ(f.type, 'D');
+    EXPECT_EQ(f.width, 8);
+    EXPECT_EQ(f.decimals, 0);
+
+    const std::string err = qortest::stderrOf([&] {
+        EXPECT_TRUE(output::addbasefield(*t.run, "AVERYLONGNAME", 'C', 10, 0));
+    });
+    EXPECT_EQ(t.run->output.buffer->fields.back().name, "AVERYLONGN");
+    EXPECT_NE(err.find("25"), std::string::npos) << err;
+
+    // 4000 bytes at most: the field that goes past stays defined, but fails.
+    for (int i = 0; i < 15; ++i) output::addbasefield(*t.run, std::string(1, 'F').append(std::to_string(i)), 'C', 254, 0);
+    const std::string big = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*t.run, "X", 'C', 254, 0)); });
+    EXPECT_NE(big.find("Maximum record size exceeded"), std::string::npos) << big;
+
+    OutputRun many;
+    for (int i = 0; i < 100; ++i) output::addbasefield(*many.run, std::string(1, 'N').append(std::to_string(i)), 'N', 1, 0);
+    const std::string full = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*many.run, "MORE", 'N', 1, 0)); });
+    EXPECT_NE(full.find("maximum number of data fields exceeded"), std::string::npos) << full;
+    EXPECT_EQ(many.run->output.buffer->fields.size(), 100u);
+}
+
+TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
+    struct Case {
+        int width;
+        std::size_t length;
+        std::string stored;
+    };
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const Case cases[] = {
+        {10, 12, "ABCDEF..."},  // width - 4 characters, then "..."
+        {8, 9, "ABCD..."},
+        {3, 6, "ABCDEF"},       // at most 7 characters: kept whole for the writer to cut
+        {3, 9, "ABC"},          // too narrow for "...": cut to the width
+        {2, 7, "ABCDEFG"},
+        {1, 12, "A"},
+        {10, 10, "ABCDEFGHIJ"}, // fits
+    };
+    for (const auto& c : cases) {
+        OutputRun t;
+        output::addbasefield(*t.run, "F", 'C', c.width, 0);
+        const std::string err = qortest::stderrOf([&] { output::addbasedata(*t.run, 0, text.substr(0, c.length)); });
+        EXPECT_EQ(t.run->output.buffer->texts[0], c.stored) << c.width << "/" << c.length;
+        const bool reported = c.length > static_cast<std::size_t>(c.width);
+        EXPECT_EQ(err.find("Truncated field  (rec=0,fld='F',maxl=" + std::to_string(c.width) +
+                           ",actl=" + std::to_string(c.length) + ")") != std::string::npos,
+                  reported)
+            << err;
+    }
+}
+
+TEST(TextRule, ThreeHundredCharactersLeaveTheFieldEmpty) {
+    OutputRun t;
+    output::addbasefield(*t.run, "F", 'C', 10, 0);
+    qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
+    EXPECT_FALSE(t.run->output.buffer->hasValue(0));
+}
+
+TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
+    for (int type : {output::TypeWorksheet, output::TypeDelimited}) {
+        OutputRun t;
+        t.run->output.type = type;
+        output::addbasefield(*t.run, "F", 'C', 20, 0);
+        output::addbasedata(*t.run, 0, std::string("\\DOS"));
+        EXPECT_EQ(t.run->output.buffer->texts[0], type == output::TypeWorksheet ? "'\\DOS" : "\\DOS");
+    }
+}
+
+TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero) {
+    OutputRun t;
+    t.set("TIMESTAMP");
+    t.set("ID");
+    t.set("COMPUTERID", "PC 12 SALES");
+    t.output(output::TypeDelimited, output::KindStatus);
+    ASSERT_TRUE(output::openbasedata(*t.run));
+    const auto& b = *t.run->output.buffer;
+    output::addbasedata(*t.run, 0, std::int64_t{23});
+    EXPECT_EQ(b.texts[0], "19930301");
+    EXPECT_EQ(b.marks[0], 'D');
+    EXPECT_EQ(b.texts[1], "13:45:07");
+    EXPECT_EQ(b.texts[3], "PC 12 SALES");
+    EXPECT_EQ(b.numbers[5], 23);
+    output::addbasedata(*t.run, 1, std::string("3"));
+    EXPECT_EQ(b.texts[6], "3");
+    const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 2, std::string("x"))); });
+    EXPECT_NE(err.find("Invalid field type '' at record 0"), std::string::npos) << err;
+    output::writebaserec(*t.run);
+    EXPECT_FALSE(b.hasValue(0));
+    EXPECT_FALSE(b.hasValue(6));
+    output::closebasedata(*t.run);
+}
+
+TEST(Values, AddBaseTypedPutsTextOrNumberAndRefusesOtherLetters) {
+    OutputRun t;
+    t.output(output::TypeDelimited, output::KindStatus);
+    ASSERT_TRUE(output::openbasedata(*t.run));
+    const auto& b = *t.run->output.buffer;
+    EXPECT_TRUE(output::addbasetyped(*t.run, 'N', 0, "ignored", -5));
+    EXPECT_TRUE(output::addbasetyped(*t.run, 'C', 1, "text", 99));
+    EXPECT_EQ(b.numbers[0], -5);
+    EXPECT_EQ(b.texts[1], "text");
+    const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasetyped(*t.run, 'X', 1, "no", 0)); });
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(b.texts[1], "text");
+    output::closebasedata(*t.run);
+}

@@ -1,0 +1,58 @@
+#include "output/dataset.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output_test_run.h"
+
+using namespace qor;
+using qortest::OutputRun;
+
+TEST(DelimitedWriter, TextsQuotedNumbersBareMissingFieldsEmptyCrLfLines) {
+    OutputRun t;
+    t.set("TIMESTAMP");
+    t.set("DESC");
+    t.output(output::TypeDelimited, output::KindStatus);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        output::addbasedata(*t.run, 0, std::int64_t{23});
+        output::addbasedata(*t.run, 1, std::string("3"));
+        output::addbasedata(*t.run, 2, std::string("Floppy drives"));
+        output::writebaserec(*t.run);
+        output::addbasedata(*t.run, 0, std::int64_t{-7});
+        output::addbasedata(*t.run, 2, std::string("say \"hi\", ok"));
+        output::writebaserec(*t.run);
+        output::addbasedata(*t.run, 0, std::int64_t{8});
+        output::addbasedata(*t.run, 1, std::string("ABCDEFG"));
+        output::writebaserec(*t.run);
+        output::closebasedata(*t.run);
+    });
+    EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")),
+              "\"19930301\",\"13:45:07\",23,\"3\",\"Floppy drives\"\r\n"
+              "\"19930301\",\"13:45:07\",-7,,\"say \"hi\", ok\"\r\n"
+              "\"19930301\",\"13:45:07\",8,\"ABCDEFG\",\r\n");
+}
+
+TEST(DelimitedWriter, ShortTextsLongerThanTheirFieldAreWrittenWhole) {
+    OutputRun t;
+    t.output(output::TypeDelimited, output::KindDiskSpace);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        output::addbasedata(*t.run, 0, std::string("C:\\"));  // DRIVE is one wide
+        output::addbasedata(*t.run, 1, std::int64_t{5'000'000'000});
+        output::writebaserec(*t.run);
+        output::closebasedata(*t.run);
+    });
+    EXPECT_EQ(qortest::readFile(t.host("c", "QORDSKSP.ASC")), "\"C:\\\",5000000000,,,,\r\n");
+}
+
+TEST(DelimitedWriter, AppendAddsLinesAtTheEnd) {
+    OutputRun t;
+    qortest::writeFile(t.host("c", "QORINV.ASC"), "1,\"old\"\r\n");
+    t.set("APPEND");
+    t.output(output::TypeDelimited, output::KindStatus);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        t.status(2, "new");
+        output::closebasedata(*t.run);
+    });
+    EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")), "1,\"old\"\r\n2,\"new\"\r\n");
+}

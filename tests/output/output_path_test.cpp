@@ -1,0 +1,128 @@
+#include "output/output_lifecycle.h"
+#include "output/field_table.h"
+#include "output_test_run.h"
+
+#include <utility>
+
+using namespace qor;
+using qortest::OutputRun;
+
+namespace {
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+struct PathCase {
+    int type;
+    int kind;
+    Options options;
+    std::string path;  // empty: refused
+};
+
+}  // namespace
+
+TEST(OutputPath, NameDirectoryAndExtensionFollowTheOptions) {
+    const PathCase cases[] = {
+        {output::TypeDelimited, output::KindStatus, {}, "C:\\QORINV.ASC"},
+        {output::TypeDbase, output::KindStatus, {}, "C:\\QORINV.DBF"},
+        {output::TypeWorksheet, output::KindFiles, {}, "C:\\QORFILES.WK1"},
+        {output::TypeDbase, output::KindProgramShell, {}, "C:\\QORPROGI.DBF"},
+        {output::TypeDbase, output::KindAdapterShell, {}, "C:\\QORMCA.DBF"},
+        {output::TypeBatch, output::KindFiles, {}, "C:\\QORBATCH.BAT"},
+        {output::TypeBatch, output::KindBatch, {{"BATFILENAME", "RUNME.TXT"}}, "C:\\RUNME.BAT"},
+        {output::TypeDelimited, output::KindStatus, {{"FILENAME", "REPORT.TXT"}}, "C:\\REPORT.ASC"},
+        {output::TypeDelimited, output::KindStatus, {{"FILENAME", "VERYLONGNAME"}}, "C:\\VERYLONG.ASC"},
+        {output::TypeDbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}}, "F:\\INV\\QORINV.DBF"},
+        {output::TypeDbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}, {"FILENAME", "C:\\X\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::TypeDbase, output::KindStatus, {{"FILENAME", "F:\\INV\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::TypeDbase, output::KindStatus, {{"FILENAME", ".DBF"}}, ""},
+        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$TEMP"}}, "C:\\QOR00000.DBF"},
+        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$compid"}, {"COMPUTERID", "PC 12 SALES"}}, "C:\\PC12SA.DBF"},
+        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$USERID"}}, ""},
+    };
+    for (const auto& c : cases) {
+        OutputRun t;
+        for (const auto& [name, value] : c.options) t.set(name, value);
+        t.output(c.type, c.kind);
+        std::optional<std::string> path;
+        const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
+        EXPECT_EQ(path.value_or(""), c.path) << (c.options.empty() ? "" : c.options[0].second) << err;
+    }
+}
+
+TEST(OutputPath, BatchFilesInAnOs2BoxEndInCmd) {
+    OutputRun t("10.30");
+    t.output(output::TypeBatch, output::KindBatch);
+    EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QORBATCH.CMD");
+}
+
+TEST(OutputPath, TempTakesTheFirstFreeNumber) {
+    OutputRun t;
+    qortest::writeFile(t.host("c", "QOR00000.ASC"), "");
+    qortest::writeFile(t.host("c", "QOR00001.ASC"), "");
+    t.set("FILENAME", "$TEMP");
+    t.output(output::TypeDelimited, output::KindStatus);
+    EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QOR00002.ASC");
+}
+
+TEST(OutputPath, AnExistingFileNeedsAppendOrOverwrite) {
+    const struct {
+        Options options;
+        bool accepted;
+    } cases[] = {
+        {{}, false},
+        {{{"OVERWRITE", "N"}}, false},
+        {{{"OVERWRITE", "NO"}}, false},
+        {{{"OVERWRITE", ""}}, true},
+        {{{"OVERWRITE", "Y"}}, true},
+        {{{"APPEND", ""}}, true},
+    };
+    for (const auto& c : cases) {
+        OutputRun t;
+        qortest::writeFile(t.host("c", "QORINV.ASC"), "old\r\n");
+        for (const auto& [name, value] : c.options) t.set(name, value);
+        t.output(output::TypeDelimited, output::KindStatus);
+        std::optional<std::string> path;
+        const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
+        EXPECT_EQ(path.has_value(), c.accepted) << err;
+        EXPECT_EQ(err.find("The file C:\\QORINV.ASC already exists - Use Overwrite option") != std::string::npos,
+                  !c.accepted)
+            << err;
+    }
+}
+
+TEST(OutputPath, NotEnoughSpaceIsReportedWithGroupedNumbers) {
+    OutputRun t;
+    t.set("OUTDIR", "A:\\");
+    t.set("NEEDSPACE", "50");
+    t.output(output::TypeDbase, output::KindStatus);
+    std::optional<std::string> path;
+    const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
+    EXPECT_FALSE(path);
+    EXPECT_NE(err.find("Not enough space. Need 50,000 bytes on A:  - Only 49,152 free."), std::string::npos) << err;
+
+    OutputRun enough;
+    enough.set("OUTDIR", "A:\\");
+    enough.set("NEEDSPACE", "49");
+    enough.output(output::TypeDbase, output::KindStatus);
+    EXPECT_EQ(output::buildOutputPath(*enough.run).value_or(""), "A:\\QORINV.DBF");
+}
+
+TEST(OutputPath, AMissingOutdirIsReported) {
+    OutputRun t;
+    t.set("OUTDIR", "F:\\NOWHERE");
+    t.output(output::TypeDbase, output::KindStatus);
+    std::optional<std::string> path;
+    const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
+    EXPECT_FALSE(path);
+    EXPECT_NE(err.find("The directory (F:\\NOWHERE) doesn't exist"), std::string::npos) << err;
+}
+
+TEST(OutputPath, FiletypeWords) {
+    EXPECT_EQ(output::outputTypeOf("DBASE"), output::TypeDbase);
+    EXPECT_EQ(output::outputTypeOf("ASCII"), output::TypeDelimited);
+    EXPECT_EQ(output::outputTypeOf("LOTUS"), output::TypeWorksheet);
+    EXPECT_EQ(output::outputTypeOf("BATCH"), output::TypeBatch);
+    EXPECT_EQ(output::outputTypeOf("BATCHFILE"), output::TypeBatch);
+    EXPECT_FALSE(output::outputTypeOf("PARADOX"));
+    EXPECT_FALSE(output::outputTypeOf("EXCEL"));
+}

@@ -1,0 +1,83 @@
+// A run on a small simulated PC for the output tests: drive C: (current directory C:\),
+// drive F: with an INV folder, and a floppy A: that reports 49,152 bytes free; the clock
+// stands at 1993-03-01 13:45:07.
+#pragma once
+
+#include "control/option_table.h"
+#include "control/run.h"
+#include "output/dataset.h"
+#include "platform/machine.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace qortest {
+
+struct OutputRun {
+    explicit OutputRun(const std::string& dosVersion = "6.20") {
+        std::filesystem::create_directories(dir / "c");
+        std::filesystem::create_directories(dir / "f" / "INV");
+        std::filesystem::create_directories(dir / "a");
+        writeFile(dir / "profile.ini",
+                  "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+                  "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n"
+                  "[drives]\nC = c\nF = f, remote\nA = a, removable, total=1474560, free=49152\n");
+        machine = qor::platform::loadProfileMachine((dir / "profile.ini").string());
+        run = std::make_unique<qor::Run>(*machine);
+        run->options.clearSwitches();
+    }
+
+    void set(const std::string& name, const std::string& value = "") {
+        ASSERT_TRUE(qor::control::setOption(*run, name, false, value)) << name;
+    }
+
+    // The output of a command: type 1 dBASE, 3 delimited, 4 worksheet, 5 batch.
+    void output(int type, int kind) {
+        run->output.requested = true;
+        run->output.type = type;
+        run->output.kind = kind;
+    }
+
+    // One status record: item code and value.
+    void status(std::int64_t id, const std::string& value) {
+        qor::output::addbasedata(*run, 0, id);
+        qor::output::addbasedata(*run, 1, value);
+        qor::output::writebaserec(*run);
+    }
+
+    std::filesystem::path host(const std::string& drive, const std::string& relative) const {
+        return dir / drive / relative;
+    }
+
+    TempDir dir;
+    std::unique_ptr<qor::platform::Machine> machine;
+    std::unique_ptr<qor::Run> run;
+};
+
+template <class F>
+std::string stderrOf(F&& call) {
+    testing::internal::CaptureStderr();
+    call();
+    return testing::internal::GetCapturedStderr();
+}
+
+template <class F>
+std::string stdoutOf(F&& call) {
+    testing::internal::CaptureStdout();
+    call();
+    return testing::internal::GetCapturedStdout();
+}
+
+// Runs a Python snippet in the system interpreter, where python3-dbfread lives.
+inline RunResult python(const std::string& script) {
+    TempDir d;
+    writeFile(d / "check.py", script);
+    return runShell("/usr/bin/python3 " + (d / "check.py").string() + " 2>&1");
+}
+
+}  // namespace qortest

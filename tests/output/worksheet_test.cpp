@@ -1,0 +1,207 @@
+#include "output/dataset.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output/worksheet.h"
+#include "output_test_run.h"
+
+#include <cstring>
+
+using namespace qor;
+using qortest::OutputRun;
+
+namespace {
+
+struct Cell {
+    int type = 0;
+    int column = -1, row = -1;
+    std::string label;  // label cells
+    double number = 0;  // number cells
+    int version = 0;    // beginning of file
+    int format = -1;
+};
+
+int get16(const std::string& s, std::size_t at) {
+    return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+std::vector<Cell> records(const std::string& bytes) {
+    std::vector<Cell> out;
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        Cell c;
+        c.type = get16(bytes, at);
+        const int length = get16(bytes, at + 2);
+        const std::string body = bytes.substr(at + 4, length);
+        if (c.type == 0) c.version = get16(body, 0);
+        if (c.type == 14 || c.type == 15) {
+            c.format = static_cast<unsigned char>(body[0]);
+            c.column = get16(body, 1);
+            c.row = get16(body, 3);
+        }
+        if (c.type == 15) c.label = std::string(body.c_str() + 5);
+        if (c.type == 14) std::memcpy(&c.number, body.data() + 5, 8);
+        out.push_back(c);
+        at += 4 + length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    return out;
+}
+
+// Three fields (text, number, text) and the given records.
+void writeSheet(OutputRun& t, const std::vector<std::tuple<std::string, std::int64_t, std::string>>& rows) {
+    t.output(output::TypeWorksheet, output::KindStatus);
+    qortest::stderrOf([&] {
+        output::addbasefield(*t.run, "NAME", 'C', 254, 0);
+        output::addbasefield(*t.run, "COUNT", 'N', 10, 0);
+        output::addbasefield(*t.run, "NOTE", 'C', 20, 0);
+        ASSERT_TRUE(output::openOutputFile(*t.run));
+        for (const auto& [name, count, note] : rows) {
+            output::addbasedata(*t.run, 0, name);
+            output::addbasedata(*t.run, 1, count);
+            if (!note.empty()) output::addbasedata(*t.run, 2, note);
+            output::writebaserec(*t.run);
+        }
+        output::closebasedata(*t.run);
+    });
+}
+
+std::string csvOf(const std::filesystem::path& sheet) {
+    const auto csv = sheet.parent_path() / "out.csv";
+    const auto r = qortest::runShell("ssconvert '" + sheet.string() + "' '" + csv.string() + "' 2>/dev/null");
+    EXPECT_EQ(r.exitCode, 0);
+    return qortest::readFile(csv);
+}
+
+// The worksheet errors shown in a text: each an empty line, then "*** WKS error " and the rest.
+std::vector<std::string> wksErrors(const std::string& out) {
+    std::vector<std::string> shown;
+    const std::string mark = "\n*** WKS error ";
+    for (auto at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+        const auto start = at + mark.size();
+        shown.push_back(out.substr(start, out.find('\n', start) - start));
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST(WorksheetWriter, NamesThenRulingThenOneRowPerRecord) {
+    OutputRun t;
+    writeSheet(t, {{"^TOTAL", -5, "\\DOS"}, {"plain", 7, ""}});
+    const auto cells = records(qortest::readFile(t.host("c", "QORINV.WK1")));
+    ASSERT_EQ(cells.size(), 1u + 3 + 3 + 3 + 2 + 1);
+    EXPECT_EQ(cells[0].type, 0);
+    EXPECT_EQ(cells[0].version, 1030);
+    const char* names[] = {"'NAME", "'COUNT", "'NOTE"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cells[1 + i].label, names[i]);
+        EXPECT_EQ(cells[1 + i].row, 0);
+        EXPECT_EQ(cells[1 + i].column, i);
+        EXPECT_EQ(cells[1 + i].format, 127);
+        EXPECT_EQ(cells[4 + i].label, "\\-");
+        EXPECT_EQ(cells[4 + i].row, 1);
+    }
+    EXPECT_EQ(cells[7].label, "^TOTAL");
+    EXPECT_EQ(cells[7].row, 2);
+    EXPECT_EQ(cells[8].type, 14);
+    EXPECT_EQ(cells[8].number, -5.0);
+    EXPECT_EQ(cells[9].label, "'\\DOS");
+    EXPECT_EQ(cells[10].label, "'plain");
+    EXPECT_EQ(cells[10].row, 3);
+    EXPECT_EQ(cells[11].number, 7.0);
+    EXPECT_EQ(cells[12].type, 1);
+}
+
+TEST(WorksheetWriter, AnIndependentReaderSeesNamesOnRowOneAndRecordsFromRowThree) {
+    OutputRun t;
+    writeSheet(t, {{"^TOTAL", -5, "\\DOS"}, {"plain", 7, ""}});
+    const std::string csv = csvOf(t.host("c", "QORINV.WK1"));
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(csv.substr(start, end - start));
+    ASSERT_EQ(rows.size(), 4u) << csv;
+    EXPECT_EQ(rows[0], "NAME,COUNT,NOTE");
+    EXPECT_EQ(rows[2], "TOTAL,-5,\\DOS");
+    EXPECT_EQ(rows[3], "plain,7,");
+}
+
+TEST(WorksheetWriter, LabelsAreCutTo240CharactersWithTheirPrefix) {
+    OutputRun t;
+    writeSheet(t, {{std::string(250, 'x'), 1, ""}});
+    const auto cells = records(qortest::readFile(t.host("c", "QORINV.WK1")));
+    EXPECT_EQ(cells[7].label, "'" + std::string(239, 'x'));
+}
+
+TEST(WorksheetWriter, ExtendingWritesTheHeaderAndRecordsAgainAfterTheOldCells) {
+    OutputRun t;
+    writeSheet(t, {{"first", 1, ""}});
+    const std::string before = qortest::readFile(t.host("c", "QORINV.WK1"));
+    t.set("APPEND");
+    writeSheet(t, {{"second", 2, ""}});
+    const std::string after = qortest::readFile(t.host("c", "QORINV.WK1"));
+    ASSERT_EQ(after.substr(0, before.size() - 4), before.substr(0, before.size() - 4));
+    const auto cells = records(after);
+    ASSERT_EQ(cells.size(), 1u + 8 + 8 + 1);
+    EXPECT_EQ(cells[9].label, "'NAME");
+    EXPECT_EQ(cells[9].row, 0);
+    EXPECT_EQ(cells[15].label, "'second");
+    EXPECT_EQ(cells[15].row, 2);
+    EXPECT_EQ(cells.back().type, 1);
+}
+
+TEST(WorksheetWriter, AFileThatIsNoWorksheetIsNotExtended) {
+    OutputRun t;
+    qortest::writeFile(t.host("c", "QORINV.WK1"), "this is text, not a sheet");
+    t.set("APPEND");
+    t.output(output::TypeWorksheet, output::KindStatus);
+    std::string out, err;
+    err = qortest::stderrOf([&] { out = qortest::stdoutOf([&] { EXPECT_FALSE(output::openbasedata(*t.run)); }); });
+    EXPECT_EQ(wksErrors(out), std::vector<std::string>{"39 - WKSOPEN: Not WKS or WK1 file"}) << out;
+    EXPECT_NE(err.find("Error opening or reading file/device (C:\\QORINV.WK1"), std::string::npos) << err;
+    EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.WK1")), "this is text, not a sheet");
+}
+
+TEST(WorksheetWriter, RowsPastTheSheetAreRefusedAndSaidOnce) {
+    OutputRun t;
+    t.output(output::TypeWorksheet, output::KindStatus);
+    std::string out, err;
+    err = qortest::stderrOf([&] {
+        out = qortest::stdoutOf([&] {
+            ASSERT_TRUE(output::openbasedata(*t.run));
+            for (int i = 1; i <= 8195; ++i) t.status(i, "v");
+            output::closebasedata(*t.run);
+        });
+    });
+    EXPECT_EQ(wksErrors(out), std::vector<std::string>{"24 - WKSAROW: Row out of range"}) << out;
+    EXPECT_NE(err.find("Number of records added to datafile - 8190"), std::string::npos) << err;
+    const auto cells = records(qortest::readFile(t.host("c", "QORINV.WK1")));
+    EXPECT_EQ(cells[cells.size() - 2].row, 8191);
+}
+
+TEST(WorksheetLayer, VersionFollowsTheExtensionAndRangeNamesAreChecked) {
+    OutputRun t;
+    auto& files = t.run->machine.files();
+    for (const auto& [name, version] : {std::pair<std::string, int>{"C:\\A.WKS", 1028}, {"C:\\A.wk1", 1030},
+                                        {"C:\\A.WK1X", 1028}}) {
+        auto h = output::wks::WKSOPEN(files, "", name);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->version, version) << name;
+        EXPECT_EQ(output::wks::WKSCLOSE(*h), 0);
+    }
+    // A sheet holding the same range name twice cannot be extended.
+    auto h = output::wks::WKSOPEN(files, "", "C:\\R.WK1");
+    for (int i = 0; i < 2; ++i) {
+        h->type = output::wks::RecordName;
+        h->length = 24;
+        h->body.fill(0);
+        std::memcpy(h->body.data(), "TOTALS", 6);
+        output::wks::WKSWREC(*h);
+    }
+    output::wks::WKSCLOSE(*h);
+    std::unique_ptr<output::wks::Handle> again;
+    const std::string out = qortest::stdoutOf([&] { again = output::wks::WKSOPEN(files, "C:\\R.WK1", "C:\\R.WK1"); });
+    EXPECT_FALSE(again);
+    EXPECT_EQ(wksErrors(out), std::vector<std::string>{"1 - Duplicate range name"}) << out;
+    EXPECT_EQ(output::wks::errorText(99), "wkser: invalid error value");
+}

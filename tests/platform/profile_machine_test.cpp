@@ -1,0 +1,384 @@
+// A simulated PC answers from its profile: every section, base = bare against base = host.
+#include "platform/host/host_machine.h"
+#include "platform/sim/machine_profile.h"
+#include "platform/terminal.h"
+#include "support/profile_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace qor::platform;
+using qortest::profileMachine;
+using qortest::TempDir;
+
+const char* const fullProfile = R"(
+[Machine]
+Base = Bare                 ; only what this file says
+
+[clock]
+date = 1993-03-01
+time = 13:45:00
+
+[dos]
+version = 6.20
+verify = 1
+machine_name = PC42
+current = C:\WORK
+
+[drives]
+C = c
+F = server, remote, total=104857600, free=52428800
+a = floppy, removable
+D = dead, bad
+
+[bios]
+MODEL = FC
+submodel = 01
+revision = 00
+feature1 = 06
+date = 01/10/92
+equipment = 4461
+base_memory = 640
+extended_memory = 3072
+display = 08 00
+processor = 386
+eisa = 0
+
+[cmos]
+10 = 44
+12 = F0
+19 = 2F
+
+[mca]
+slots = 8EFE FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+
+[ems]
+version = 40
+frame = E000
+total_pages = 2048
+free_pages = 512
+
+[mouse]
+version = 8.20
+type = 4
+irq = 4
+
+[multiplex]
+1000 = AL=FF
+4300 = AL=80
+AD80 = BX=0001 ch=12
+
+[netware]
+version = 3.26
+connection = 5
+login = SUPERVISOR
+network = 01020304
+node = 0000C0123456
+
+[vines]
+version = 30210
+
+[lanman]
+status = 0
+root = C:\LANMAN
+computer = PC42
+user = ANN
+langroup = SALES
+ver_major = 2
+ver_minor = 1
+servers = SRV1 srv2
+disks.SRV1 = A C D
+share.srv1 = srv1
+
+[hllapi]
+21 = 0
+90 = 3
+
+[keyboard]
+keys = SMITH\tJOHN\x17
+)";
+
+class FullProfile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* d : {"c/work", "server", "floppy", "dead", "srv1"})
+            std::filesystem::create_directories(dir / d);
+        machine = profileMachine(fullProfile, dir);
+    }
+    TempDir dir;
+    std::unique_ptr<Machine> machine;
+};
+
+TEST_F(FullProfile, DosAndClock) {
+    EXPECT_EQ(machine->dosVersion().major, 6);
+    EXPECT_EQ(machine->dosVersion().minor, 20);
+    EXPECT_FALSE(machine->osVersionText());
+    EXPECT_TRUE(machine->verifyFlag());
+    EXPECT_EQ(machine->machineName(), "PC42");
+    const DateTime t = machine->now();
+    EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday),
+              std::make_tuple(1993, 3, 1, 13, 45, 0, 1));  // a Monday
+}
+
+TEST_F(FullProfile, DrivesLiveInFoldersBesideTheProfile) {
+    auto& fs = machine->files();
+    EXPECT_EQ(fs.driveLetters(), (std::vector<char>{'A', 'C', 'D', 'F'}));
+    const DriveMapping* f = fs.drive('F');
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->hostRoot, (dir / "server").string());
+    EXPECT_TRUE(f->remote);
+    EXPECT_EQ(f->fixedTotal, 104857600u);
+    EXPECT_EQ(f->fixedFree, 52428800u);
+    EXPECT_TRUE(fs.drive('A')->removable);
+    EXPECT_TRUE(fs.drive('D')->bad);
+    EXPECT_EQ(fs.currentDrive(), 'C');
+    EXPECT_EQ(fs.currentDirectory('C'), "\\WORK");
+}
+
+TEST_F(FullProfile, Bios) {
+    const auto table = machine->configTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(std::tie(table->model, table->submodel, table->revision, table->feature1),
+              std::make_tuple(0xFC, 0x01, 0x00, 0x06));
+    const auto date = machine->biosDateBytes();
+    EXPECT_EQ(std::string(date.begin(), date.end()), "01/10/92");
+    EXPECT_EQ(machine->equipmentWord(), 0x4461);
+    EXPECT_EQ(machine->baseMemoryKB(), 640u);
+    EXPECT_EQ(machine->extendedMemoryKB(), 3072u);
+    ASSERT_TRUE(machine->displayCombination());
+    EXPECT_EQ(machine->displayCombination()->active, 0x08);
+    EXPECT_EQ(machine->processorClass(), 386);
+    EXPECT_EQ(machine->eisaProbe(), 0);
+}
+
+TEST_F(FullProfile, PortsAnswerListedBytesAndZeroElsewhere) {
+    EXPECT_EQ(machine->readCmos(0x10), 0x44);
+    EXPECT_EQ(machine->readCmos(0x19), 0x2F);
+    EXPECT_EQ(machine->readCmos(0x11), 0x00);
+    const auto slots = machine->posIds();
+    EXPECT_EQ(slots[0], 0x8EFE);
+    EXPECT_EQ(slots[7], 0xFFFF);
+}
+
+TEST_F(FullProfile, MultiplexSetsOnlyTheListedRegisters) {
+    struct Case {
+        std::uint16_t ax, bx;
+        std::uint16_t outAx, outBx, outCx;
+    };
+    const Case cases[] = {
+        {0x1000, 0x0000, 0x10FF, 0x0000, 0x0000},
+        {0x4300, 0x0000, 0x4380, 0x0000, 0x0000},
+        {0xAD80, 0x1234, 0xAD80, 0x0001, 0x1200},
+        {0x1600, 0x5555, 0x1600, 0x5555, 0x0000},  // unlisted: AL = 00
+        {0x16FF, 0x0000, 0x1600, 0x0000, 0x0000},
+    };
+    for (const auto& c : cases) {
+        Registers in;
+        in.ax = c.ax;
+        in.bx = c.bx;
+        const Registers out = machine->multiplex(in);
+        EXPECT_EQ(out.ax, c.outAx) << std::hex << c.ax;
+        EXPECT_EQ(out.bx, c.outBx) << std::hex << c.ax;
+        EXPECT_EQ(out.cx, c.outCx) << std::hex << c.ax;
+    }
+}
+
+TEST_F(FullProfile, ResidentDrivers) {
+    ASSERT_TRUE(machine->ems());
+    EXPECT_EQ(machine->ems()->version, 0x40);
+    EXPECT_EQ(machine->ems()->frameSegment, 0xE000);
+    EXPECT_EQ(machine->ems()->totalPages, 2048u);
+    EXPECT_EQ(machine->ems()->freePages, 512u);
+    ASSERT_TRUE(machine->mouse());
+    EXPECT_EQ(std::tie(machine->mouse()->major, machine->mouse()->minor), std::make_tuple(8, 20));
+    EXPECT_EQ(machine->mouse()->type, 4);
+    EXPECT_EQ(machine->mouse()->irq, 4);
+    const auto nw = machine->netware();
+    ASSERT_TRUE(nw);
+    EXPECT_EQ(std::tie(nw->major, nw->minor, nw->connection), std::make_tuple(3, 26, 5));
+    EXPECT_EQ(nw->login, "SUPERVISOR");
+    EXPECT_EQ(nw->network, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(nw->node, (std::array<std::uint8_t, 6>{0, 0, 0xC0, 0x12, 0x34, 0x56}));
+    EXPECT_EQ(machine->vinesVersion(), 30210u);
+}
+
+TEST_F(FullProfile, LanManager) {
+    const auto w = machine->netWkstaGetInfo();
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.root, "C:\\LANMAN");
+    EXPECT_EQ(w.fields.at("computer"), "PC42");
+    EXPECT_EQ(w.fields.at("ver_major"), "2");
+    EXPECT_EQ(machine->lanmanServers(), (std::vector<std::string>{"SRV1", "SRV2"}));
+    const auto disks = machine->netServerDiskEnum("\\\\srv1");
+    EXPECT_EQ(disks.status, 0);
+    EXPECT_EQ(disks.disks, (std::vector<std::string>{"A:", "C:", "D:"}));
+    EXPECT_EQ(machine->netServerDiskEnum("\\\\SRV9").status, 53);
+    EXPECT_EQ(machine->lanmanShareRoot("\\\\SRV1"), (dir / "srv1").string());
+    EXPECT_FALSE(machine->lanmanShareRoot("SRV2"));
+}
+
+TEST_F(FullProfile, HllapiAnswersListedCodesAndZeroForOthers) {
+    std::string data;
+    int length = 0;
+    EXPECT_EQ(machine->hllapi(21, data, length), 0);
+    EXPECT_EQ(machine->hllapi(90, data, length), 3);
+    EXPECT_EQ(machine->hllapi(99, data, length), 0);
+}
+
+TEST_F(FullProfile, KeysComeInOrderThenEscapeWithoutATerminal) {
+    std::string typed;
+    for (int i = 0; i < 11; ++i) typed += static_cast<char>(machine->readKey());
+    EXPECT_EQ(typed, "SMITH\tJOHN\x17");
+    if (Terminal().available()) GTEST_SKIP() << "past the keys the host keyboard is read";
+    EXPECT_EQ(machine->readKey(), key::Escape);
+}
+
+TEST(BareProfile, AnAbsentSectionMeansAnAbsentService) {
+    TempDir dir;
+    auto m = profileMachine("[machine]\nbase = bare\n", dir);
+    EXPECT_EQ(m->dosVersion().major, 6);
+    EXPECT_FALSE(m->osVersionText());
+    EXPECT_FALSE(m->machineName());
+    EXPECT_FALSE(m->verifyFlag());
+    EXPECT_TRUE(m->files().driveLetters().empty());
+    EXPECT_FALSE(m->configTable());
+    EXPECT_FALSE(m->displayCombination());
+    EXPECT_EQ(m->biosDateBytes(), (std::array<std::uint8_t, 8>{}));
+    EXPECT_EQ(m->equipmentWord(), 0);
+    EXPECT_EQ(m->baseMemoryKB(), 640u);
+    EXPECT_EQ(m->extendedMemoryKB(), 0u);
+    EXPECT_EQ(m->processorClass(), 0);
+    EXPECT_FALSE(m->readCmos(0x10));
+    EXPECT_EQ(m->posIds()[0], 0xFFFF);
+    EXPECT_EQ(m->eisaProbe(), 0xFF);
+    EXPECT_FALSE(m->ems());
+    EXPECT_FALSE(m->mouse());
+    EXPECT_FALSE(m->netware());
+    EXPECT_FALSE(m->vinesVersion());
+    EXPECT_EQ(m->netWkstaGetInfo().status, 2138);
+    EXPECT_EQ(m->netServerDiskEnum("\\\\SRV1").status, 2138);
+    EXPECT_TRUE(m->lanmanServers().empty());
+    std::string data;
+    int length = 0;
+    EXPECT_EQ(m->hllapi(21, data, length), 1);
+    Registers in;
+    in.ax = 0x4300;
+    EXPECT_EQ(m->multiplex(in).ax, 0x4300);
+}
+
+TEST(BareProfile, ConfigurationServiceNeedsAModel) {
+    TempDir dir;
+    EXPECT_FALSE(profileMachine("[machine]\nbase=bare\n[bios]\nsubmodel = 01\n", dir)->configTable());
+    const auto t = profileMachine("[machine]\nbase=bare\n[bios]\nmodel = F8\n", dir)->configTable();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(std::tie(t->model, t->submodel, t->feature1), std::make_tuple(0xF8, 0, 0));
+}
+
+TEST(BareProfile, LanmanNotStartedAnswersItsStatusForDisksToo) {
+    TempDir dir;
+    auto m = profileMachine("[machine]\nbase=bare\n[lanman]\nstatus = 2138\ndisks.SRV1 = C\n", dir);
+    EXPECT_EQ(m->netWkstaGetInfo().status, 2138);
+    EXPECT_EQ(m->netServerDiskEnum("SRV1").status, 2138);
+}
+
+TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {
+    TempDir dir;
+    host::HostMachine host;
+    auto m = profileMachine("; base = host is the default\n[dos]\nverify = 1\n[bios]\nfeature1 = 02\n"
+                            "[cmos]\n10 = 44\n", dir);
+    EXPECT_EQ(m->dosVersion().major, host.dosVersion().major);
+    EXPECT_EQ(m->dosVersion().minor, host.dosVersion().minor);
+    EXPECT_EQ(m->osVersionText(), host.osVersionText());
+    EXPECT_EQ(m->machineName(), host.machineName());
+    EXPECT_TRUE(m->verifyFlag());
+    const auto t = m->configTable();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(std::tie(t->model, t->submodel, t->feature1), std::make_tuple(0xFC, 0x01, 0x02));
+    EXPECT_EQ(m->extendedMemoryKB(), host.extendedMemoryKB());
+    EXPECT_EQ(m->equipmentWord(), host.equipmentWord());
+    EXPECT_EQ(m->readCmos(0x10), 0x44);
+    EXPECT_EQ(m->readCmos(0x11), host.readCmos(0x11).value_or(0));
+    EXPECT_EQ(m->files().drive('C')->hostRoot, "/");
+}
+
+TEST(HostBasedProfile, ADosVersionReplacesTheKernelText) {
+    TempDir dir;
+    auto m = profileMachine("[dos]\nversion = 10.30\n", dir);
+    EXPECT_EQ(m->dosVersion().major, 10);
+    EXPECT_EQ(m->dosVersion().minor, 30);
+    EXPECT_FALSE(m->osVersionText());
+}
+
+TEST(HostBasedProfile, ListedDrivesReplaceTheHostDrivesOfTheirLetter) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c");
+    auto m = profileMachine("[drives]\nc = c\nq = ./c/../c/, remote\n", dir);
+    EXPECT_EQ(m->files().drive('C')->hostRoot, (dir / "c").string());
+    EXPECT_EQ(m->files().drive('Q')->hostRoot, (dir / "c").string());
+    EXPECT_TRUE(m->files().drive('Q')->remote);
+}
+
+TEST(ProfileSyntax, CaseCommentsAndBlanksDoNotMatter) {
+    TempDir dir;
+    auto m = profileMachine("  [ DOS ]   ; system\r\n  MACHINE_NAME=PC7;comment\r\n\r\n[Clock]\nDate=2001-12-31\n", dir);
+    EXPECT_EQ(m->machineName(), "PC7");
+    EXPECT_EQ(m->now().year, 2001);
+    EXPECT_EQ(m->now().weekday, 1);
+    EXPECT_EQ(m->now().hour, 0);
+}
+
+TEST(ProfileSyntax, AbsolutePathsStayAsWritten) {
+    TempDir dir, other;
+    auto m = profileMachine("[machine]\nbase=bare\n[drives]\nC = " + other.path().string() + "\n", dir);
+    EXPECT_EQ(m->files().drive('C')->hostRoot, other.path().string());
+}
+
+TEST(CreateMachine, WithoutAProfileTheHostDriveCIsTheRoot) {
+    ::unsetenv("QORMACHINE");
+    auto m = createMachine();
+    ASSERT_TRUE(m->files().drive('C'));
+    EXPECT_EQ(m->files().drive('C')->hostRoot, "/");
+    EXPECT_EQ(m->files().hostPath("C:\\"), "/");
+}
+
+TEST(CreateMachine, QormachineNamesTheProfile) {
+    TempDir dir;
+    qortest::writeFile(dir / "pc.ini", "[dos]\nmachine_name = FROMFILE\n");
+    ::setenv("QORMACHINE", (dir / "pc.ini").c_str(), 1);
+    auto m = createMachine();
+    ::unsetenv("QORMACHINE");
+    EXPECT_EQ(m->machineName(), "FROMFILE");
+}
+
+TEST(CreateMachine, ABadProfileEndsQorWithExitCodeOne) {
+    TempDir dir;
+    qortest::writeFile(dir / "machine.ini", "[bios]\n\nmodel = XZ\n");
+    qortest::RunOptions options;
+    options.env["QORMACHINE"] = (dir / "machine.ini").string();
+    const auto r = qortest::runQor({"STATUS"}, options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("machine.ini:3: [bios] model: expected a hexadecimal byte, got \"XZ\""), std::string::npos)
+        << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileDocumentation, TheFullExampleParses) {
+    const std::string doc = qortest::readFile(qortest::fixture("../../docs/machine-profile.md"));
+    const auto heading = doc.find("## A full example");
+    ASSERT_NE(heading, std::string::npos);
+    const auto start = doc.find("```\n", heading) + 4;
+    const auto end = doc.find("```", start);
+    const auto profile = qor::platform::sim::parseMachineProfile(doc.substr(start, end - start), "example.ini", "/tmp");
+    EXPECT_FALSE(profile.baseHost);
+    EXPECT_TRUE(profile.clock && profile.dos && profile.drives && profile.bios && profile.cmos && profile.mcaSlots &&
+                profile.ems && profile.mouse && profile.multiplex && profile.netware && profile.vines &&
+                profile.lanman && profile.hllapi && profile.keyboard);
+}
+
+}  // namespace

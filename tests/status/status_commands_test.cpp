@@ -1,0 +1,76 @@
+// The small commands beside STATUS, the skip list with an output file, and the trace of
+// the request types.
+#include "status/status_command.h"
+#include "status_test_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qortest;
+
+const std::string kPc = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nA = a, removable\nC = c\n"
+                        "F = f, remote\n[bios]\nequipment = 0001\nextended_memory = 1024\nbase_memory = 640\n";
+
+TEST(StatusCommands, DiagnosticCommands) {
+    StatusRun s(kPc, {"a", "c", "f"});
+    EXPECT_EQ(stdoutOf([&] { qor::status::testLocCommand(*s.run); }), "Local drives are : AC\n");
+    EXPECT_EQ(stdoutOf([&] { qor::status::testMcaCommand(*s.run); }), "Testing MCA");
+    EXPECT_TRUE(qor::status::resetCommand(*s.run));
+
+    std::string expected;
+    for (char letter = 'A'; letter <= 'V'; ++letter)
+        expected += std::string("Drive ") + letter + ": removable: " + (letter == 'A' ? "1" : "0") + "\n";
+    int code = -1;
+    std::string out = stdoutOf([&] {
+        try {
+            qor::status::testEqCommand(*s.run);
+        } catch (const qor::RunExit& e) {
+            code = e.code;
+        }
+    });
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(code, 1);
+}
+
+TEST(StatusCommands, TestExtAddsOnlyTheMemoryItemsAndPrintsNothing) {
+    StatusRun s(kPc, {"a", "c", "f"});
+    EXPECT_EQ(stdoutOf([&] { qor::status::testExtCommand(*s.run); }), "");
+    ASSERT_EQ(s.run->status.items.size(), 2u);
+    EXPECT_EQ(s.run->status.items[0].code, 8);
+    EXPECT_EQ(s.run->status.items[1].code, 1);
+}
+
+TEST(StatusCommands, NostatusendCountsOnlyWithAnOutputFile) {
+    StatusRun s(kPc, {"a", "c", "f"});
+    s.set("NOSTATUSEND=MEM");
+    s.run->fileSpecs[0] = "MEM";
+    std::string out = stdoutOf([&] { qor::status::statusCommand(*s.run); });
+    EXPECT_NE(out.find("MEMORY INFORMATION"), std::string::npos) << out;
+}
+
+// The "Processing ... data" trace lines of one STATUS, in order.
+std::vector<std::string> processed(const std::vector<std::string>& arguments) {
+    StatusRun s(kPc, {"a", "c", "f"});
+    s.set("DEBUG=I");
+    for (std::size_t i = 0; i < arguments.size(); ++i) s.run->fileSpecs[i] = arguments[i];
+    std::string err = stderrOf([&] { stdoutOf([&] { qor::status::statusCommand(*s.run); }); });
+    std::vector<std::string> out;
+    for (std::size_t at = err.find("Processing "); at != std::string::npos; at = err.find("Processing ", at + 1))
+        out.push_back(err.substr(at + 11, err.find(" data", at) - at - 11));
+    return out;
+}
+
+TEST(StatusCommands, RequestTypesRunInTableOrder) {
+    const std::vector<std::string> all{"MCA Board", "Memory", "Mouse", "Video", "Main", "ID", "Program", "LAN",
+                                       "Environment Variable", "Drive", "System Configuration File",
+                                       "Application Configuration File", "DOS Extensions", "CMOS", "Virus", "TSR"};
+    EXPECT_EQ(processed({}), all);
+    std::vector<std::string> videoFirst{"Video"};
+    for (const auto& d : all)
+        if (d != "Video") videoFirst.push_back(d);
+    EXPECT_EQ(processed({"VID", "*", "MEM"}), videoFirst);
+    EXPECT_EQ(processed({"R", "mou", "M", "TSR"}), (std::vector<std::string>{"TSR", "Mouse", "Memory"}));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A run on a simulated PC for the status tests: the profile text (or a fixture profile)
+// in a temporary folder with the drive folders it names created there.
+#pragma once
+
+#include "control/option_table.h"
+#include "control/run.h"
+#include "platform/machine.h"
+#include "support/profile_machine.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qortest {
+
+struct StatusRun {
+    // `drives`: the host folders of the profile's drives, created before the profile loads.
+    StatusRun(const std::string& profileText, const std::vector<std::string>& drives) {
+        for (const std::string& d : drives) std::filesystem::create_directories(dir / d);
+        machine = profileMachine(profileText, dir);
+        run = std::make_unique<qor::Run>(*machine);
+        run->options.clearSwitches();
+    }
+
+    // "NAME=VALUE" or "NAME".
+    void set(const std::string& setting) {
+        auto eq = setting.find('=');
+        qor::control::setOption(*run, setting.substr(0, eq), false,
+                                eq == std::string::npos ? "" : setting.substr(eq + 1));
+    }
+
+    std::filesystem::path host(const std::string& relative) const { return dir / relative; }
+
+    TempDir dir;
+    std::unique_ptr<qor::platform::Machine> machine;
+    std::unique_ptr<qor::Run> run;
+};
+
+// A profile of tests/fixtures/status and the drive folders its [drives] name.
+inline std::string fixtureProfile(const std::string& name) { return readFile(fixture("status/" + name)); }
+inline const std::vector<std::string> kFixtureDrives{"a", "b", "c", "f", "g"};
+
+// What a call writes to standard output.
+template <class F>
+std::string stdoutOf(F&& call) {
+    testing::internal::CaptureStdout();
+    call();
+    return testing::internal::GetCapturedStdout();
+}
+
+template <class F>
+std::string stderrOf(F&& call) {
+    testing::internal::CaptureStderr();
+    call();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Report lines as the description lays them out.
+inline std::string fmt(const char* format, const std::string& a, const std::string& b) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str());
+    return buffer;
+}
+inline std::string textLine(const std::string& description, const std::string& value) {
+    return fmt("%35s :  %-30s", description, value) + "\n";
+}
+inline std::string numberLine(const std::string& description, long value) {
+    return fmt("%35s :  %s", description, std::to_string(value)) + "\n";
+}
+// The level-1 report header before a section.
+inline std::string heading(const std::string& title) {
+    return "\n\n" + std::string(79, '=') + "\n" + title + "\n" + std::string(79, '-') + "\n";
+}
+
+}  // namespace qortest
