@@ -1,5 +1,6 @@
 #include "control/command_table.h"
 
+#include "autorun/ask_command.h"
 #include "control/control_commands.h"
 #include "control/messages.h"
 #include "control/option_table.h"
@@ -40,7 +41,7 @@ constexpr std::array<CommandRow, 22> rows{{
     {"RESET", "RE", status::resetCommand, 0},
     {"MAKESHELL", "SHELL", makeShellCommand, 0},
     {"AUTO", "AU", notImplementedCommand, 7},
-    {"ASK", "ASK", notImplementedCommand, 0},
+    {"ASK", "ASK", autorun::askCommand, 0},
     {"RUN", "RUN", runCommand, 0},
 }};
 

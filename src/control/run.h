@@ -40,7 +40,6 @@ struct Run {
     bool ringBell = false;       // RINGBELL: the bell sounds once at exit
     std::string commandLine;     // arguments after the program name, each followed by a blank
     std::string commandWord;     // empty when the parse found none
-    std::vector<std::string> arguments;   // words after the command word that are not options
     std::array<std::string, 20> fileSpecs;  // file specification list
     control::UserCommandState userCommands;  // COMMAND definitions and expansion count
     int bannerCopies = 0;        // banners copied to a redirected standard output

@@ -39,8 +39,10 @@ std::string aliasPart(std::string_view part, std::size_t limit) {
     return out;
 }
 
-// The first free alias BASE~N.EXT for a host name.
-std::string makeAlias(std::string_view hostName, const std::unordered_set<std::string>& used) {
+// The first free alias BASE~N.EXT for a host name. Numbers count on per base, so that a
+// directory of thousands of names with one stem does not try every number for each.
+std::string makeAlias(std::string_view hostName, const std::unordered_set<std::string>& used,
+                      std::unordered_map<std::string, unsigned>& nextNumber) {
     std::string_view trimmed = hostName;
     while (!trimmed.empty() && trimmed.front() == '.') trimmed.remove_prefix(1);
     std::size_t dot = trimmed.rfind('.');
@@ -49,13 +51,19 @@ std::string makeAlias(std::string_view hostName, const std::unordered_set<std::s
     std::string base = aliasPart(stem, 8);
     std::string extension = aliasPart(ext, 3);
     if (base.empty()) base.push_back('_');
-    for (unsigned n = 1;; ++n) {
+    std::string key = base;
+    key.append(1, '.').append(extension);
+    unsigned& next = nextNumber[key];
+    for (unsigned n = std::max(next, 1u);; ++n) {
         std::string tail = std::to_string(n);
-        std::string alias = base.substr(0, 7 - std::min<std::size_t>(tail.size(), 6));
+        std::string alias = base.substr(0, tail.size() >= 7 ? 0 : 7 - tail.size());
         alias.push_back('~');
         alias.append(tail);
         if (!extension.empty()) alias.append(1, '.').append(extension);
-        if (!used.count(alias)) return alias;
+        if (!used.count(alias)) {
+            next = n + 1;
+            return alias;
+        }
     }
 }
 
@@ -134,7 +142,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     std::sort(needAlias.begin(), needAlias.end(),
               [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
     for (std::size_t index : needAlias) {
-        std::string alias = makeAlias(hostNames[index], used);
+        std::string alias = makeAlias(hostNames[index], used, table.nextNumber);
         used.insert(alias);
         table.taken.insert(alias);
         table.aliasOf.emplace(hostNames[index], alias);

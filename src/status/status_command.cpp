@@ -76,7 +76,6 @@ void runAllPending(Run& run) {
 
 // The words after the command word: the parser keeps them in the file specification list.
 std::vector<std::string> typeArguments(const Run& run) {
-    if (!run.arguments.empty()) return run.arguments;
     std::vector<std::string> out;
     for (const std::string& word : run.fileSpecs)
         if (!word.empty()) out.push_back(word);

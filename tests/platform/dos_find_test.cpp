@@ -73,7 +73,8 @@ TEST(DosFind, SearchAttributesWidenTheSearch) {
         {attr::Hidden, {"HIDDEN~1", "LOCKED.TXT", "PLAIN.TXT"}},
         {attr::System, {"LOCKED.TXT", "PIPE", "PLAIN.TXT"}},
         {attr::Directory, {"DIR", "LOCKED.TXT", "PLAIN.TXT"}},
-        {attr::Label, {"LOCKED.TXT", "PLAIN.TXT"}},  // no volume label on a hard disk
+        {attr::Label, {}},  // the label alone: there is none on a hard disk
+        {attr::Label | attr::Directory, {"DIR", "LOCKED.TXT", "PLAIN.TXT"}},
         {kAll, {"DIR", "HIDDEN~1", "LOCKED.TXT", "PIPE", "PLAIN.TXT"}},
     };
     for (const auto& c : cases) EXPECT_EQ(namesOf(findAll(*dos, "C:\\*.*", c.search)), c.names) << int(c.search);

@@ -57,6 +57,17 @@ TEST(DosNames, TenAndMoreAliasesShortenTheBase) {
     for (const std::string& name : dos) EXPECT_TRUE(isValid83(name)) << name;
 }
 
+TEST(DosNames, ThousandsOfNamesWithOneStem) {
+    std::vector<std::string> host;
+    for (int i = 0; i < 20000; ++i) host.push_back("IMG_2023_" + std::to_string(i) + ".jpeg");
+    AliasTable table;
+    std::vector<std::string> dos = assignDosNames(host, table);
+    std::unordered_set<std::string> distinct(dos.begin(), dos.end());
+    EXPECT_EQ(distinct.size(), host.size());
+    for (const std::string& name : dos) ASSERT_TRUE(isValid83(name)) << name;
+    EXPECT_TRUE(distinct.count("IM~19999.JPE"));
+}
+
 TEST(DosNames, AliasesStayWhenTheDirectoryChanges) {
     AliasTable table;
     assignDosNames({"zebra-long-name.txt", "readme.txt"}, table);

@@ -66,7 +66,7 @@ TEST(SystemFiles, ReportListsNumberedLinesAndNonumberDropsTheNumbers) {
         writeFile(s.host("c/CONFIG.SYS"), "DEVICE=C:\\DOS\\HIMEM.SYS\nFILES=30\n");
         s.set("NOSTATUS=ENV");
         if (noNumber) s.set("NONUMBER");
-        s.run->arguments = {"TXT"};
+        s.run->fileSpecs = {"TXT"};
         std::string out = stdoutOf([&] { qor::status::statusCommand(*s.run); });
         std::string lines = noNumber ? "DEVICE=C:\\DOS\\HIMEM.SYS \nFILES=30 \n"
                                      : "   1. DEVICE=C:\\DOS\\HIMEM.SYS \n   2. FILES=30 \n";

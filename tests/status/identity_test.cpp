@@ -132,7 +132,7 @@ TEST(AskForIds, SavedFormIsReadBackByTheNextRun) {
     StatusRun s(kPc + kFormKeys, {"c"});
     s.set("ASK");
     s.set("SAVEIDS");
-    s.run->arguments = {"IDI"};
+    s.run->fileSpecs = {"IDI"};
     std::string out = stdoutOf([&] { qor::status::statusCommand(*s.run); });
     EXPECT_NE(out.find("User ID :  SMITH"), std::string::npos) << out;
 
@@ -145,7 +145,7 @@ TEST(AskForIds, SavedFormIsReadBackByTheNextRun) {
 
     qor::Run next(*s.machine);
     next.options.clearSwitches();
-    next.arguments = {"IDI"};
+    next.fileSpecs = {"IDI"};
     qor::status::captureIdentity(next);
     EXPECT_EQ(itemsOf(next),
               (std::vector<std::pair<int, std::string>>{{58, "SMITH"}, {28, "JOHN"}, {65, "C^ABC^X1^123"}}));
@@ -155,7 +155,7 @@ TEST(AskForIds, EscapeAbandonsStatus) {
     StatusRun s(kPc + "[keyboard]\nkeys = smith\\e\n", {"c"});
     s.set("ASK");
     s.set("SAVEIDS");
-    s.run->arguments = {"IDI", "S"};
+    s.run->fileSpecs = {"IDI", "S"};
     std::string out = stdoutOf([&] { EXPECT_TRUE(qor::status::statusCommand(*s.run)); });
     EXPECT_EQ(out, "");
     EXPECT_TRUE(s.run->status.items.empty());

@@ -9,7 +9,8 @@ namespace {
 using namespace qortest;
 
 std::string runStatus(StatusRun& s, std::vector<std::string> arguments = {}) {
-    s.run->arguments = std::move(arguments);
+    s.run->fileSpecs = {};
+    for (std::size_t i = 0; i < arguments.size() && i < s.run->fileSpecs.size(); ++i) s.run->fileSpecs[i] = arguments[i];
     return stdoutOf([&] { qor::status::statusCommand(*s.run); });
 }
 
@@ -95,7 +96,7 @@ TEST(StatusReport, NohwListsEveryDriveAsLocalAndSkiplanDropsTheMachineName) {
 TEST(StatusReport, UnknownRequestWordsAreReportedAndIgnored) {
     StatusRun s(fixtureProfile("pc620.ini"), kFixtureDrives);
     s.set("NOSTATUS=XYZ");
-    s.run->arguments = {"QQQ", "S"};
+    s.run->fileSpecs = {"QQQ", "S"};
     std::string out;
     std::string err = stderrOf([&] { out = stdoutOf([&] { qor::status::statusCommand(*s.run); }); });
     const std::string messages = "QOR: ERROR 36 - Unrecognizable status request: XYZ\n"
