@@ -224,6 +224,9 @@ TEST(MessagesOnError, LettersDecideScreenCopyAndEnd) {
         {"", true, 4, "QOR: ERROR 4 - This feature/option not implemented in this version\n", "", 1},
         {"E", true, 8, "QOR: ERROR 8 - No command was entered on the command line\n", "", 1},
         {"E", true, 24, "QOR: ERROR 24 - The 'OUTDIR' option is incompatible with \n", "", 1},
+        // A plain text line is progress, not an error: ONERROR never ends the run on one.
+        {"E", true, 26, "QOR: OUTDIR\n", "", -1},
+        {"Q", true, 26, "QOR: OUTDIR\n", "", -1},
     };
     for (const OnErrorCase& c : cases) {
         UtilRun r;
