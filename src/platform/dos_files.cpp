@@ -82,6 +82,7 @@ struct DosFileSystem::Impl {
     char current = 'C';
     std::map<char, std::string> currentDirs;  // "\" or "\DIR"
     std::shared_ptr<NameCache> cache = std::make_shared<NameCache>();
+    std::map<std::string, std::string> servers;  // upper-case server name -> host directory
 
     const DriveMapping* find(char letter) const {
         for (const DriveMapping& d : drives)
@@ -177,17 +178,39 @@ struct DosFileSystem::Impl {
         return host;
     }
 
+    // The drive, or the share of a network path, that a path lies on; none (errno set) when
+    // there is none or it is not ready. A share X$ of a server is its folder X.
+    std::optional<DriveMapping> mappingFor(const DosPath& path) {
+        if (path.isNetwork()) {
+            auto server = servers.find(path.server);
+            std::optional<std::string> folder;
+            if (server != servers.end() && !path.share.empty()) {
+                std::string share = path.share;
+                if (share.size() == 2 && share[1] == '$') folder = matchEntry(server->second, share.substr(0, 1));
+                if (!folder) folder = matchEntry(server->second, share);
+            }
+            if (!folder || !isHostDirectory(joinHost(server->second, *folder))) {
+                errno = ENOENT;
+                return std::nullopt;
+            }
+            DriveMapping share;
+            share.letter = 0;
+            share.hostRoot = joinHost(server->second, *folder);
+            share.remote = true;
+            return share;
+        }
+        const DriveMapping* drive = find(path.drive);
+        if (!drive || drive->bad) {
+            errno = drive ? EIO : ENODEV;
+            return std::nullopt;
+        }
+        return *drive;
+    }
+
     // The host path of a DOS path: a missing last component is taken in upper case.
     std::optional<std::string> hostPath(const DosPath& path) {
-        const DriveMapping* drive = find(path.drive);
-        if (!drive) {
-            errno = ENODEV;
-            return std::nullopt;
-        }
-        if (drive->bad) {
-            errno = EIO;
-            return std::nullopt;
-        }
+        std::optional<DriveMapping> drive = mappingFor(path);
+        if (!drive) return std::nullopt;
         if (path.parts.empty()) return drive->hostRoot;
         std::optional<std::string> dir = hostDirectory(*drive, path.parts, path.parts.size() - 1);
         if (!dir) return std::nullopt;
@@ -254,6 +277,10 @@ DosFileSystem::DosFileSystem(std::vector<DriveMapping> drives, const std::string
 
 DosFileSystem::~DosFileSystem() = default;
 
+void DosFileSystem::addServer(const std::string& server, const std::string& hostDirectory) {
+    impl_->servers[dosnames::upperAscii(server)] = normalHostPath(hostDirectory);
+}
+
 std::vector<char> DosFileSystem::driveLetters() const {
     std::vector<char> out;
     for (const DriveMapping& d : impl_->drives) out.push_back(d.letter);
@@ -317,7 +344,7 @@ std::string DosFileSystem::currentDirectory(char letter) const {
 
 bool DosFileSystem::changeDirectory(const std::string& dosPath) {
     DosPath path = impl_->parse(dosPath);
-    std::optional<std::string> host = impl_->hostPath(path);
+    std::optional<std::string> host = path.isNetwork() ? std::nullopt : impl_->hostPath(path);
     if (!host || !isHostDirectory(*host)) {
         lastError_ = host ? ENOENT : errno;
         return false;
@@ -349,8 +376,9 @@ std::unique_ptr<File> DosFileSystem::open(const std::string& dosPath, OpenMode m
 bool DosFileSystem::remove(const std::string& dosPath) {
     std::optional<std::string> host = hostPath(dosPath);
     if (!host) return false;
-    if (isHostDirectory(*host)) {
-        lastError_ = EACCES;
+    std::optional<EntryFacts> facts = describePath(*host);
+    if (facts && (facts->directory || (facts->attributes & attr::ReadOnly))) {
+        lastError_ = EACCES;  // as DOS: directories and read-only files are not deleted
         return false;
     }
     if (::unlink(host->c_str()) != 0) {
@@ -401,23 +429,27 @@ bool DosFileSystem::setAttributes(const std::string& dosPath, std::uint8_t attri
         lastError_ = errno;
         return false;
     }
-    mode_t mode = (attributes & attr::ReadOnly) ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
-    if ((mode & 07777) != (st.st_mode & 07777) && ::chmod(host->c_str(), mode & 07777) != 0) {
+    const bool readOnly = attributes & attr::ReadOnly;
+    const mode_t mode = (readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR)) & 07777;
+    auto applyMode = [&] {
+        if (mode == (st.st_mode & 07777) || ::chmod(host->c_str(), mode) == 0) return true;
         lastError_ = errno;
         return false;
-    }
+    };
+    // Extended attributes need write permission: set them while the file is writable.
+    if (!readOnly && !applyMode()) return false;
     constexpr std::uint8_t kExtra = attr::Hidden | attr::System | attr::Archive;
     std::optional<EntryFacts> natural = describePath(*host, false);
     bool differs = natural && (natural->attributes & kExtra) != (attributes & kExtra);
     if (differs || hasDosAttrib(*host)) writeDosAttrib(*host, attributes);  // refused: accepted all the same
-    return true;
+    return !readOnly || applyMode();
 }
 
 std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pattern, std::uint8_t search) {
     DosPath path = impl_->parse(pattern);
-    const DriveMapping* d = impl_->find(path.drive);
-    if (!d || d->bad) {
-        lastError_ = d ? EIO : ENODEV;
+    std::optional<DriveMapping> d = impl_->mappingFor(path);
+    if (!d) {
+        lastError_ = errno;
         return nullptr;
     }
     FindSetup setup;

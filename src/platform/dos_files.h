@@ -73,6 +73,10 @@ public:
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
 
+    // Network paths \\SERVER\SHARE\... reach the host directory given for the server; its
+    // administrative share X$ is its folder X (any case), another share the folder of that name.
+    void addServer(const std::string& server, const std::string& hostDirectory);
+
     // Drives
     std::vector<char> driveLetters() const;                 // in letter order
     const DriveMapping* drive(char letter) const;           // null when there is no such drive
@@ -100,14 +104,28 @@ public:
 
     // Files
     std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, bool text = false);
-    bool remove(const std::string& dosPath);
+    bool remove(const std::string& dosPath);  // files only; a read-only file is refused (13)
+    // Moves a file or directory; an existing target file is replaced (atomically).
     bool rename(const std::string& from, const std::string& to);
     bool makeDirectory(const std::string& dosPath);
     std::optional<std::uint8_t> attributes(const std::string& dosPath) const;  // none: not found
     bool setAttributes(const std::string& dosPath, std::uint8_t attributes);
     // Find first: `pattern` is a DOS path whose last component may hold * and ?; `search`
-    // the search attributes (hidden, system, directory, label widen the search as in DOS).
-    // Null when the directory does not exist; an unreadable directory gives no entries.
+    // the search attributes (hidden, system, directory widen the search as in DOS; the label
+    // alone finds nothing: these disks have no volume label). Null when the directory does
+    // not exist; an unreadable directory gives no entries. A drive's root lists no "." and
+    // "..". What the entries are:
+    //  - a directory has the directory attribute only (no archive bit); a file has archive,
+    //    read-only when the owner may not write, hidden when its name starts with "."; a
+    //    socket, fifo or device is a system file of size 0; user.DOSATTRIB (Samba) wins for
+    //    read-only, hidden, system and archive. It is read for every entry of a directory that
+    //    carries one itself or has one among its first entries, else only for those first
+    //    entries (asking costs as much as the stat).
+    //  - a symbolic link to a file is that file; a link to a directory, or a dangling one, is
+    //    a plain file of size 0, so no walk follows it;
+    //  - a directory on another filesystem than the drive's root (a mount point) is left out;
+    //  - one getdents64 pass per directory and one fstatat per entry, relative to the open
+    //    directory.
     std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern, std::uint8_t search);
     // First DOS path "DIR\NAME" along PATH (DOS-form entries are DOS directories, others host
     // directories), or the name in the current directory; none when not found.

@@ -37,7 +37,12 @@ std::string DosPath::directoryText() const {
     return out;
 }
 
-std::string DosPath::text() const { return std::string(1, drive) + ":" + directoryText(); }
+std::string DosPath::text() const {
+    if (!isNetwork()) return std::string(1, drive) + ":" + directoryText();
+    std::string out = "\\\\" + server;
+    if (!share.empty()) out.append(1, '\\').append(share);
+    return out + directoryText();
+}
 
 char driveOfPath(std::string_view path, char currentDrive) {
     if (!hasDrive(path)) return currentDrive;
@@ -47,6 +52,19 @@ char driveOfPath(std::string_view path, char currentDrive) {
 
 DosPath parseDosPath(std::string_view path, char currentDrive, std::string_view currentDirectory) {
     DosPath out;
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+        std::vector<std::string> all;
+        std::size_t start = 2;
+        for (int field = 0; field < 2; ++field) {  // server and share, taken as they stand
+            std::size_t end = start;
+            while (end < path.size() && !isSeparator(path[end])) ++end;
+            (field == 0 ? out.server : out.share) = dosnames::upperAscii(path.substr(start, end - start));
+            start = end < path.size() ? end + 1 : end;
+        }
+        out.drive = 0;
+        addComponents(out.parts, path.substr(start));
+        return out;
+    }
     out.drive = driveOfPath(path, currentDrive);
     if (hasDrive(path)) path.remove_prefix(2);
     if (path.empty() || !isSeparator(path.front())) addComponents(out.parts, currentDirectory);

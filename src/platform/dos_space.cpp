@@ -31,24 +31,29 @@ struct Answer {
 
 }  // namespace
 
-std::optional<DiskSpace> queryDiskSpace(const std::string& hostPath,
-                                        std::optional<std::chrono::milliseconds> limit) {
-    if (!limit) return statSpace(hostPath);
+std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> query,
+                                      std::chrono::milliseconds limit) {
     auto answer = std::make_shared<Answer>();
     try {
-        std::thread([answer, hostPath] {
-            std::optional<DiskSpace> space = statSpace(hostPath);
+        std::thread([answer, query] {
+            std::optional<DiskSpace> space = query();
             std::lock_guard<std::mutex> lock(answer->mutex);
             answer->space = space;
             answer->done = true;
             answer->ready.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return statSpace(hostPath);
+        return query();
     }
     std::unique_lock<std::mutex> lock(answer->mutex);
-    if (!answer->ready.wait_for(lock, *limit, [&] { return answer->done; })) return std::nullopt;
+    if (!answer->ready.wait_for(lock, limit, [&] { return answer->done; })) return std::nullopt;
     return answer->space;
+}
+
+std::optional<DiskSpace> queryDiskSpace(const std::string& hostPath,
+                                        std::optional<std::chrono::milliseconds> limit) {
+    if (!limit) return statSpace(hostPath);
+    return answerWithin([hostPath] { return statSpace(hostPath); }, *limit);
 }
 
 }  // namespace qor::platform

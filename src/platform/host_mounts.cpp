@@ -117,7 +117,9 @@ std::vector<DriveMapping> drivesOfMounts(const std::vector<MountEntry>& mounts, 
     for (const auto& [point, m] : visible) {
         if (next > 'Z') break;
         if (point == "/" || point.empty() || point[0] != '/' || !isDriveMount(*m)) continue;
-        if (probes.isDirectory && !probes.isDirectory(point)) continue;
+        // a file bind-mounted over a file is no drive; a network mount is not probed, since a
+        // server that does not answer would hang the start of the run
+        if (!isNetworkFilesystem(m->fsType) && probes.isDirectory && !probes.isDirectory(point)) continue;
         DriveMapping d;
         d.letter = next++;
         d.hostRoot = point;

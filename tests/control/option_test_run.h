@@ -5,6 +5,7 @@
 #include "control/run.h"
 #include "platform/machine.h"
 #include "support/profile_machine.h"
+#include "support/capture.h"
 #include "support/test_support.h"
 
 #include <cstdlib>
@@ -49,20 +50,5 @@ struct OptionRun {
     std::unique_ptr<qor::Run> run;
     std::set<std::string> variables;
 };
-
-// Runs the call with standard error captured and returns what it wrote.
-template <class F>
-std::string stderrOf(F&& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
-
-template <class F>
-std::string stdoutOf(F&& call) {
-    testing::internal::CaptureStdout();
-    call();
-    return testing::internal::GetCapturedStdout();
-}
 
 }  // namespace qortest

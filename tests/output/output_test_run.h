@@ -7,6 +7,7 @@
 #include "control/run.h"
 #include "output/dataset.h"
 #include "platform/machine.h"
+#include "support/capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,26 +59,5 @@ struct OutputRun {
     std::unique_ptr<qor::platform::Machine> machine;
     std::unique_ptr<qor::Run> run;
 };
-
-template <class F>
-std::string stderrOf(F&& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
-
-template <class F>
-std::string stdoutOf(F&& call) {
-    testing::internal::CaptureStdout();
-    call();
-    return testing::internal::GetCapturedStdout();
-}
-
-// Runs a Python snippet in the system interpreter, where python3-dbfread lives.
-inline RunResult python(const std::string& script) {
-    TempDir d;
-    writeFile(d / "check.py", script);
-    return runShell("/usr/bin/python3 " + (d / "check.py").string() + " 2>&1");
-}
 
 }  // namespace qortest

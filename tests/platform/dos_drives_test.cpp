@@ -1,6 +1,10 @@
 // Drives: this host's mounts as drives, free space, IOCTL answers.
 #include "dos_test_support.h"
+#include "platform/dos_space.h"
 #include "platform/host_mounts.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +115,19 @@ TEST(DriveServices, FreeSpaceAndIoctl) {
     EXPECT_EQ(dos.isRemote('C'), false);
     EXPECT_EQ(dos.isRemote('Q'), std::nullopt);
     EXPECT_EQ(dos.isRemovable('Q'), std::nullopt);
+}
+
+TEST(DriveServices, ASpaceQueryThatHangsCountsAsNoAnswer) {
+    using namespace std::chrono;
+    auto slow = [] {
+        std::this_thread::sleep_for(milliseconds(400));
+        return std::optional<DiskSpace>(DiskSpace{1, 1, 512});
+    };
+    auto start = steady_clock::now();
+    EXPECT_FALSE(answerWithin(slow, milliseconds(50)));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(350));  // gave up instead of waiting
+    auto quick = [] { return std::optional<DiskSpace>(DiskSpace{7, 3, 512}); };
+    auto space = answerWithin(quick, milliseconds(2000));
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->total, 7u);
 }

@@ -2,8 +2,6 @@
 #include "dos_test_support.h"
 
 #include <fcntl.h>
-#include <functional>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -197,20 +195,6 @@ TEST(DosFind, LinksToDirectoriesAreListedButNeverEntered) {
     EXPECT_EQ(findAll(*dos, "C:\\REAL\\*.*", kAll)["UP"].attributes, attr::Archive);
 }
 
-// Runs `check` as an unprivileged user when the tests run as root, since permissions do
-// not stop root; the result is the check's.
-static bool asUnprivileged(const std::function<bool()>& check) {
-    if (geteuid() != 0) return check();
-    pid_t child = fork();
-    if (child == 0) {
-        bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(DosFind, UnreadableDirectoryGivesNoEntries) {
     DosTree tree;
     writeFile(tree.c / "shut" / "secret.txt", "s");
@@ -219,7 +203,7 @@ TEST(DosFind, UnreadableDirectoryGivesNoEntries) {
     chmod(tree.c.c_str(), 0755);
     chmod((tree.c / "shut").c_str(), 0);
     auto dos = tree.mount();
-    bool ok = asUnprivileged([&] {
+    bool ok = qortest::asUnprivileged([&] {
         auto shut = dos->findFirst("C:\\SHUT\\*.*", kAll);
         FindRecord record;
         return shut && !shut->next(record) && findAll(*dos, "C:\\OPEN\\*.*", 0).count("SEEN.TXT") == 1;

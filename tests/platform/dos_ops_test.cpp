@@ -58,6 +58,27 @@ TEST(DosOps, HiddenSystemAndArchiveAreKeptWhereTheFilesystemAllows) {
     }
 }
 
+TEST(DosOps, TheOwnerCanHideAndUnhideAReadOnlyFile) {
+    DosTree tree;
+    writeFile(tree.c / "QORAUTO.DAT", "state");
+    if (!xattrsWork(tree.c)) GTEST_SKIP() << "no user extended attributes here";
+    chmod(tree.temp.path().c_str(), 0755);
+    chmod(tree.c.c_str(), 0777);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((tree.c / "QORAUTO.DAT").c_str(), 65534, 65534), 0);
+    }
+    auto dos = tree.mount();
+    bool ok = qortest::asUnprivileged([&] {
+        const std::uint8_t hidden = attr::ReadOnly | attr::Hidden | attr::System;
+        return dos->setAttributes("C:\\QORAUTO.DAT", hidden) && dos->attributes("C:\\QORAUTO.DAT") == hidden &&
+               !dos->remove("C:\\QORAUTO.DAT") && dos->lastError() == 13 &&
+               dos->setAttributes("C:\\QORAUTO.DAT", attr::Archive) &&
+               dos->attributes("C:\\QORAUTO.DAT") == attr::Archive && dos->remove("C:\\QORAUTO.DAT");
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fs::exists(tree.c / "QORAUTO.DAT"));
+}
+
 TEST(DosOps, RemoveRenameMakeDirectory) {
     DosTree tree;
     writeFile(tree.c / "data" / "old.txt", "content");

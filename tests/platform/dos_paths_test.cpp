@@ -132,3 +132,21 @@ TEST(DosPaths, StartDirectoryFromTheWorkingDirectory) {
     EXPECT_EQ(dos.dosPathOf(tree.d.string()), "E:\\");
     EXPECT_EQ(dos.dosPathOf("/nowhere/else"), std::nullopt);
 }
+
+TEST(DosPaths, NetworkPathsReachTheServersFolders) {
+    DosTree tree;
+    writeFile(tree.temp / "srv1" / "c" / "Apps" / "tool.exe", "tool");
+    writeFile(tree.temp / "srv1" / "PUBLIC" / "read.me", "pub");
+    auto dos = tree.mount();
+    dos->addServer("srv1", (tree.temp / "srv1").string());
+    EXPECT_EQ(dos->fullPath("\\\\srv1\\c$\\apps\\..\\x"), "\\\\SRV1\\C$\\X");
+    EXPECT_EQ(dos->hostPath("\\\\SRV1\\C$\\APPS\\TOOL.EXE"), (tree.temp / "srv1" / "c" / "Apps" / "tool.exe").string());
+    EXPECT_EQ(dos->hostPath("\\\\SRV1\\public\\READ.ME"), (tree.temp / "srv1" / "PUBLIC" / "read.me").string());
+    EXPECT_EQ(qortest::namesOf(qortest::findAll(*dos, "\\\\SRV1\\C$\\*.*", attr::Directory)),
+              (std::vector<std::string>{"APPS"}));  // a share's root has no dot entries
+    EXPECT_EQ(qortest::namesOf(qortest::findAll(*dos, "\\\\SRV1\\C$\\APPS\\*.*", 0)),
+              (std::vector<std::string>{"TOOL.EXE"}));
+    EXPECT_FALSE(dos->findFirst("\\\\SRV1\\D$\\*.*", 0));
+    EXPECT_FALSE(dos->findFirst("\\\\SRV2\\C$\\*.*", 0));
+    EXPECT_FALSE(dos->changeDirectory("\\\\SRV1\\C$\\APPS"));
+}

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +51,20 @@ inline std::vector<std::string> namesOf(const std::map<std::string, qor::platfor
     std::vector<std::string> out;
     for (const auto& [name, record] : found) out.push_back(name);
     return out;
+}
+
+// Runs `check` as the unprivileged user 65534 when the tests run as root, since permissions
+// do not stop root (in a child process); the result is the check's.
+inline bool asUnprivileged(const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    pid_t child = fork();
+    if (child == 0) {
+        bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace qortest

@@ -6,6 +6,7 @@
 #include "control/run.h"
 #include "platform/machine.h"
 #include "support/profile_machine.h"
+#include "support/capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +45,6 @@ struct StatusRun {
 // A profile of tests/fixtures/status and the drive folders its [drives] name.
 inline std::string fixtureProfile(const std::string& name) { return readFile(fixture("status/" + name)); }
 inline const std::vector<std::string> kFixtureDrives{"a", "b", "c", "f", "g"};
-
-// What a call writes to standard output.
-template <class F>
-std::string stdoutOf(F&& call) {
-    testing::internal::CaptureStdout();
-    call();
-    return testing::internal::GetCapturedStdout();
-}
-
-template <class F>
-std::string stderrOf(F&& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
 
 // Report lines as the description lays them out.
 inline std::string fmt(const char* format, const std::string& a, const std::string& b) {
