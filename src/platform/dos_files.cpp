@@ -2,9 +2,10 @@
 #include "platform/dos_files.h"
 
 #include "platform/dos_attributes.h"
+#include "platform/dos_directory_names.h"
 #include "platform/dos_find.h"
+#include "platform/dos_host_paths.h"
 #include "platform/dos_listing.h"
-#include "platform/dos_name_cache.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_space.h"
@@ -12,68 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qor::platform {
 namespace {
 
 constexpr std::chrono::milliseconds kRemoteAnswerLimit{2000};
-
-std::string normalHostPath(const std::string& path) {
-    std::string out = std::filesystem::path(path).lexically_normal().string();
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out.empty() ? "." : out;
-}
-
-std::string joinHost(const std::string& dir, const std::string& name) {
-    return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
-bool isHostDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool existsOnHost(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The host path below `root` when `path` lies in it (component boundary), else none.
-std::optional<std::string> below(const std::string& root, const std::string& path) {
-    if (root == "/") return path.size() > 1 ? path.substr(1) : std::string();
-    if (path == root) return std::string();
-    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
-        return path.substr(root.size() + 1);
-    return std::nullopt;
-}
-
-std::vector<std::string> splitHost(const std::string& relative) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < relative.size()) {
-        std::size_t slash = relative.find('/', i);
-        if (slash == std::string::npos) slash = relative.size();
-        if (slash > i) out.push_back(relative.substr(i, slash - i));
-        i = slash + 1;
-    }
-    return out;
-}
-
-bool isDosFormPath(const std::string& entry) {
-    return (entry.size() >= 2 && entry[1] == ':' && std::isalpha(static_cast<unsigned char>(entry[0]))) ||
-           entry.find('\\') != std::string::npos;
-}
-
-std::string workingDirectory() {
-    std::string buffer(PATH_MAX, '\0');
-    if (!::getcwd(buffer.data(), buffer.size())) return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
 
 }  // namespace
 
@@ -81,7 +26,7 @@ struct DosFileSystem::Impl {
     std::vector<DriveMapping> drives;  // in letter order, host roots normalised
     char current = 'C';
     std::map<char, std::string> currentDirs;  // "\" or "\DIR"
-    std::shared_ptr<NameCache> cache = std::make_shared<NameCache>();
+    HostDirectoryNames names;
     std::map<std::string, std::string> servers;  // upper-case server name -> host directory
 
     const DriveMapping* find(char letter) const {
@@ -100,71 +45,12 @@ struct DosFileSystem::Impl {
         return parseDosPath(dosPath, current, currentDirOf(letter));
     }
 
-    // The DOS names of the names of `hostDir`, recording aliases for the run.
-    std::vector<std::string> dosNames(const std::string& hostDir, const std::vector<std::string>& names) {
-        auto table = cache->aliases.find(hostDir);
-        if (table == cache->aliases.end() && dosnames::allPlainNames(names)) {
-            std::vector<std::string> out;
-            out.reserve(names.size());
-            for (const std::string& name : names) out.push_back(dosnames::upperAscii(name));
-            return out;
-        }
-        return dosnames::assignDosNames(names, cache->aliases[hostDir]);
-    }
-
-    // The host name in `hostDir` that the DOS component names, if any.
-    std::optional<std::string> matchEntry(const std::string& hostDir, const std::string& component) {
-        if (auto dirs = cache->subdirectories.find(hostDir); dirs != cache->subdirectories.end()) {
-            if (auto it = dirs->second.find(component); it != dirs->second.end()) {
-                if (existsOnHost(joinHost(hostDir, it->second))) return it->second;
-                dirs->second.erase(it);
-            }
-        }
-        if (auto table = cache->aliases.find(hostDir); table != cache->aliases.end()) {
-            if (auto it = table->second.hostOf.find(component); it != table->second.hostOf.end() &&
-                                                               existsOnHost(joinHost(hostDir, it->second)))
-                return it->second;
-        }
-        if (existsOnHost(joinHost(hostDir, component))) return component;
-        return matchByListing(hostDir, component);
-    }
-
-    std::optional<std::string> matchByListing(const std::string& hostDir, const std::string& component) {
-        int fd = openDirectory(hostDir);
-        if (fd < 0) return std::nullopt;
-        std::vector<std::string> names;
-        bool read = readDirectoryNames(fd, names);
-        ::close(fd);
-        if (!read) return std::nullopt;
-        std::vector<std::string> dos = dosNames(hostDir, names);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (dos[i] == component) return names[i];
-        std::optional<std::string> best;
-        for (const std::string& name : names)
-            if (dosnames::equalsIgnoringCase(name, component) && (!best || name < *best)) best = name;
-        return best;
-    }
-
-    // The DOS name of an existing host entry.
-    std::string dosNameIn(const std::string& hostDir, const std::string& hostName) {
-        if (auto table = cache->aliases.find(hostDir); table != cache->aliases.end()) {
-            if (auto it = table->second.aliasOf.find(hostName); it != table->second.aliasOf.end()) return it->second;
-        }
-        int fd = openDirectory(hostDir);
-        std::vector<std::string> names;
-        bool read = fd >= 0 && readDirectoryNames(fd, names);
-        if (fd >= 0) ::close(fd);
-        auto at = std::find(names.begin(), names.end(), hostName);
-        if (!read || at == names.end()) return dosnames::upperAscii(hostName);
-        return dosNames(hostDir, names)[static_cast<std::size_t>(at - names.begin())];
-    }
-
     // Host directory of the first `count` components; none (errno set) when one is missing.
     std::optional<std::string> hostDirectory(const DriveMapping& drive, const std::vector<std::string>& parts,
                                              std::size_t count) {
         std::string host = drive.hostRoot;
         for (std::size_t i = 0; i < count; ++i) {
-            std::optional<std::string> name = matchEntry(host, parts[i]);
+            std::optional<std::string> name = names.match(host, parts[i]);
             if (!name) {
                 errno = ENOENT;
                 return std::nullopt;
@@ -186,8 +72,8 @@ struct DosFileSystem::Impl {
             std::optional<std::string> folder;
             if (server != servers.end() && !path.share.empty()) {
                 std::string share = path.share;
-                if (share.size() == 2 && share[1] == '$') folder = matchEntry(server->second, share.substr(0, 1));
-                if (!folder) folder = matchEntry(server->second, share);
+                if (share.size() == 2 && share[1] == '$') folder = names.match(server->second, share.substr(0, 1));
+                if (!folder) folder = names.match(server->second, share);
             }
             if (!folder || !isHostDirectory(joinHost(server->second, *folder))) {
                 errno = ENOENT;
@@ -214,7 +100,7 @@ struct DosFileSystem::Impl {
         if (path.parts.empty()) return drive->hostRoot;
         std::optional<std::string> dir = hostDirectory(*drive, path.parts, path.parts.size() - 1);
         if (!dir) return std::nullopt;
-        std::optional<std::string> name = matchEntry(*dir, path.parts.back());
+        std::optional<std::string> name = names.match(*dir, path.parts.back());
         return joinHost(*dir, name ? *name : path.parts.back());
     }
 
@@ -223,7 +109,7 @@ struct DosFileSystem::Impl {
         const DriveMapping* best = nullptr;
         std::string rest;
         for (const DriveMapping& d : drives) {
-            std::optional<std::string> under = below(d.hostRoot, path);
+            std::optional<std::string> under = hostPathBelow(d.hostRoot, path);
             if (under && (!best || d.hostRoot.size() > best->hostRoot.size())) {
                 best = &d;
                 rest = *under;
@@ -235,20 +121,10 @@ struct DosFileSystem::Impl {
         std::vector<std::string> parts = splitHost(rest);
         for (const std::string& part : parts) {
             out.push_back('\\');
-            out.append(dosNameIn(host, part));
+            out.append(names.dosNameOf(host, part));
             host = joinHost(host, part);
         }
         return parts.empty() ? out + "\\" : out;
-    }
-
-    // A file `name` in a host directory, matched in any case; its host path.
-    std::optional<std::string> fileInHostDirectory(const std::string& dir, const std::string& name) {
-        std::optional<std::string> match = matchEntry(dir, dosnames::upperAscii(name));
-        if (!match) return std::nullopt;
-        std::string path = joinHost(dir, *match);
-        std::optional<EntryFacts> facts = describePath(path, false);
-        if (!facts || facts->directory) return std::nullopt;
-        return path;
     }
 };
 
@@ -469,55 +345,10 @@ std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pat
         return nullptr;
     }
     if (setup.dirfd >= 0 && !readDirectoryNames(setup.dirfd, setup.hostNames)) setup.hostNames.clear();
-    setup.dosNames = impl_->dosNames(*dir, setup.hostNames);
-    setup.cache = impl_->cache;
+    setup.dosNames = impl_->names.dosNames(*dir, setup.hostNames);
+    setup.cache = impl_->names.cache();
     setup.hostDirectory = *dir;
     return makeDirectorySearch(std::move(setup));
-}
-
-std::optional<std::string> DosFileSystem::searchPath(const std::string& name, const std::string& pathValue) const {
-    std::optional<std::string> here = hostPath(name);
-    if (here) {
-        std::optional<EntryFacts> facts = describePath(*here, false);
-        if (facts && !facts->directory) return impl_->dosPathOf(*here).value_or(fullPath(name));
-    }
-    auto tryDosDirectory = [&](const std::string& dir) -> std::optional<std::string> {
-        std::optional<std::string> host = hostPath(dir);
-        if (!host || !isHostDirectory(*host)) return std::nullopt;
-        std::optional<std::string> file = impl_->fileInHostDirectory(*host, name);
-        if (!file) return std::nullopt;
-        DosPath path = impl_->parse(dir);
-        path.parts.push_back(impl_->dosNameIn(*host, file->substr(file->find_last_of('/') + 1)));
-        return path.text();
-    };
-    auto tryHostDirectory = [&](const std::string& dir) -> std::optional<std::string> {
-        if (dir.empty() || !isHostDirectory(dir)) return std::nullopt;
-        std::string normal = normalHostPath(dir);
-        std::optional<std::string> file = impl_->fileInHostDirectory(normal, name);
-        if (!file) return std::nullopt;
-        return impl_->dosPathOf(*file).value_or(*file);
-    };
-    std::size_t i = 0;
-    while (i <= pathValue.size()) {
-        std::size_t end = pathValue.find(';', i);
-        if (end == std::string::npos) end = pathValue.size();
-        std::string entry = pathValue.substr(i, end - i);
-        i = end + 1;
-        if (entry.empty()) continue;
-        if (isDosFormPath(entry)) {
-            if (auto found = tryDosDirectory(entry)) return found;
-            continue;
-        }
-        std::size_t j = 0;
-        while (j <= entry.size()) {
-            std::size_t colon = entry.find(':', j);
-            if (colon == std::string::npos) colon = entry.size();
-            if (auto found = tryHostDirectory(entry.substr(j, colon - j))) return found;
-            j = colon + 1;
-        }
-    }
-    lastError_ = ENOENT;
-    return std::nullopt;
 }
 
 }  // namespace qor::platform

@@ -16,7 +16,7 @@ struct FindSetup {
     int dirfd = -1;                     // owned by the search; -1: an unreadable directory
     std::vector<std::string> hostNames; // the directory's names ("." and ".." left out)
     std::vector<std::string> dosNames;  // their DOS names, same order
-    std::string pattern;                // last component of the specification
+    std::string pattern;                // last component of the search path: "*.*"
     std::uint8_t search = 0;            // search attributes
     bool driveRoot = false;             // a drive's root lists no "." and ".."
     dev_t driveDevice = 0;              // entries on other filesystems are not entered

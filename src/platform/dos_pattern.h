@@ -8,7 +8,7 @@ namespace qor::platform {
 
 class DosPattern {
 public:
-    // `pattern` is the last component of a find specification: "*.*", "QORSW?.DBF", "*.".
+    // `pattern` is the last component of a find-first path: "*.*", "QORSW?.DBF", "*.".
     explicit DosPattern(std::string_view pattern);
     // True when the entry matches: its DOS name against the pattern as DOS compares them
     // (name and extension fields, "*" filling its field with "?"); a pattern without

@@ -26,7 +26,7 @@ public:
     virtual bool write(const void* data, std::size_t count) = 0;
     bool write(const std::string& text) { return write(text.data(), text.size()); }
 
-    virtual bool seek(std::int64_t offset) = 0;  // from the start
+    virtual bool seek(std::int64_t offset) = 0;  // from the start; offsets count file bytes, also in text mode
     virtual std::int64_t tell() = 0;
     virtual std::int64_t size() = 0;              // -1 on error
     virtual bool truncate(std::int64_t length) = 0;

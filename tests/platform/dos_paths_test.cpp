@@ -150,3 +150,27 @@ TEST(DosPaths, NetworkPathsReachTheServersFolders) {
     EXPECT_FALSE(dos->findFirst("\\\\SRV2\\C$\\*.*", 0));
     EXPECT_FALSE(dos->changeDirectory("\\\\SRV1\\C$\\APPS"));
 }
+
+TEST(DosPaths, RelativeHostRootsStartAtTheWorkingDirectory) {
+    DosTree tree;
+    fs::path before = fs::current_path();
+    fs::current_path(tree.temp.path());
+    std::vector<DriveMapping> drives(1);
+    drives[0].hostRoot = "c/";
+    DosFileSystem dos(drives, "");
+    fs::current_path(before);
+    EXPECT_EQ(dos.hostPath("C:\\X.TXT"), (tree.c / "X.TXT").string());
+    EXPECT_EQ(dos.dosPathOf((tree.c / "x.txt").string()), "C:\\X.TXT");
+}
+
+TEST(DosPaths, NamesAddedLaterAreFound) {
+    DosTree tree;
+    writeFile(tree.c / "data" / "a.txt", "a");
+    auto dos = tree.mount();
+    EXPECT_EQ(dos->hostPath("C:\\DATA\\A.TXT"), (tree.c / "data" / "a.txt").string());
+    EXPECT_EQ(dos->hostPath("C:\\DATA\\B.TXT"), (tree.c / "data" / "B.TXT").string());  // not there yet
+    writeFile(tree.c / "data" / "b.txt", "b");
+    EXPECT_EQ(dos->hostPath("C:\\DATA\\B.TXT"), (tree.c / "data" / "b.txt").string());
+    fs::rename(tree.c / "data" / "a.txt", tree.c / "data" / "a-long-name.txt");
+    EXPECT_EQ(dos->hostPath("C:\\DATA\\A-LONG~1.TXT"), (tree.c / "data" / "a-long-name.txt").string());
+}
