@@ -2,10 +2,12 @@
 // and options.
 #include "control/command_line.h"
 
+#include "control/memory.h"
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
 #include "control/text_utils.h"
+#include "control/trace.h"
 #include "control/user_commands.h"
 
 #include <algorithm>
@@ -102,6 +104,7 @@ void processArgument(Run& run, std::string_view word) {
 }
 
 bool parseCommandLine(Run& run, const std::string& text) {
+    CheckpointScope checks(run, "opt", 300);
     const std::string line = upperCase(text);
     showCommandLine(run, line);
     const std::vector<std::string> words = splitWords(line);
@@ -120,7 +123,8 @@ bool parseCommandLine(Run& run, const std::string& text) {
     }
 
     for (std::size_t i = 1; i < words.size(); ++i) processArgument(run, words[i]);
-    run.commandWord = commandWord;
+    if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
+    run.commandWord = keptTextCopy(run, commandWord);
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "control/ini_files.h"
 
 #include "control/command_line.h"
+#include "control/file_utils.h"
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
 #include "control/text_utils.h"
+#include "control/trace.h"
 
 #include <iostream>
 #include <memory>
@@ -27,13 +29,6 @@ constexpr std::size_t NameLimit = 99;
 constexpr std::size_t ValuePartLimit = 99;
 constexpr std::size_t QuotedLength = 20;     // characters of an over-long text in message 59
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Reads a text file as the C library's line read with a 300-byte buffer does: at most 299
 // characters per line, the line feed kept, the text cut at a NUL byte.
@@ -91,7 +86,7 @@ bool reportTooLong(Run& run, std::string_view text) {
 std::string significantPart(std::string line) {
     for (char& c : line)
         if (c == '\n') c = ' ';
-    std::string_view text = trimBlanks(line);
+    std::string_view text = trimSpace(line);
     if (text.empty() || text.front() == ';' || text.front() == '[') return {};
     return std::string(text.substr(0, text.find(';')));
 }
@@ -163,8 +158,9 @@ void applyQorVariable(Run& run) {
 }
 
 bool processIniFile(Run& run, const std::string& dosPath) {
+    CheckpointScope checks(run, "opt", 200);
     if (run.machine.getEnv("INIS")) std::cout << " --------> " << dosPath << "\n";
-    std::unique_ptr<platform::File> file = run.machine.files().open(dosPath, platform::OpenMode::Read, true);
+    std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
     if (!file) return false;
     bool detailed = false;
     if (run.options.given(opt::SHOWINI)) {
@@ -180,7 +176,7 @@ bool parseIniLine(Run& run, std::string_view line, std::string& name, std::strin
     name.clear();
     value.clear();
     if (line.size() > LineReadLimit) return reportTooLong(run, line);
-    const std::string text = upperCase(trimBlanks(line));
+    const std::string text = upperCase(trimSpace(line));
     if (!text.empty() && text.front() == ';') return true;
 
     std::size_t separator = text.find('=');
@@ -195,10 +191,10 @@ bool parseIniLine(Run& run, std::string_view line, std::string& name, std::strin
     if (text.size() - separator > ValuePartLimit) return reportTooLong(run, text);
 
     const std::string_view whole(text);
-    const std::string_view before = trimBlanks(whole.substr(0, separator));
+    const std::string_view before = trimSpace(whole.substr(0, separator));
     if (before.size() > NameLimit) return reportTooLong(run, text);
     std::string_view after = whole.substr(separator + 1);
-    while (!after.empty() && isBlank(after.front())) after.remove_prefix(1);
+    while (!after.empty() && isSpaceChar(after.front())) after.remove_prefix(1);
     name = before;
     value = after;
     return true;

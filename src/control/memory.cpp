@@ -32,7 +32,7 @@ void decideAccounting(Run& run) {
     state.accounting = debugLetter(run, 'M') || memsize;
     if (memsize) {
         state.reportInterval =
-            static_cast<std::uint32_t>(parseWholeNumber(optionValue(run, opt::MEMSIZE)));
+            static_cast<std::uint32_t>(leadingDecimal(optionValue(run, opt::MEMSIZE)));
     }
 }
 
@@ -47,6 +47,17 @@ void countIn(Run& run, const char* traceWord, std::size_t bytes) {
     }
     if (debugLetter(run, 'M')) {
         traceTexts(run, {traceWord, decimal(static_cast<std::int64_t>(bytes)),
+                         decimal(state.bytesInUse)});
+    }
+}
+
+void countOut(Run& run, std::size_t bytes) {
+    TraceState& state = run.trace;
+    if (!state.accounting) return;
+    state.bytesInUse -= static_cast<std::int64_t>(bytes);
+    state.blocks -= 1;
+    if (debugLetter(run, 'M')) {
+        traceTexts(run, {"Memfree: ", decimal(static_cast<std::int64_t>(bytes)),
                          decimal(state.bytesInUse)});
     }
 }
@@ -82,17 +93,16 @@ char* duplicateText(Run& run, std::string_view text) {
 void release(Run& run, void* block) {
     if (!block) return;
     auto* header = static_cast<BlockHeader*>(block) - 1;
-    std::size_t bytes = header->counted;
-    TraceState& state = run.trace;
-    if (state.accounting) {
-        state.bytesInUse -= static_cast<std::int64_t>(bytes);
-        state.blocks -= 1;
-        if (debugLetter(run, 'M')) {
-            traceTexts(run, {"Memfree: ", decimal(static_cast<std::int64_t>(bytes)),
-                             decimal(state.bytesInUse)});
-        }
-    }
+    countOut(run, header->counted);
     ::operator delete(header);
 }
+
+std::string keptTextCopy(Run& run, std::string_view text) {
+    decideAccounting(run);
+    countIn(run, "Memstrdup: ", text.size());
+    return std::string(text);
+}
+
+void dropTextCopy(Run& run, const std::string& copy) { countOut(run, copy.size()); }
 
 }  // namespace qor::control

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qor { struct Run; }
@@ -19,5 +20,10 @@ void* allocate(Run& run, std::size_t bytes);
 char* duplicateText(Run& run, std::string_view text);
 // Frees a block of allocate() or duplicateText(); null is ignored.
 void release(Run& run, void* block);
+
+// The accounting of duplicateText() and release() for a text copy kept in a std::string
+// (the command word): counted and traced as "Memstrdup: " when made, "Memfree: " when dropped.
+std::string keptTextCopy(Run& run, std::string_view text);
+void dropTextCopy(Run& run, const std::string& copy);
 
 }  // namespace qor::control

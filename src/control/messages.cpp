@@ -78,14 +78,13 @@ bool logsErrors(const Run& run) {
     return optionGiven(run, opt::LOG) && containsLetter(optionValue(run, "LOG"), 'E');
 }
 
-// Shows and logs the message; false when QUIET silenced it.
-bool deliver(Run& run, int number, const MessageRow& row) {
+bool silencedByQuiet(const Run& run, int number) {
+    return (number == ProgramEnd || number == TextLine) && optionGiven(run, opt::QUIET);
+}
+
+// Shows and logs the message.
+void deliver(Run& run, int number, const MessageRow& row) {
     const std::string letters = onErrorLetters(run);
-    if ((number == ProgramEnd || number == TextLine) && optionGiven(run, opt::QUIET)) {
-        run.messages.arg1.clear();
-        run.messages.arg2.clear();
-        return false;
-    }
     const std::string line = formatLine(run, number, row);
     if (containsLetter(letters, 'B')) bell(run);
     if (!containsLetter(letters, 'N')) std::cerr << line << std::flush;
@@ -96,18 +95,26 @@ bool deliver(Run& run, int number, const MessageRow& row) {
     if (logsErrors(run)) writeRunLogLine(run, line);
     run.messages.arg1.clear();
     run.messages.arg2.clear();
-    return true;
 }
 
 }  // namespace
 
 void report(Run& run, int number) {
+    onErrorLetters(run);
+    // Under QUIET a text line or the end message is dropped whole: nothing shown or logged,
+    // and nothing that ONERROR could make of it.
+    if (silencedByQuiet(run, number)) {
+        run.messages.arg1.clear();
+        run.messages.arg2.clear();
+        return;
+    }
     const MessageRow& row = messageRow(number);
     if (number == Aborted && run.messages.abortedOnce) {
         run.messages.arg1.clear();
         run.messages.arg2.clear();
-    } else if (deliver(run, number, row) && number == Aborted) {
-        run.messages.abortedOnce = true;
+    } else {
+        deliver(run, number, row);
+        if (number == Aborted) run.messages.abortedOnce = true;
     }
     if (row.exitCode > 0) throw RunExit{row.exitCode};
     // A plain text line ("Created Datafile - ", "End of program run.") is progress, not an

@@ -1,6 +1,8 @@
 // Number texts and number parsing.
 #include "control/number_utils.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,6 +122,18 @@ std::int64_t parseWholeNumber(std::string_view text) {
     }
     // Negated as an unsigned number: "-9223372036854775808" stays in range.
     return static_cast<std::int64_t>(p.negative ? 0 - p.whole : p.whole);
+}
+
+std::int64_t leadingDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t number = 0;
+    constexpr std::int64_t Ceiling = INT64_C(1) << 40;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        number = std::min(Ceiling, number * 10 + (text[i] - '0'));
+    return negative ? -number : number;
 }
 
 }  // namespace qor::control

@@ -24,5 +24,8 @@ std::string versionNumber(int major, int minor);  // "%d.%02d": 6.20
 double parseNumber(std::string_view text);
 // The same, as a whole number (a floating-point text is truncated toward zero).
 std::int64_t parseWholeNumber(std::string_view text);
+// Decimal as the C library's atol reads it: leading white space and a sign, digits up to the
+// first other character, 0 when there are none. Saturates at 2^40 instead of overflowing.
+std::int64_t leadingDecimal(std::string_view text);
 
 }  // namespace qor::control

@@ -2,12 +2,12 @@
 // the settings derived from other options once the command line has been read.
 #include "control/env_substitution.h"
 #include "control/messages.h"
+#include "control/number_utils.h"
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/trace.h"
 #include "control/user_commands.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 namespace qor::control {
@@ -21,20 +21,6 @@ constexpr int MsgLocked = 63;
 
 bool isOneOf(std::string_view name, std::string_view full, std::string_view abbreviation) {
     return namesMatch(name, full) || namesMatch(name, abbreviation);
-}
-
-// Decimal conversion as the C library's atol does it: leading blanks and a sign, digits up
-// to the first other character, 0 when there are none. Saturates instead of overflowing.
-long long decimalValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long number = 0;
-    constexpr long long Ceiling = INT64_C(1) << 40;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        number = std::min(Ceiling, number * 10 + (text[i] - '0'));
-    return negative ? -number : number;
 }
 
 const OptionRange* rangeOf(int code) {
@@ -59,7 +45,7 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
         reportInternalError(run, "opt", __LINE__);
         return false;
     }
-    const long long number = decimalValue(value);
+    const std::int64_t number = leadingDecimal(value);
     if (number < range->smallest || number > range->largest) {
         report(run, MsgOutOfRange, name, "");
         return false;
@@ -70,6 +56,7 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
 }  // namespace
 
 bool setOption(Run& run, std::string_view name, bool unset, std::string_view value) {
+    CheckpointScope checks(run, "opt", 100);
     bool weak = false;
     if (!name.empty() && name.back() == '^') {
         name.remove_suffix(1);
@@ -167,6 +154,7 @@ bool rowSet(const Run& run, std::string_view name) {
 }  // namespace
 
 void postProcessOptions(Run& run) {
+    CheckpointScope checks(run, "opt", 110);
     if (rowSet(run, "DESCEND")) setOption(run, "NODESCEND", true, "");
     if (rowSet(run, "FORCEGLOBAL")) {
         setDerived(run, "ENTIREDISK");

@@ -55,6 +55,15 @@ std::string joinArguments(const std::vector<std::string>& arguments) {
     return line;
 }
 
+// The command line text lives in a 300-character buffer: a longer line (arguments each
+// followed by a blank) is refused with message 62, as an over-long expansion is. Nothing
+// of it is read, so the dispatcher then finds no command word (message 11).
+bool commandLineFits(Run& run, const std::string& line) {
+    if (line.size() < CommandLineLimit) return true;
+    report(run, 62, "(COMMAND LINE)");
+    return false;
+}
+
 void noCommandEntered(Run& run) {
     showBanner(run, BannerCall::First, "");
     std::cout << '\n' << std::flush;
@@ -81,7 +90,7 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
         throw RunExit{0};
     }
     run.commandLine = joinArguments(arguments);
-    parseCommandLine(run, run.commandLine);
+    if (commandLineFits(run, run.commandLine)) parseCommandLine(run, run.commandLine);
     if (!run.autoRun) showBanner(run, BannerCall::Second, run.commandWord);
 
     postProcessOptions(run);

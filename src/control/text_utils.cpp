@@ -42,6 +42,16 @@ const char* abbreviationFor(char key) {
 
 }  // namespace
 
+bool isSpaceChar(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view trimSpace(std::string_view text) {
+    while (!text.empty() && isSpaceChar(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpaceChar(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::string trimStart(std::string_view text) {
     std::size_t first = text.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string() : std::string(text.substr(first));

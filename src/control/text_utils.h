@@ -16,6 +16,11 @@ std::string trimEnd(std::string_view text);
 std::string trim(std::string_view text);
 void trimInPlace(std::string& text);
 
+// Blanks, tabs, carriage returns, line feeds, form feeds and vertical tabs off both ends:
+// for lines read from text files that may end in CR LF.
+std::string_view trimSpace(std::string_view text);
+bool isSpaceChar(char c);
+
 std::string upperCase(std::string_view text);  // ASCII letters only
 bool containsLetter(std::string_view text, char letter);
 

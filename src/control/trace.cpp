@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -105,6 +106,18 @@ void checkpoint(Run& run, std::string_view source, int line) {
     std::snprintf(text, sizeof text, "* SOURCE ERROR at %s line %u \n",
                   std::string(source.substr(0, 32)).c_str(), static_cast<unsigned>(line));
     std::cout << text << std::flush;
+}
+
+CheckpointScope::CheckpointScope(Run& run, std::string_view source, int line)
+    : run_(run), source_(source), line_(line), exceptionsAtEntry_(std::uncaught_exceptions()) {
+    checkpoint(run_, source_, line_);
+}
+
+// Not unwinding here, so a trace file that cannot be created may end the run as it would
+// anywhere else.
+CheckpointScope::~CheckpointScope() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptionsAtEntry_) return;
+    checkpoint(run_, source_, line_ + 1);
 }
 
 }  // namespace qor::control

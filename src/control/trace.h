@@ -30,4 +30,21 @@ void tracePosition(Run& run, std::string_view source, int line);
 // Heap check of the machine, when it offers one; a damaged heap is traced and named.
 void checkpoint(Run& run, std::string_view source, int line);
 
+// Checkpoints at the entry and the exit of a routine: declare one at the top of the routine,
+// `CheckpointScope checks(run, "opt", 100);`. The entry check names `line`, the exit check
+// `line + 1`; a routine left by the end of the run (an exception) skips the exit check.
+class CheckpointScope {
+public:
+    CheckpointScope(Run& run, std::string_view source, int line);
+    ~CheckpointScope() noexcept(false);
+    CheckpointScope(const CheckpointScope&) = delete;
+    CheckpointScope& operator=(const CheckpointScope&) = delete;
+
+private:
+    Run& run_;
+    std::string_view source_;
+    int line_;
+    int exceptionsAtEntry_;
+};
+
 }  // namespace qor::control

@@ -4,9 +4,8 @@
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
-
-#include <algorithm>
-#include <cctype>
+#include "control/text_utils.h"
+#include "control/trace.h"
 
 namespace qor::control {
 
@@ -14,23 +13,17 @@ namespace {
 
 constexpr int MsgTooManyUserCommands = 58;
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 UserCommand parseDefinition(std::string_view text) {
-    text = trimBlanks(text);
+    text = trimSpace(text);
     const std::size_t blank = text.find_first_of(" \t");
     if (blank == std::string_view::npos) return {std::string(text), std::nullopt};
-    return {std::string(text.substr(0, blank)), std::string(trimBlanks(text.substr(blank)))};
+    return {std::string(text.substr(0, blank)), std::string(trimSpace(text.substr(blank)))};
 }
 
 }  // namespace
 
 void defineUserCommand(Run& run, std::string_view text) {
+    CheckpointScope checks(run, "opt", 400);
     auto& commands = run.userCommands.commands;
     if (commands.size() >= MaxUserCommands) {
         report(run, MsgTooManyUserCommands);

@@ -150,6 +150,18 @@ TEST(ProcessIniFile, ShowIniAndInisDisplayTheProcessing) {
     EXPECT_EQ(out, " --------> C:\\SITE.INI\n-- Processing file: C:\\SITE.INI\n");
 }
 
+TEST(ProcessIniFile, DebugOTracesTheOpen) {
+    OptionRun fixture;
+    qor::Run& run = *fixture.run;
+    writeFile(fixture.host("c", "SITE.INI"), "NOHW\n");
+    ASSERT_TRUE(qor::control::setOption(run, "DEBUG", false, "O"));
+    run.options.copySetFlagsToSwitches();
+    const std::string err = stderrOf([&] { processIniFile(run, "C:\\SITE.INI"); });
+    EXPECT_EQ(err,
+              " >> Opening file C:\\SITE.INI for readshared 1 at opt/200\n"
+              " >> Opening file C:\\SITE.INI for readshared 2 at opt/200\n");
+}
+
 TEST(ShowIniPresets, QorSi1WinsOverQorSi2) {
     {
         OptionRun fixture;

@@ -93,7 +93,8 @@ TEST(OptionSources, ParadoxIsRefusedAndNothingIsWritten) {
 TEST(OptionSources, LongLinesNeverStopTheRun) {
     Site site;
     writeFile(site.dir / "c/QOR.INI", "BANNER=" + std::string(400, 'b') + "\r\nTOTALS");
-    const auto result = runQor({"run", "/banner=" + std::string(400, 'w'), "/" + std::string(350, 'x')}, site.options);
+    // A value past 99 characters and an over-long name, within the 299 characters of the line.
+    const auto result = runQor({"run", "/banner=" + std::string(200, 'w'), "/" + std::string(80, 'x')}, site.options);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(contains(result.err, "QOR: ERROR 59 - The following text is too long to process: 'BANNER=BBBBBBBBBBBBB'\n"))
         << result.err;

@@ -187,6 +187,15 @@ TEST(MessagesQuiet, SilencesTextLinesAndMessage9ButNotErrors) {
     EXPECT_NE(log.find("ERROR 38"), std::string::npos);
 }
 
+TEST(MessagesQuiet, ASilencedMessage9NeverEndsTheRun) {
+    UtilRun r;
+    r.set("QUIET");
+    r.set("ONERROR", "E");
+    auto got = capture([&] { report(*r.run, 9); });
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.exitCode, -1);
+}
+
 TEST(MessagesUpperText, TurnsTheWholeLineUpperCase) {
     UtilRun r;
     r.set("UPPERTEXT");

@@ -5,6 +5,7 @@
 #include "control/run.h"
 #include "platform/machine.h"
 #include "support/test_support.h"
+#include "utils_test_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -151,5 +152,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, DeliveredBreak,
                                            DeliveredCase{{"/BREAK=N"}, 0, true, false},  // no effect
                                            DeliveredCase{{}, 0, true, true},  // asked; no keyboard gives ESC
                                            DeliveredCase{{"/NOSIG"}, 128 + SIGINT, false, false}));  // not caught
+
+TEST(UserBreak, RefusedHandlerEndsTheRunUnlessNosig) {
+    for (bool nosig : {false, true}) {
+        qortest::UtilRun r;
+        r.machine->refuseBreakHandler = true;
+        if (nosig) r.set("NOSIG");
+        auto got = qortest::capture([&] { control::installUserBreak(*r.run); });
+        EXPECT_EQ(got.err, nosig ? "" : "Can't set sh. Executing aborted.\n");
+        EXPECT_EQ(got.exitCode, nosig ? -1 : 1);
+    }
+}
 
 }  // namespace

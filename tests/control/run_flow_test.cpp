@@ -128,6 +128,39 @@ INSTANTIATE_TEST_SUITE_P(Values, SecondBanner,
                                            BannerCase{{"RUN", "/SPACECHAR=+", "/BANNER=MAIN+SITE_2"}, "MAIN SITE_2"},
                                            BannerCase{{"RUN"}, ""}));
 
+// The command line text holds 299 characters (each argument followed by a blank); a longer
+// line is refused whole, so nothing of it runs.
+TEST(RunFlow, CommandLinePast299CharactersIsRefused) {
+    struct Case {
+        std::size_t fileLength;  // "RUN " + file + " " is fileLength + 5 characters
+        int exitCode;
+        bool refused;
+    };
+    for (const Case c : {Case{294, 0, false}, Case{295, 1, true}, Case{5000, 1, true}}) {
+        Folder f;
+        RunResult r = f.run({"RUN", std::string(c.fileLength, 'x')});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.fileLength;
+        const auto refusedAt = r.err.find("QOR: ERROR 62 - Buffer not large enough (COMMAND LINE)\n");
+        EXPECT_EQ(refusedAt != std::string::npos, c.refused) << r.err;
+        if (!c.refused) continue;
+        EXPECT_NE(r.err.find("QOR: ERROR 11 - Invalid command entered on the command line\n", refusedAt),
+                  std::string::npos) << r.err;
+    }
+}
+
+// The command word is the program's own copy: DEBUG M traces it, MEMSIZE reports the total.
+TEST(RunFlow, CommandWordCopyIsCountedByTheMemoryAccounting) {
+    Folder f;
+    RunResult r = f.run({"RUN", "/DEBUG=M"});
+    EXPECT_NE(r.err.find(" >>  Memstrdup:  3 3\n"), std::string::npos) << r.err;
+    r = f.run({"RUN", "/MEMSIZE=3"});
+    EXPECT_NE(r.err.find("QOR: Memory alloc: 3\n"), std::string::npos) << r.err;
+    for (const char* interval : {"/MEMSIZE=2", "/MEMSIZE=0X3"}) {  // MEMSIZE is read as decimal
+        r = f.run({"RUN", interval});
+        EXPECT_EQ(r.err.find("Memory alloc"), std::string::npos) << interval << r.err;
+    }
+}
+
 TEST(RunFlow, RedirectedOutputReceivesTheFirstBannerOnce) {
     Folder f;
     RunResult r = f.run({"RUN", "/BANNER=SECOND_ONE"});

@@ -2,8 +2,11 @@
 // checkpoints and the memory accounting of DEBUG M and MEMSIZE.
 #include "control/trace.h"
 
+#include "control/command_line.h"
 #include "control/file_utils.h"
+#include "control/ini_files.h"
 #include "control/memory.h"
+#include "control/option_table.h"
 #include "control/run.h"
 #include "utils_test_machine.h"
 
@@ -11,7 +14,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +125,52 @@ TEST(TraceCheckpoint, ReportsOnlyADamagedHeap) {
         EXPECT_EQ(got.err, c.err);
         EXPECT_EQ(got.out, c.out);
         EXPECT_EQ(got.exitCode, -1);
+    }
+}
+
+// The option, INI and user-command routines check the heap at their entry and exit; a
+// routine that ends the run skips its exit check.
+TEST(TraceCheckpoint, ControlRoutinesCheckAtEntryAndExit) {
+    struct Case {
+        const char* routine;
+        std::function<void(qor::Run&)> call;
+        std::vector<int> lines;  // of "* SOURCE ERROR at opt line N"
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"set option", [](qor::Run& run) { qor::control::setOption(run, "QUIET", false, ""); },
+         {100, 101}, -1},
+        {"user command",
+         [](qor::Run& run) { qor::control::setOption(run, "COMMAND", false, "INV STATUS"); },
+         {100, 400, 401, 101}, -1},
+        {"INI file", [](qor::Run& run) { qor::control::processIniFile(run, "C:\\SITE.INI"); },
+         {200, 100, 101, 201}, -1},
+        {"command line", [](qor::Run& run) { qor::control::parseCommandLine(run, "RUN /NOHW"); },
+         {300, 100, 101, 301}, -1},
+        {"post-processing", [](qor::Run& run) { qor::control::postProcessOptions(run); },
+         {110, 111}, -1},
+        {"fatal end inside",
+         [](qor::Run& run) {
+             std::string line = "RUN";
+             for (int i = 0; i < 21; ++i) line += " A";  // message 5 ends the run
+             qor::control::parseCommandLine(run, line);
+         },
+         {300}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        UtilRun r;
+        r.machine->terminal = true;
+        r.machine->heap = false;
+        qortest::writeFile(r.host("SITE.INI"), "NOHW\n");
+        auto got = capture([&] { c.call(*r.run); });
+        std::string expected;
+        for (int line : c.lines) expected += "* SOURCE ERROR at opt line " + std::to_string(line) + " \n";
+        EXPECT_EQ(got.out, expected);
+        EXPECT_EQ(got.exitCode, c.exitCode);
+        r.machine->heap = true;  // a sound heap: the same calls say nothing
+        got = capture([&] { qor::control::setOption(*r.run, "QUIET", false, ""); });
+        EXPECT_EQ(got.out + got.err, "");
     }
 }
 

@@ -27,6 +27,7 @@ public:
     std::deque<int> keys;
     int keysRead = 0;
     std::optional<bool> heap;
+    bool refuseBreakHandler = false;  // the C library refuses the interrupt handler
     std::string teletypeText;
 
     qor::platform::DosFileSystem& files() override { return inner_->files(); }
@@ -80,6 +81,7 @@ public:
     qor::platform::FormResult runForm(qor::platform::Form& form) override { return inner_->runForm(form); }
     std::optional<bool> heapCheck() override { return heap; }
     bool installBreakHandler(std::function<void()> handler) override {
+        if (refuseBreakHandler) return false;
         return inner_->installBreakHandler(std::move(handler));
     }
     void pollBreak() override { inner_->pollBreak(); }
