@@ -1,6 +1,7 @@
 // TXT, INI and ENV: configuration files, the user's text files and the environment.
 #include "status/config_files.h"
 
+#include "control/command_line.h"
 #include "control/file_utils.h"
 #include "control/line_reader.h"
 #include "control/messages.h"
@@ -44,10 +45,8 @@ std::vector<std::string> readLines(Run& run, platform::File& file, const std::st
     control::LineReader reader(run, file, name);
     std::vector<std::string> lines;
     std::string line;
-    while (reader.next(line, static_cast<int>(kLineLimit))) {
-        if (line.size() > kLineLimit - 2) line.resize(kLineLimit - 2);
-        lines.push_back(line + " ");  // the line feed becomes a blank
-    }
+    // At most the first 200 characters of a line; the line feed becomes a blank.
+    while (reader.next(line, static_cast<int>(kLineLimit))) lines.push_back(line + " ");
     return lines;
 }
 
@@ -63,21 +62,9 @@ void writeUnpackedLine(Run& run, int itemCode, const std::string& line, const st
     output::writebaserec(run);
 }
 
-std::vector<std::string> words(const std::string& value, const char* separators) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < value.size()) {
-        std::size_t end = value.find_first_of(separators, start);
-        if (end == std::string::npos) end = value.size();
-        if (end > start) out.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 void captureUserTextFiles(Run& run) {
     int n = 0;
-    for (const std::string& word : words(control::optionValue(run, opt::TEXTFILES), ", ")) {
+    for (const std::string& word : control::splitWords(control::optionValue(run, opt::TEXTFILES), ", ")) {
         if (++n > kMaxTextFiles) {
             control::report(run, 83);
             return;

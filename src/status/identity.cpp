@@ -2,6 +2,8 @@
 // the user name, computer ID and user ID stamped into output records.
 #include "status/identity.h"
 
+#include "autorun/state_file.h"
+#include "control/command_line.h"
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
@@ -11,7 +13,6 @@
 #include "status/id_record.h"
 #include "status/status_items.h"
 
-#include <cctype>
 #include <vector>
 
 namespace qor::status {
@@ -43,6 +44,11 @@ const RecordText kRecordTexts[] = {
     {idrecord::UserName, 28, opt::USERNAME},
 };
 
+// An equipment row is reported when its joined text is longer than this: a type letter and a
+// make of two characters ("C^AB^^") are too little to name a piece of equipment, a make of
+// three ("C^ABC^^") is enough.
+constexpr std::size_t kOtherIdMinimum = 6;
+
 const std::string& idSeparators(Run& run) {
     auto& st = run.status;
     if (!st.idSeparatorsFixed) {
@@ -50,18 +56,6 @@ const std::string& idSeparators(Run& run) {
         st.idSeparators = control::optionGiven(run, opt::TKPARSEID) ? control::optionValue(run, opt::TKPARSEID) : ", ";
     }
     return st.idSeparators;
-}
-
-std::vector<std::string> tokens(const std::string& value, const std::string& separators) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < value.size()) {
-        std::size_t end = value.find_first_of(separators, start);
-        if (end == std::string::npos) end = value.size();
-        if (end > start) out.push_back(value.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
 }
 
 void addOptionItems(Run& run) {
@@ -73,7 +67,8 @@ void addOptionItems(Run& run) {
             addTextItem(run, identity.itemCode, value);
             continue;
         }
-        for (const std::string& token : tokens(value, idSeparators(run))) addTextItem(run, identity.itemCode, token);
+        for (const std::string& token : control::splitWords(value, idSeparators(run)))
+            addTextItem(run, identity.itemCode, token);
     }
 }
 
@@ -90,19 +85,14 @@ void addRecordItems(Run& run, const IdRecord& record) {
             idrecord::text(record, idrecord::equipmentField(n, idrecord::ModelOffset)),
             idrecord::text(record, idrecord::equipmentField(n, idrecord::SerialOffset)),
         });
-        if (joined.size() > 5) addTextItem(run, 65, joined);
+        if (joined.size() > kOtherIdMinimum) addTextItem(run, 65, joined);
     }
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text.substr(0, 29));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string recordText(Run& run, std::size_t offset) {
-    const IdRecord* record = currentIdRecord(run);
-    return record ? idrecord::text(*record, offset) : "";
+// A field of the saved ID record: the form's once the user saved it, else the state file's.
+std::string savedRecordText(Run& run, std::size_t offset) {
+    if (!run.status.formCompleted && !autorun::readStateRecord(run)) return "";
+    return idrecord::text(autorun::savedIdRecord(run), offset);
 }
 
 }  // namespace
@@ -114,17 +104,17 @@ bool captureIdentity(Run& run) {
 }
 
 std::string identityStampValue(Run& run, std::string_view field, std::size_t maxLength) {
-    std::string name = upper(field);
+    std::string name = control::upperCase(field.substr(0, 29));
     std::string value;
     if (name == "COMPID") {
         value = control::optionGiven(run, opt::COMPUTERID) ? control::optionValue(run, opt::COMPUTERID)
-                                                           : recordText(run, idrecord::Notes1);
+                                                           : savedRecordText(run, idrecord::Notes1);
     } else if (name == "USERNAME") {
         value = control::optionGiven(run, opt::USERNAME) ? control::optionValue(run, opt::USERNAME)
-                                                         : recordText(run, idrecord::UserName);
+                                                         : savedRecordText(run, idrecord::UserName);
     } else if (name == "USERID") {
         value = control::optionGiven(run, opt::USERID) ? control::optionValue(run, opt::USERID)
-                                                       : recordText(run, idrecord::UserId);
+                                                       : savedRecordText(run, idrecord::UserId);
         if (value.empty()) value = run.status.netwareLogin.substr(0, 30);
     } else {
         control::reportInternalError(run, "eq", __LINE__);

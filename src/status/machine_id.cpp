@@ -2,10 +2,10 @@
 
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "status/status_output.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
 namespace qor::status {
@@ -62,11 +62,6 @@ void readConfigTable(Run& run) {
     traceLetter(run, 'I', format("DOS: model = %02X  submodel = %02X \n", table->model, table->submodel));
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 int modelCode(Run& run) {
@@ -78,7 +73,7 @@ int modelCode(Run& run) {
 std::string modelName(int code, std::uint8_t revision) {
     for (const ModelRow& row : kModels)
         if (row.code == code && (!row.revision || *row.revision == revision)) return row.name;
-    return upper(format("Unknown (%04x)", static_cast<unsigned>(code)));
+    return control::upperCase(format("Unknown (%04x)", static_cast<unsigned>(code)));
 }
 
 std::string modelName(Run& run) { return modelName(modelCode(run), run.status.revision.value_or(0)); }

@@ -1,6 +1,7 @@
 // STATUS and the small commands beside it.
 #include "status/status_command.h"
 
+#include "control/command_line.h"
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
@@ -32,24 +33,12 @@ void fixSwitches(Run& run) {
     st.description = control::optionGiven(run, opt::DESC);
 }
 
-std::vector<std::string> splitWords(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of(", \t", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 void markSkipped(Run& run) {
     std::string list;
     if (control::optionGiven(run, opt::NOSTATUS)) list = control::optionValue(run, opt::NOSTATUS);
     if (control::optionGiven(run, opt::NOSTATUSEND) && run.output.open)
         list += "," + control::optionValue(run, opt::NOSTATUSEND);
-    for (const std::string& word : splitWords(list)) {
+    for (const std::string& word : control::splitWords(list, ", \t")) {
         int index = findRequestType(word);
         if (index < 0)
             control::report(run, kUnrecognizableRequest, word);

@@ -20,6 +20,15 @@ void writeItemRecord(Run& run, int code, std::int32_t number, std::optional<std:
     output::writebaserec(run);
 }
 
+constexpr int kEnvironmentVariable = 54;
+
+// The item's text as the trace shows it. Environment strings can hold passwords and tokens:
+// the trace file keeps their names only.
+std::string tracedText(const StatusItem& item) {
+    if (item.code != kEnvironmentVariable) return item.text;
+    return item.text.substr(0, item.text.find('=')) + "=...";
+}
+
 }  // namespace
 
 bool descriptionSwitch(const Run& run) {
@@ -37,7 +46,7 @@ void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_
     item.number = number;
     item.hasText = text.has_value();
     if (text) item.text = std::string(*text);
-    if (debugHas(run, 'D')) traceLetter(run, 'D', format("Adding: %d %s", code, item.text.c_str()));
+    if (debugHas(run, 'D')) traceLetter(run, 'D', format("Adding: %d %s", code, tracedText(item).c_str()));
     run.status.items.push_back(std::move(item));
 }
 

@@ -2,12 +2,12 @@
 
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "status/item_table.h"
 #include "status/request_types.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -111,9 +111,7 @@ struct Printer {
             if (row.type != type.code) continue;
             for (const StatusItem* found = findItem(run, row.code); found; found = findItem(run, row.code, found)) {
                 if (!printed) {
-                    std::string title = type.description;
-                    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                    printHeader(run, title + " INFORMATION");
+                    printHeader(run, control::upperCase(type.description) + " INFORMATION");
                     printed = true;
                 }
                 item(type, row, *found);

@@ -1,10 +1,10 @@
 // VID: the active and inactive display combination.
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "status/captures.h"
 #include "status/status_items.h"
 
-#include <cctype>
 #include <string>
 
 namespace qor::status {
@@ -34,9 +34,7 @@ std::string displayName(Run& run, int code) {
     std::string name = "Reserved";
     for (const DisplayName& row : kDisplays)
         if (row.code == code) name = row.name;
-    if (control::optionGiven(run, opt::UPPERTEXT))
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return control::optionGiven(run, opt::UPPERTEXT) ? control::upperCase(name) : name;
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ const std::string kPc =
     "[bios]\nequipment = 0001\n";
 const std::vector<std::string> kDrives{"a", "c", "d", "f"};
 
-std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
-    std::vector<std::pair<int, std::string>> out;
-    for (const auto& item : run.status.items) out.emplace_back(item.code, item.text);
-    return out;
-}
-
 TEST(ApplicationFiles, FirstDriveFromCOnThatHoldsTheFile) {
     StatusRun s(kPc, kDrives);
     std::filesystem::create_directories(s.host("a/WINDOWS"));
@@ -37,6 +31,30 @@ TEST(ApplicationFiles, FirstDriveFromCOnThatHoldsTheFile) {
                                    {82, "^PROGMAN.INI file"},
                                    {82, "F:\\WINDOWS\\^PROGMAN.INI^[groups] "},
                                }));
+}
+
+TEST(ApplicationFiles, LanManagerIniOfTheWorkstationComesFirst) {
+    struct Case {
+        std::vector<std::string> files;  // host paths that hold a LANMAN.INI
+        std::string captured;            // the directory its lines name
+    };
+    const Case cases[] = {
+        {{"c/3OPEN/DOSWKSTA/LANMAN/LANMAN.INI", "d/LANMAN/LANMAN.INI"}, "C:\\3OPEN\\DOSWKSTA\\LANMAN\\"},
+        {{"d/LANMAN/LANMAN.INI"}, "D:\\LANMAN\\"},
+        {{"a/LANMAN/LANMAN.INI", "f/LANMAN/LANMAN.INI"}, "F:\\LANMAN\\"},
+    };
+    for (const Case& c : cases) {
+        StatusRun s(kPc, kDrives);
+        s.run->lanmanIni = "C:\\3OPEN\\DOSWKSTA\\LANMAN\\LANMAN.INI";  // what start-up picks under DOS
+        for (const std::string& file : c.files) {
+            std::filesystem::create_directories(s.host(file).parent_path());
+            writeFile(s.host(file), "[workstation]\r\n");
+        }
+        qor::status::captureApplicationFiles(*s.run);
+        EXPECT_EQ(itemsOf(*s.run), (std::vector<std::pair<int, std::string>>{
+                                       {52, "^LANMAN.INI file"}, {52, c.captured + "^LANMAN.INI^[workstation] "}}))
+            << c.files[0];
+    }
 }
 
 TEST(ApplicationFiles, UserTextFilesWithLabels) {
@@ -58,6 +76,16 @@ TEST(ApplicationFiles, UserTextFilesWithLabels) {
                                    {76, "^C:\\F5.TXT file"},
                                    {76, "C:\\^F5.TXT^line 5 "},
                                }));
+}
+
+TEST(SystemFiles, LongLinesKeepTheirFirst200Characters) {
+    StatusRun s(kPc, kDrives);
+    const std::string line(200, 'x');
+    writeFile(s.host("c/CONFIG.SYS"), line + "yyy\r\nREM\r\n");
+    qor::status::captureSystemFiles(*s.run);
+    EXPECT_EQ(itemsOf(*s.run), (std::vector<std::pair<int, std::string>>{
+                                   {50, "^CONFIG.SYS File"}, {50, "C:\\^CONFIG.SYS^" + line + " "},
+                                   {50, "C:\\^CONFIG.SYS^REM "}}));
 }
 
 TEST(SystemFiles, ReportListsNumberedLinesAndNonumberDropsTheNumbers) {

@@ -2,6 +2,8 @@
 // DOS extensions.
 #include "status/captures.h"
 #include "status/cmos.h"
+#include "status/dos_version.h"
+#include "status/drives.h"
 #include "status/machine_id.h"
 #include "status/status_state.h"
 #include "status_test_run.h"
@@ -11,16 +13,8 @@
 namespace {
 
 using namespace qortest;
-using qor::status::StatusItem;
 
 const char* kBare = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n";
-
-std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
-    std::vector<std::pair<int, std::string>> out;
-    for (const StatusItem& item : run.status.items)
-        out.emplace_back(item.code, item.hasText ? item.text : std::to_string(item.number));
-    return out;
-}
 
 TEST(ModelTable, NamesByCodeAndRevision) {
     struct Case {
@@ -67,6 +61,29 @@ TEST(MainCapture, ModelItemsBiosDateAndBus) {
         for (const auto& item : itemsOf(*s.run))
             if (item.first == 19 || item.first == 20 || item.first == 27 || item.first == 61) picked.push_back(item);
         EXPECT_EQ(picked, c.expected) << c.bios;
+    }
+}
+
+TEST(Equipment, CountsFromTheEquipmentWord) {
+    struct Case {
+        const char* word;
+        std::array<std::uint8_t, 5> values;  // video, coprocessor, printers, serial, floppies
+        const char* local;
+    };
+    const Case cases[] = {
+        {"4443", {0, 1, 1, 2, 2}, "ABC"},
+        {"C001", {0, 0, 3, 0, 1}, "AC"},
+        {"0E41", {0, 0, 0, 7, 2}, "ABC"},
+        // No floppy-present bit: no floppy, whatever bits 6-7 hold.
+        {"0000", {0, 0, 0, 0, 0}, "C"},
+        {"00C2", {0, 1, 0, 0, 0}, "C"},
+        // Four floppies still name only A: and B:.
+        {"00C1", {0, 0, 0, 0, 4}, "ABC"},
+    };
+    for (const Case& c : cases) {
+        StatusRun s(std::string(kBare) + "[bios]\nequipment = " + c.word + "\n", {"c"});
+        EXPECT_EQ(qor::status::equipmentValues(*s.run), c.values) << c.word;
+        EXPECT_EQ(qor::status::localDriveLetters(*s.run), c.local) << c.word;
     }
 }
 
@@ -132,6 +149,23 @@ TEST(DosExtensions, InstalledTests) {
     // HIMEM.SYS only for exactly 80h; the task switcher never counts.
     EXPECT_EQ(itemsOf(*s.run),
               (std::vector<std::pair<int, std::string>>{{3001, "PRINT"}, {3001, "DOSKEY.COM"}, {3001, "KEYB.COM"}}));
+}
+
+TEST(DosVersion, OsVersionText) {
+    struct Case {
+        const char* version;
+        const char* text;
+        bool os2;
+    };
+    const Case cases[] = {
+        {"6.20", "DOS  6.20", false}, {"5.0", "DOS  5.0", false}, {"3.30", "DOS  3.30", false},
+        {"10.30", "OS/2  1.30", true}, {"20.0", "OS/2  11.0", true},
+    };
+    for (const Case& c : cases) {
+        StatusRun s(std::string("[machine]\nbase = bare\n[dos]\nversion = ") + c.version + "\n[drives]\nC = c\n", {"c"});
+        EXPECT_EQ(qor::status::osVersionText(*s.run), c.text) << c.version;
+        EXPECT_EQ(qor::status::isOs2Box(*s.run), c.os2) << c.version;
+    }
 }
 
 TEST(MemoryCapture, NoExpandedMemoryManager) {

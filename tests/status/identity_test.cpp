@@ -19,12 +19,6 @@ namespace idrecord = qor::status::idrecord;
 
 const std::string kPc = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n";
 
-std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
-    std::vector<std::pair<int, std::string>> out;
-    for (const auto& item : run.status.items) out.emplace_back(item.code, item.text);
-    return out;
-}
-
 // A state file holding an ID record, written as a saved record would be.
 std::string stateFileWith(const IdRecord& record) {
     std::string bytes(1332, '\0');
@@ -47,6 +41,8 @@ IdRecord sampleRecord() {
     idrecord::setText(r, idrecord::equipmentField(1, idrecord::SerialOffset), "S/N 7");
     return r;
 }
+
+const std::string kFormKeysForStamps = "[keyboard]\nkeys = smith\\tJohn\\x17\n";
 
 TEST(IdentityCapture, OptionsThenTheSavedRecord) {
     struct Case {
@@ -74,6 +70,31 @@ TEST(IdentityCapture, OptionsThenTheSavedRecord) {
     }
 }
 
+TEST(IdentityCapture, EquipmentRowsNeedMoreThanATypeAndTwoLetters) {
+    struct Case {
+        const char* type;
+        const char* make;
+        const char* serial;
+        std::vector<std::pair<int, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"C", "AB", "", {}},
+        {"C", "ABC", "", {{65, "C^ABC^^"}}},
+        {"", "", "1234", {{65, "^^^1234"}}},
+        {"", "", "123", {}},
+    };
+    for (const Case& c : cases) {
+        IdRecord r{};
+        idrecord::setText(r, idrecord::equipmentField(3, 0), c.type, idrecord::TypeWidth);
+        idrecord::setText(r, idrecord::equipmentField(3, idrecord::MakeOffset), c.make);
+        idrecord::setText(r, idrecord::equipmentField(3, idrecord::SerialOffset), c.serial);
+        StatusRun s(kPc, {"c"});
+        writeFile(s.host("c/QORAUTO.DAT"), stateFileWith(r));
+        qor::status::captureIdentity(*s.run);
+        EXPECT_EQ(itemsOf(*s.run), c.expected) << c.make << c.serial;
+    }
+}
+
 TEST(IdentityStamps, OptionsRecordAndNetwareName) {
     StatusRun s(kPc, {"c"});
     s.run->status.netwareLogin = "SUPERVISOR";
@@ -90,6 +111,21 @@ TEST(IdentityStamps, OptionsRecordAndNetwareName) {
     EXPECT_EQ(qor::status::identityStampValue(*r.run, "USERNAME", 4), "JOHN");
     std::string err = stderrOf([&] { EXPECT_EQ(qor::status::identityStampValue(*r.run, "OTHER"), ""); });
     EXPECT_NE(err.find("ERROR 25"), std::string::npos) << err;
+}
+
+TEST(IdentityStamps, ComeFromTheSavedRecordUnderAsk) {
+    // ASK before the form was shown: the state file's record stamps the records.
+    StatusRun s(kPc + kFormKeysForStamps, {"c"});
+    writeFile(s.host("c/QORAUTO.DAT"), stateFileWith(sampleRecord()));
+    s.set("ASK");
+    EXPECT_EQ(qor::status::identityStampValue(*s.run, "USERNAME"), "JOHN SMITH");
+    // Once the form is saved its fields stamp the records, even with no state file written.
+    StatusRun fresh(kPc + kFormKeysForStamps, {"c"});
+    fresh.set("ASK");
+    ASSERT_TRUE(qor::status::askForIds(*fresh.run));
+    EXPECT_EQ(qor::status::identityStampValue(*fresh.run, "USERNAME"), "JOHN");
+    EXPECT_EQ(qor::status::identityStampValue(*fresh.run, "USERID"), "SMITH");
+    EXPECT_FALSE(std::filesystem::exists(fresh.host("c/QORAUTO.DAT")));
 }
 
 TEST(IdForm, LaidOutOnTheRecord) {

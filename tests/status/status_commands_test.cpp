@@ -1,6 +1,7 @@
 // The small commands beside STATUS, the skip list with an output file, and the trace of
 // the request types.
 #include "status/status_command.h"
+#include "status/status_items.h"
 #include "status_test_run.h"
 
 #include <gtest/gtest.h>
@@ -74,3 +75,16 @@ TEST(StatusCommands, RequestTypesRunInTableOrder) {
 }
 
 }  // namespace
+
+TEST(StatusItems, AddingTraceShowsItemsButNoEnvironmentValues) {
+    StatusRun s(kPc, {"a", "c", "f"});
+    s.set("DEBUG=D");
+    std::string err = stderrOf([&] {
+        qor::status::addTextItem(*s.run, 54, "TOKEN=hunter2");
+        qor::status::addTextItem(*s.run, 28, "ANN");
+    });
+    EXPECT_NE(err.find("Adding: 54 TOKEN=..."), std::string::npos) << err;
+    EXPECT_NE(err.find("Adding: 28 ANN"), std::string::npos) << err;
+    EXPECT_EQ(err.find("hunter2"), std::string::npos) << err;
+    EXPECT_EQ(s.run->status.items[0].text, "TOKEN=hunter2") << "the item itself keeps the whole string";
+}

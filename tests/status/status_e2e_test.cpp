@@ -80,6 +80,19 @@ TEST(StatusEndToEnd, WholeReportsUnderOptions) {
     }
 }
 
+TEST(StatusEndToEnd, EnvironmentSectionListsEveryStringAsItStands) {
+    Pc pc;
+    const std::string profile = (pc.dir / "pc620.ini").string();
+    const char* qor = std::getenv("QOR_BIN");
+    RunResult r = runShell("cd '" + pc.dir.path().string() + "' && env -i QORMACHINE='" + profile +
+                           "' 'NOTE=a=b  c' EMPTY= '" + std::string(qor ? qor : "build/qor") + "' STATUS ENV MOU");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string report = kMouse + heading("ENVIRONMENT VARIABLE INFORMATION") + "QORMACHINE=" + profile +
+                               "\nNOTE=a=b  c\nEMPTY=\n\nQOR: End of program run.\n";
+    ASSERT_GE(r.out.size(), report.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - report.size()), report) << r.out;
+}
+
 TEST(StatusEndToEnd, Os2DosBoxReadsItsStartupFile) {
     TempDir dir;
     std::filesystem::create_directories(dir / "c");
@@ -153,6 +166,23 @@ TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     for (int round = 0; round < 2; ++round)
         for (const std::string& record : kRecords) expected.push_back(record + "|1993-03-01|13:45:00|ANN|PC42|");
     EXPECT_EQ(lines(read.out), expected);
+}
+
+TEST(StatusEndToEnd, WholeAsciiOutput) {
+    Pc pc;
+    RunResult r = pc.qor({"STATUS", "/ASCII", "/TIMESTAMP", "/ID", "/DESC", "/NOSTATUS=ENV", "/USERNAME=ANN",
+                          "/COMPUTERID=PC42"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string expected;
+    for (const std::string& record : kRecords) {
+        std::size_t bar = record.find('|'), bar2 = record.rfind('|');
+        std::string value = record.substr(bar + 1, bar2 - bar - 1);
+        // The text file keeps the blank that took the place of a file line's line feed.
+        if (value.find("^FILES=30") != std::string::npos) value += " ";
+        expected += "\"19930301\",\"13:45:00\",\"ANN\",\"PC42\",\"\"," + record.substr(0, bar) + ",\"" + value +
+                    "\",\"" + record.substr(bar2 + 1) + "\"\r\n";
+    }
+    EXPECT_EQ(readFile(pc.dir / "c" / "QORINV.ASC"), expected);
 }
 
 TEST(StatusEndToEnd, AsciiOutputOfOneType) {

@@ -42,6 +42,14 @@ struct StatusRun {
     std::unique_ptr<qor::Run> run;
 };
 
+// The items collected so far as (code, text), a number item's number in decimal.
+inline std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& item : run.status.items)
+        out.emplace_back(item.code, item.hasText ? item.text : std::to_string(item.number));
+    return out;
+}
+
 // A profile of tests/fixtures/status and the drive folders its [drives] name.
 inline std::string fixtureProfile(const std::string& name) { return readFile(fixture("status/" + name)); }
 inline const std::vector<std::string> kFixtureDrives{"a", "b", "c", "f", "g"};
