@@ -7,8 +7,10 @@
 #include "control/run.h"
 #include "control/trace.h"
 #include "control/user_commands.h"
+#include "output/output_lifecycle.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qor::control {
 
@@ -94,23 +96,6 @@ std::string optionValue(const Run& run, int code) { return run.options.valueOf(c
 
 namespace {
 
-struct FileTypeWord {
-    std::string_view word;
-    int outputType;  // 0: refused
-};
-
-// Output types: 1 dBASE, 3 delimited text, 4 worksheet, 5 batch file. No Paradox writer
-// exists, so PARADOX is refused like a word that names no type at all.
-constexpr FileTypeWord kFileTypes[] = {
-    {"ASCII", 3}, {"DBASE", 1}, {"LOTUS", 4}, {"BATCH", 5}, {"BATCHFILE", 5}, {"PARADOX", 0},
-};
-
-int outputTypeOf(std::string_view word) {
-    for (const FileTypeWord& row : kFileTypes)
-        if (row.word == word) return row.outputType;
-    return 0;
-}
-
 std::string batchTemplate(std::string_view line) {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -135,13 +120,13 @@ void chooseOutputType(Run& run) {
     run.output.requested = false;
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
-    const int type = outputTypeOf(word);
-    if (type == 0) {
+    const std::optional<int> type = output::outputTypeOf(word);
+    if (!type) {
         report(run, MsgInvalidOption, word, "for FILETYPE");
         return;
     }
-    run.output.type = type;
-    if (type == 5) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
+    run.output.type = *type;
+    if (*type == output::TypeBatch) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
     run.output.requested = true;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "dbase/dbf_header.h"
 #include "dbase/file_io.h"
@@ -66,6 +67,7 @@ Result Table::open(const std::string& hostPath, OpenMode mode) {
     close();
     State next;
     next.path = hostPath;
+    next.updated = s_->updated;
     next.file = platform::openHostFile(
         hostPath, mode == OpenMode::Read ? platform::OpenMode::Read : platform::OpenMode::ReadWrite);
     if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot open (" + systemReason() + ")");
@@ -166,7 +168,22 @@ Result Table::append() {
     return result;
 }
 
-Result Table::truncate(std::int32_t records) {
+// Cuts the file after its first `records` records; the caller holds the lock.
+Result Table::cutBack(std::int32_t records) {
+    State& s = *s_;
+    unsigned char update[7];
+    encodeUpdate(update, s.updated, records);
+    const std::int64_t end = s.recordOffset(records + 1);
+    if (!s.file->truncate(end) || !writeAt(*s.file, end, &kFileEnd, 1) ||
+        !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
+        return s.error(ErrorCode::WriteFailed, "cannot cut the file back (" + systemReason() + ")");
+    s.layout.recordCount = records;
+    return {};
+}
+
+// Runs `edit` on the file's record count and size as they stand under an exclusive lock,
+// after this table's pending records are written; the current record is dropped after.
+Result Table::editLocked(const std::function<Result(std::uint32_t onDisk, std::int64_t size)>& edit) {
     State& s = *s_;
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (!s.writable) return s.error(ErrorCode::WriteFailed, "opened read only");
@@ -174,28 +191,48 @@ Result Table::truncate(std::int32_t records) {
     if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
     Result result;
     unsigned char facts[kFileFactsSize];
-    if (!readExactly(*s.file, 0, facts, sizeof facts)) {
+    const std::int64_t size = s.file->size();
+    if (!readExactly(*s.file, 0, facts, sizeof facts))
         result = s.error(ErrorCode::ReadFailed, "cannot read the header");
-    } else if (records < 0 || static_cast<std::uint32_t>(records) > readU32(facts + kCountOffset)) {
-        result = s.error(ErrorCode::BadRecord, "cannot cut back to " + std::to_string(records) + " records");
-    } else {
-        unsigned char update[7];
-        encodeUpdate(update, s.updated, records);
-        std::int64_t end = s.recordOffset(records + 1);
-        if (!s.file->truncate(end) || !writeAt(*s.file, end, &kFileEnd, 1) ||
-            !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
-            result = s.error(ErrorCode::WriteFailed, "cannot cut the file back (" + systemReason() + ")");
-        else
-            s.layout.recordCount = records;
-    }
+    else
+        result = edit(readU32(facts + kCountOffset), size);
     s.file->unlock();
     s.aheadCount = 0;
     s.lastRead = 0;
-    if (s.current > s.layout.recordCount) {
+    if (s.current > s.layout.recordCount || !result) {
         s.current = 0;
         s.blank();
     }
     return result;
+}
+
+Result Table::truncate(std::int32_t records) {
+    return editLocked([&](std::uint32_t onDisk, std::int64_t) {
+        if (records < 0 || static_cast<std::uint32_t>(records) > onDisk)
+            return s_->error(ErrorCode::BadRecord, "cannot cut back to " + std::to_string(records) + " records");
+        return cutBack(records);
+    });
+}
+
+Result Table::withdrawRecords(const std::vector<RecordSpan>& spans) {
+    return editLocked([&](std::uint32_t onDisk, std::int64_t size) -> Result {
+        State& s = *s_;
+        const bool inFile = std::all_of(spans.begin(), spans.end(), [&](const RecordSpan& span) {
+            return span.first >= 1 && span.first <= span.end && static_cast<std::uint32_t>(span.end - 1) <= onDisk &&
+                   s.recordOffset(span.end) <= size;
+        });
+        if (!inFile) return s.error(ErrorCode::BadRecord, "the records to take back are not in the file");
+        s.layout.recordCount = static_cast<std::int32_t>(onDisk);
+        if (spans.size() == 1 && static_cast<std::uint32_t>(spans.front().end - 1) == onDisk)
+            return cutBack(spans.front().first - 1);
+        const char flag = '*';
+        for (const RecordSpan& span : spans)
+            for (std::int32_t record = span.first; record < span.end; ++record)
+                if (!writeAt(*s.file, s.recordOffset(record), &flag, 1))
+                    return s.error(ErrorCode::WriteFailed, "cannot mark record " + std::to_string(record) +
+                                                               " deleted (" + systemReason() + ")");
+        return s.file->flush() ? Result{} : s.error(ErrorCode::WriteFailed, "cannot flush");
+    });
 }
 
 LockMode Table::setLockMode(LockMode mode) { return std::exchange(s_->lockMode, mode); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ enum class OpenMode {
 
 // The locking mode callers may set; appends and header updates lock whatever it says.
 enum class LockMode : int { File = -1, None = 0, Record = 1, Other = 2 };
+
+struct RecordSpan {
+    std::int32_t first = 0;  // first record number
+    std::int32_t end = 0;    // one past the last
+};
 
 struct Date {
     int year = 1980;
@@ -74,6 +80,11 @@ public:
     // Cuts the file back to its first recordCount records (under the lock); for taking an
     // output file back to what it held before a failed run.
     Result truncate(std::int32_t recordCount);
+    // Takes back records this process appended, [first, end) per span, without touching
+    // what others appended: under one exclusive lock, a single span that ends the file is
+    // cut off (the header counts first - 1 records); otherwise every record of the spans
+    // gets the deletion flag '*', so readers skip them and later records keep their place.
+    Result withdrawRecords(const std::vector<RecordSpan>& spans);
 
     char* recordBuffer();  // recordWidth() bytes; byte 0 is the deletion flag (' ' or '*')
     const char* recordBuffer() const;
@@ -108,6 +119,8 @@ public:
     void replaceInteger(int ref, std::int64_t value);
 
 private:
+    Result cutBack(std::int32_t recordCount);
+    Result editLocked(const std::function<Result(std::uint32_t onDisk, std::int64_t size)>& edit);
     struct State;
     std::unique_ptr<State> s_;
 };

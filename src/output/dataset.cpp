@@ -4,11 +4,13 @@
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "output/field_table.h"
 #include "output/output_lifecycle.h"
 #include "output/record_buffer.h"
 #include "status/identity.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -23,12 +25,6 @@ constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
 constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
-}
 
 bool given(const Run& run, int code) { return control::optionGiven(run, code); }
 
@@ -134,13 +130,29 @@ std::optional<std::size_t> checkedSlot(Run& run, int position) {
 
 }  // namespace
 
+// Field names of one file must differ: a name already defined (the audit log's description
+// fields "reason" and "operation", a stamp or unpacked field a layout also has) gets a digit,
+// cut to fit ten characters: REASON2, OPERATION2.
+static std::string uniqueName(const RecordBuffer& record, const std::string& name) {
+    auto taken = [&](const std::string& candidate) {
+        return std::any_of(record.fields.begin(), record.fields.end(),
+                           [&](const FieldDef& f) { return f.name == candidate; });
+    };
+    if (!taken(name)) return name;
+    for (char digit = '2'; digit <= '9'; ++digit) {
+        const std::string candidate = name.substr(0, MaxNameLength - 1) + digit;
+        if (!taken(candidate)) return candidate;
+    }
+    return name;
+}
+
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals) {
     RecordBuffer& record = ensureBuffer(run);
     if (name.size() > MaxNameLength) {
         control::reportInternalError(run, "dbase", __LINE__);
         name = name.substr(0, MaxNameLength);
     }
-    FieldDef field{upperCase(name), upper(type), width, decimals};
+    FieldDef field{uniqueName(record, control::upperCase(name)), upper(type), width, decimals};
     if (field.type == 'D') {
         field.width = 8;
         field.decimals = 0;

@@ -2,8 +2,11 @@
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "dbase/table.h"
+#include "output/output_lifecycle.h"
 #include "output/writer.h"
+#include "platform/machine.h"
 
 #include <charconv>
 #include <cstring>
@@ -19,14 +22,7 @@ struct StampKinds {
     bool description = false;
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return control::upperCase(a) == control::upperCase(b); }
 
 StampKinds stampsOf(const dbase::Table& table) {
     StampKinds kinds;
@@ -58,6 +54,8 @@ public:
             control::report(run, 20, request.path);
             return false;
         }
+        const platform::DateTime now = run.machine.now();
+        table_.setUpdateDate({now.year, now.month, now.day});
         const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
                                                     : table_.create(*host, specsOf(record));
         if (!result) {
@@ -68,6 +66,7 @@ public:
             table_.close();
             return false;
         }
+        appending_ = request.append;
         mapFields(record, request.append);
         table_.blankRecord();
         return true;
@@ -86,6 +85,7 @@ public:
             control::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
             return true;  // the failed record still counts
         }
+        if (appending_) noteAppended(run, table_.recordCount(), table_.recordCount() + 1);
         table_.blankRecord();
         return true;
     }
@@ -132,6 +132,7 @@ private:
 
     dbase::Table table_;
     std::vector<int> fileField_;
+    bool appending_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // fields separated by commas; a DOS text file.
 #include "control/messages.h"
 #include "control/run.h"
+#include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/file.h"
 
@@ -22,6 +23,7 @@ public:
             return false;
         }
         path_ = request.path;
+        appending_ = request.append;
         return true;
     }
 
@@ -52,14 +54,26 @@ public:
 private:
     bool flush(Run& run) {
         if (pending_.empty()) return true;
-        const bool ok = file_->write(pending_);
+        const bool ok = appending_ ? appendLocked(run) : file_->write(pending_);
         pending_.clear();
         if (!ok) control::report(run, 20, path_);
         return ok;
     }
 
+    // Lines added to a shared file go in under its lock, so this run knows where they are.
+    bool appendLocked(Run& run) {
+        file_->lock(true);
+        const std::int64_t start = file_->size();
+        const bool ok = file_->write(pending_);
+        const std::int64_t end = file_->size();
+        file_->unlock();
+        if (start >= 0 && end > start) noteAppended(run, start, end);
+        return ok;
+    }
+
     std::unique_ptr<platform::File> file_;
     std::string path_;
+    bool appending_ = false;
     std::string pending_;
 };
 

@@ -5,11 +5,14 @@
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
+#include "dbase/table.h"
 #include "output/dataset.h"
 #include "output/post_output.h"
 #include "output/record_buffer.h"
 #include "output/writer.h"
 #include "platform/file.h"
+#include "platform/machine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +23,6 @@ namespace {
 
 constexpr std::size_t MaxPathLength = 99;
 constexpr std::size_t SavedHeaderBytes = 8;  // dBASE: version, date of last update, record count
-constexpr std::int64_t SavedTailBytes = 16;  // the dBASE end mark, the worksheet's end record
 
 std::string readAt(platform::File& file, std::int64_t offset, std::size_t count) {
     std::string bytes(count, '\0');
@@ -33,27 +35,16 @@ bool fileMessagesShown(const Run& run) {
     return control::optionValue(run, "NOMSG").find('F') == std::string::npos;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Notes what the file holds before this run writes to it.
 void rememberBefore(Run& run, const std::string& path, bool append) {
     auto& out = run.output;
     out.createdThisRun = !append;
     out.appendedThisRun = append;
-    out.lengthBefore = 0;
     out.headerBefore.clear();
-    out.tailBefore.clear();
+    out.appendedSpans.clear();
     if (!append) return;
     auto file = run.machine.files().open(path, platform::OpenMode::Read);
-    if (!file) return;
-    out.lengthBefore = std::max<std::int64_t>(file->size(), 0);
-    out.headerBefore = readAt(*file, 0, SavedHeaderBytes);
-    const std::int64_t tailStart = std::max<std::int64_t>(out.lengthBefore - SavedTailBytes, 0);
-    out.tailBefore = readAt(*file, tailStart, static_cast<std::size_t>(out.lengthBefore - tailStart));
+    if (file) out.headerBefore = readAt(*file, 0, SavedHeaderBytes);
 }
 
 std::uint32_t numberOption(const Run& run, std::string_view name) {
@@ -69,17 +60,63 @@ void readLimits(Run& run) {
     if (control::optionGiven(run, opt::RECSLIMIT)) out.recordLimit = numberOption(run, "RECSLIMIT");
 }
 
-bool restoreAppended(Run& run) {
-    const auto& out = run.output;
-    auto file = run.machine.files().open(out.path, platform::OpenMode::ReadWrite);
+// Text lines or worksheet cells: when this run's bytes end the file, it is cut where they
+// began; otherwise the file is rewritten without them, keeping everything other workstations
+// added. (A worksheet always takes the second way: its end-of-file record follows this run's
+// cells, and stays.)
+bool removeSpans(Run& run, platform::File& file) {
+    const auto& spans = run.output.appendedSpans;
+    if (spans.empty()) return true;
+    const std::int64_t size = file.size();
+    if (spans.size() == 1 && spans.front().end == size) return file.truncate(spans.front().first);
+    const std::string whole = readAt(file, 0, static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+    if (static_cast<std::int64_t>(whole.size()) != size) return false;
+    std::string kept;
+    std::int64_t from = 0;
+    for (const AppendedSpan& span : spans) {
+        if (span.first < from || span.end > size) return false;
+        kept.append(whole, static_cast<std::size_t>(from), static_cast<std::size_t>(span.first - from));
+        from = span.end;
+    }
+    kept.append(whole, static_cast<std::size_t>(from), std::string::npos);
+    return file.seek(0) && file.write(kept) && file.truncate(static_cast<std::int64_t>(kept.size()));
+}
+
+bool restoreTextOrWorksheet(Run& run) {
+    auto file = run.machine.files().open(run.output.path, platform::OpenMode::ReadWrite);
     if (!file) return false;
     file->lock(true);
-    const auto tailStart = out.lengthBefore - static_cast<std::int64_t>(out.tailBefore.size());
-    bool ok = file->truncate(out.lengthBefore);
-    ok = ok && file->seek(tailStart) && file->write(out.tailBefore);
-    ok = ok && file->seek(0) && file->write(out.headerBefore);
+    const bool ok = removeSpans(run, *file);
     file->unlock();
     return file->close() && ok;
+}
+
+// dBASE records: the library cuts them off when they end the file, else flags them deleted.
+// Cut back to what the file held before, it gets its old date of last update again.
+bool restoreDbase(Run& run) {
+    const auto& out = run.output;
+    const auto host = run.machine.files().hostPath(out.path);
+    if (!host) return false;
+    std::vector<dbase::RecordSpan> spans;
+    for (const AppendedSpan& span : out.appendedSpans)
+        spans.push_back({static_cast<std::int32_t>(span.first), static_cast<std::int32_t>(span.end)});
+    if (spans.empty()) return true;
+    dbase::Table table;
+    const platform::DateTime now = run.machine.now();
+    table.setUpdateDate({now.year, now.month, now.day});
+    if (!table.open(*host, dbase::OpenMode::Update)) return false;
+    const auto* header = reinterpret_cast<const unsigned char*>(out.headerBefore.data());
+    if (out.headerBefore.size() == SavedHeaderBytes) {
+        const std::uint32_t countBefore = header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
+        if (static_cast<std::uint32_t>(spans.front().first) == countBefore + 1)
+            table.setUpdateDate({1900 + header[1], header[2], header[3]});
+    }
+    const bool withdrawn = table.withdrawRecords(spans).ok();
+    return table.close().ok() && withdrawn;
+}
+
+bool restoreAppended(Run& run) {
+    return run.output.activeWriter == TypeDbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
 }
 
 // Finishes the file that is still open before another one is opened; the field list of
@@ -98,6 +135,12 @@ void finishOpenFile(Run& run) {
 
 }  // namespace
 
+void noteAppended(Run& run, std::int64_t first, std::int64_t end) {
+    auto& spans = run.output.appendedSpans;
+    if (!spans.empty() && spans.back().end == first) spans.back().end = end;
+    else spans.push_back({first, end});
+}
+
 bool openOutputFile(Run& run) {
     auto& out = run.output;
     finishOpenFile(run);
@@ -112,7 +155,7 @@ bool openOutputFile(Run& run) {
     }
     const auto built = buildOutputPath(run);
     if (!built) return false;
-    const std::string path = upperCase(run.machine.files().fullPath(*built));
+    const std::string path = control::upperCase(run.machine.files().fullPath(*built));
     if (path.size() > MaxPathLength) {
         control::report(run, 25, "output path too long: " + path);
         return false;

@@ -18,8 +18,9 @@ inline constexpr int TypeDelimited = 3;
 inline constexpr int TypeWorksheet = 4;
 inline constexpr int TypeBatch = 5;
 
-// The output type a FILETYPE word chooses (BATCHFILE is BATCH); none for any other word,
-// PARADOX included, since no writer makes that format.
+// The output type a FILETYPE word chooses, compared exactly (option values are already upper
+// case; BATCHFILE is BATCH); none for any other word, PARADOX included, since no writer makes
+// that format.
 std::optional<int> outputTypeOf(std::string_view filetypeWord);
 
 // The extension an output type forces on its file ("DBF", "ASC", "WK1", "BAT" or "CMD" in
@@ -35,14 +36,21 @@ std::optional<std::string> buildOutputPath(Run& run);
 // file still open is finished first.
 bool openOutputFile(Run& run);
 
+// Notes that this run appended [first, end) to the existing output file (dBASE record
+// numbers, or text byte offsets), so that an abnormal end can take back exactly that.
+void noteAppended(Run& run, std::int64_t first, std::int64_t end);
+
 // Takes back the output file of an abnormal end, after closebasedata (the exit handler calls
 // it when the output state was 1). Unless SAVEFILE is set:
 //   - a file this run created (or replaced) is deleted and the result is true, so that the
 //     caller can show "File has been deleted: " with the path;
-//   - a file this run appended to is never deleted (it holds other runs' records): its
-//     length and, for a dBASE file, the record count and date in its header go back to what
-//     they were before the run; the text line "File has been restored: " with the path is
-//     shown here (unless NOMSG holds F) and the result is false.
+//   - a file this run appended to is never deleted (it holds other runs' records), and what
+//     other workstations appended meanwhile stays: when this run's records end the file it is
+//     cut back to where they began (to what it held before the run, header date and count
+//     included, when nobody else appended); otherwise a dBASE file gets this run's records
+//     flagged deleted, and a text file or worksheet loses just this run's lines or cells.
+//     The text line "File has been restored: " with the path is shown here (unless NOMSG
+//     holds F) and the result is false.
 // False as well when no output file was opened in this run, or it was already taken back.
 bool discardOutput(Run& run);
 

@@ -4,6 +4,7 @@
 #include "control/messages.h"
 #include "control/option_table.h"
 #include "control/run.h"
+#include "control/text_utils.h"
 #include "output/field_table.h"
 #include "platform/dos_files.h"
 #include "status/identity.h"
@@ -15,6 +16,8 @@
 
 namespace qor::output {
 namespace {
+
+using control::upperCase;
 
 struct TypeRow {
     const char* word;
@@ -32,12 +35,6 @@ constexpr std::array<TypeRow, 5> typeRows = {{
 }};
 
 constexpr int TempNames = 100000;
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 std::string option(const Run& run, std::string_view name) { return control::optionValue(run, name); }
 bool given(const Run& run, int code) { return control::optionGiven(run, code); }
@@ -172,9 +169,8 @@ std::string baseName(const Run& run) {
 }  // namespace
 
 std::optional<int> outputTypeOf(std::string_view filetypeWord) {
-    const std::string word = upperCase(std::string(filetypeWord));
     for (const TypeRow& row : typeRows)
-        if (word == row.word) return row.type;
+        if (filetypeWord == row.word) return row.type;
     return std::nullopt;
 }
 

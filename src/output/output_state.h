@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qor::output {
 
 struct RecordBuffer;  // record_buffer.h
 class Writer;         // writer.h
+
+// A run of what this run appended to an existing file, [first, end): record numbers of a
+// dBASE file, byte offsets of a text file.
+struct AppendedSpan {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+};
 
 struct OutputState {
     int state = 0;             // 0 no output file, 1 open, 2 finished
@@ -44,9 +52,8 @@ struct OutputState {
     // What the open found, so that an abnormal end can take the file back.
     bool createdThisRun = false;     // the file did not exist (or was replaced) at the open
     bool appendedThisRun = false;    // the file existed and this run appended to it
-    std::int64_t lengthBefore = 0;   // its length before this run appended
-    std::string headerBefore;        // its first bytes before (the dBASE header's count)
-    std::string tailBefore;          // its last bytes before (end marks that appends overwrite)
+    std::string headerBefore;        // its first bytes before (the dBASE header's count and date)
+    std::vector<AppendedSpan> appendedSpans;  // where this run's records went, in order
 };
 
 }  // namespace qor::output

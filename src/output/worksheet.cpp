@@ -172,6 +172,8 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
         showError(handle.get(), ErrorOpen);
         return nullptr;
     }
+    // Held until the close, so no other workstation extends the sheet in between.
+    handle->file->lock(true);
     handle->mode = 'r';
     const bool read = readRecord(*handle);
     const int version = get16(handle->body.data());

@@ -1,7 +1,9 @@
 // The worksheet writer: field names on row 0, a ruling line on row 1, one row per record.
 #include "control/messages.h"
 #include "control/run.h"
+#include "output/output_lifecycle.h"
 #include "output/worksheet.h"
+#include "platform/file.h"
 #include "output/writer.h"
 
 namespace qor::output {
@@ -15,6 +17,7 @@ public:
             control::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
+        extendedFrom_ = request.append ? handle_->file->tell() : -1;
         for (std::size_t i = 0; i < record.fields.size(); ++i)
             wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 0, record.fields[i].name);
         for (std::size_t i = 0; i < record.fields.size(); ++i)
@@ -42,11 +45,21 @@ public:
         return true;
     }
 
-    bool close(Run&) override { return !handle_ || wks::WKSCLOSE(*handle_) == 0; }
+    // What this run added to an extended sheet runs from its old end-of-file record up to
+    // the new one.
+    bool close(Run& run) override {
+        if (!handle_) return true;
+        if (extendedFrom_ >= 0 && handle_->file) {
+            const std::int64_t end = handle_->file->tell();
+            if (end > extendedFrom_) noteAppended(run, extendedFrom_, end);
+        }
+        return wks::WKSCLOSE(*handle_) == 0;
+    }
 
 private:
     std::unique_ptr<wks::Handle> handle_;
     bool full_ = false;
+    std::int64_t extendedFrom_ = -1;
 };
 
 }  // namespace

@@ -98,6 +98,27 @@ TEST(Append, TruncateTakesTheFileBack) {
     EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "5 5\n");
 }
 
+TEST(Append, WithdrawnRecordsAreCutWhenTheyEndTheFileElseFlaggedDeleted) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    createLog(path, 5);
+    Table table;
+    ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+    for (int i = 6; i <= 9; ++i) ASSERT_TRUE(appendLog(table, 1, i).ok());
+    EXPECT_EQ(table.withdrawRecords({{8, 11}}).code(), ErrorCode::BadRecord);  // past the last
+    ASSERT_TRUE(table.withdrawRecords({{6, 7}, {8, 9}}).ok());
+    EXPECT_EQ(table.recordCount(), 9);
+    ASSERT_TRUE(table.goTo(6).ok());
+    EXPECT_TRUE(table.deleted());
+    ASSERT_TRUE(table.goTo(7).ok());
+    EXPECT_FALSE(table.deleted());
+    ASSERT_TRUE(table.withdrawRecords({{9, 10}}).ok());
+    EXPECT_EQ(table.recordCount(), 8);
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(std::filesystem::file_size(path), 32u + 3 * 32 + 1 + 8 * 31 + 1);
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "6 6\n");
+}
+
 // Twenty processes append 200 records each to one existing file.
 TEST(Append, ConcurrentAppendersLoseNothing) {
     constexpr int kWriters = 20;

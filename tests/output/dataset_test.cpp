@@ -52,6 +52,8 @@ TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
 TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
     std::map<int, int> rows;
     for (const auto& row : output::fieldTable()) ++rows[row.kind];
+    EXPECT_EQ(output::fieldTable().size(), 309u);
+    EXPECT_EQ(rows.size(), 18u);  // the kinds that have a layout
     for (const auto& [kind, count] : rows) {
         OutputRun t;
         t.set("DESC");
@@ -59,7 +61,9 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
         output::addbasekind(*t.run, kind);
         const auto& fields = t.run->output.buffer->fields;
         EXPECT_EQ(static_cast<int>(fields.size()), count) << "kind " << kind;
+        std::set<std::string> names;
         for (const auto& f : fields) {
+            EXPECT_TRUE(names.insert(f.name).second) << "kind " << kind << " defines " << f.name << " twice";
             for (char ch : f.name) EXPECT_FALSE(ch >= 'a' && ch <= 'z') << f.name;
             EXPECT_TRUE(f.type == 'C' || f.type == 'N' || f.type == 'D') << f.name;
             if (f.type == 'D') {
@@ -67,6 +71,12 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
             }
         }
     }
+    OutputRun audit;
+    audit.set("DESC");
+    output::addbasekind(*audit.run, 20);
+    const auto& fields = audit.run->output.buffer->fields;
+    EXPECT_EQ(fields[fields.size() - 7].name, "REASON2");
+    EXPECT_EQ(fields[fields.size() - 6].name, "OPERATION2");
     EXPECT_EQ(output::kindSuffix(7), "INV.INV");
     EXPECT_EQ(output::kindSuffix(9), "BATCH");
     EXPECT_EQ(output::kindSuffix(31), "RES15");

@@ -31,10 +31,12 @@ TEST(DbaseWriter, AnIndependentReaderSeesTheFieldsAndValues) {
     const auto r = qortest::python(
         "from dbfread import DBF\n"
         "t = DBF('" + t.host("c", "QORINV.DBF").string() + "')\n"
+        "print(t.date)\n"
         "print(' '.join(f.name + f.type + str(f.length) for f in t.fields))\n"
         "for rec in t:\n"
         "    print(repr(list(rec.values())))\n");
     EXPECT_EQ(r.out,
+              "1993-03-01\n"  // the date of last update is the PC's own
               "TSDATED8 TSTIMEC8 USERNAMEC30 COMPIDC30 USERIDC30 IDN6 VALUEC150\n"
               "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', 23, '3']\n"
               "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', -41, '']\n"
@@ -52,6 +54,22 @@ TEST(DbaseWriter, SsconvertReadsTheFile) {
     const std::string text = qortest::readFile(csv);
     EXPECT_EQ(text.substr(0, text.find('\n')), "TSDATE,TSTIME,USERNAME,COMPID,USERID,ID,VALUE");
     EXPECT_NE(text.find("13:45:07,ANN,,,23,3"), std::string::npos) << text;
+}
+
+TEST(DbaseWriter, TheAuditLogWithDescriptionsIsAValidFile) {
+    OutputRun t;
+    t.set("DESC");
+    t.output(output::TypeDbase, 20);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        output::addbasedata(*t.run, 0, std::int64_t{1});
+        output::writebaserec(*t.run);
+        output::closebasedata(*t.run);
+    });
+    const auto r = qortest::python("from dbfread import DBF\nt = DBF('" + t.host("c", "QORAUDIT.DBF").string() +
+                                   "')\nprint(len(t.fields), [f.name for f in t.fields if f.name[:6] in "
+                                   "('REASON', 'OPERAT')], len(list(t)))\n");
+    EXPECT_EQ(r.out, "35 ['REASON', 'OPERATION', 'REASON2', 'OPERATION2'] 1\n") << r.out;
 }
 
 TEST(DbaseWriter, AppendingAStatusRunChecksTheStampFields) {

@@ -6,6 +6,10 @@
 #include "output/post_output.h"
 #include "output_test_run.h"
 
+#include "dbase/table.h"
+
+#include <fstream>
+
 using namespace qor;
 using qortest::OutputRun;
 
@@ -20,6 +24,16 @@ std::size_t lines(const std::string& text) {
 int dbfCount(const std::filesystem::path& path) {
     auto r = qortest::python("from dbfread import DBF\nprint(len(list(DBF('" + path.string() + "'))))\n");
     return r.exitCode == 0 ? std::stoi(r.out) : -1;
+}
+
+// An earlier run's status file of 100 records, C:\QORINV.DBF.
+void writeHundredRecords(OutputRun& t) {
+    t.output(output::TypeDbase, output::KindStatus);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        for (int i = 1; i <= 100; ++i) t.status(i, "earlier run");
+        output::closebasedata(*t.run);
+    });
 }
 
 }  // namespace
@@ -107,12 +121,7 @@ TEST(Lifecycle, AnAbnormalEndDeletesTheFileThisRunCreatedUnlessSavefile) {
 
 TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsExactlyWhatTheFileHeld) {
     OutputRun t;
-    t.output(output::TypeDbase, output::KindStatus);
-    qortest::stderrOf([&] {
-        ASSERT_TRUE(output::openbasedata(*t.run));
-        for (int i = 1; i <= 100; ++i) t.status(i, "earlier run");
-        output::closebasedata(*t.run);
-    });
+    writeHundredRecords(t);
     const auto file = t.host("c", "QORINV.DBF");
     const std::string before = qortest::readFile(file);
 
@@ -154,14 +163,76 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingToTextOrWorksheetKeepsTheFileAsItWas)
     }
 }
 
+namespace {
+
+// Another workstation appends `count` status records to the shared file.
+void otherWorkstationAppends(const std::filesystem::path& file, int count) {
+    dbase::Table table;
+    ASSERT_TRUE(table.open(file.string(), dbase::OpenMode::Update).ok());
+    for (int i = 0; i < count; ++i) {
+        table.blankRecord();
+        table.replaceText(table.fieldByName("VALUE"), "other workstation");
+        ASSERT_TRUE(table.append().ok());
+    }
+    ASSERT_TRUE(table.close().ok());
+}
+
+}  // namespace
+
+TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsWhatOtherWorkstationsAppended) {
+    struct Case {
+        int oursBefore, theirs, oursAfter;
+        bool theirsAfterClose;  // they append between this run's close and its take-back
+    };
+    const Case cases[] = {{3, 2, 2, false}, {0, 2, 3, false}, {3, 2, 0, false}, {4, 2, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oursBefore) + "/" + std::to_string(c.theirs) + "/" + std::to_string(c.oursAfter));
+        OutputRun first;
+        writeHundredRecords(first);
+        const auto file = first.host("c", "QORINV.DBF");
+        first.set("APPEND");
+        qortest::stderrOf([&] {
+            ASSERT_TRUE(output::openbasedata(*first.run));
+            for (int i = 0; i < c.oursBefore; ++i) first.status(500 + i, "this run");
+            if (!c.theirsAfterClose) otherWorkstationAppends(file, c.theirs);
+            for (int i = 0; i < c.oursAfter; ++i) first.status(600 + i, "this run");
+            output::closebasedata(*first.run);
+            if (c.theirsAfterClose) otherWorkstationAppends(file, c.theirs);
+            output::discardOutput(*first.run);
+        });
+        const auto r = qortest::python("from dbfread import DBF\nfrom collections import Counter\n"
+                                       "print(sorted(Counter(r['VALUE'] for r in DBF('" + file.string() +
+                                       "')).items()))\n");
+        EXPECT_EQ(r.out, "[('earlier run', 100), ('other workstation', 2)]\n");
+        const bool cut = c.oursBefore == 0;  // this run's records end the file
+        if (cut) {
+            EXPECT_EQ(std::filesystem::file_size(file), 32 + 2 * 32 + 1 + 102u * 157 + 1);
+        }
+    }
+}
+
+TEST(Lifecycle, AnAbnormalEndWhileAppendingTextKeepsTheLinesOthersAdded) {
+    OutputRun t;
+    t.output(output::TypeDelimited, output::KindStatus);
+    const auto file = t.host("c", "QORINV.ASC");
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        t.status(1, "earlier run");
+        output::closebasedata(*t.run);
+        t.set("APPEND");
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        t.status(2, "this run");
+        t.status(3, "this run");
+        output::closebasedata(*t.run);
+        std::ofstream(file, std::ios::app) << "9,\"other workstation\"\r\n";
+        output::discardOutput(*t.run);
+    });
+    EXPECT_EQ(qortest::readFile(file), "1,\"earlier run\"\r\n9,\"other workstation\"\r\n");
+}
+
 TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFile) {
     OutputRun first;
-    first.output(output::TypeDbase, output::KindStatus);
-    qortest::stderrOf([&] {
-        ASSERT_TRUE(output::openbasedata(*first.run));
-        for (int i = 1; i <= 100; ++i) first.status(i, "earlier run");
-        output::closebasedata(*first.run);
-    });
+    writeHundredRecords(first);
     OutputRun t;
     std::filesystem::copy_file(first.host("c", "QORINV.DBF"), t.host("c", "QORINV.DBF"));
     t.set("APPEND");

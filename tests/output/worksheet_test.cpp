@@ -150,6 +150,49 @@ TEST(WorksheetWriter, ExtendingWritesTheHeaderAndRecordsAgainAfterTheOldCells) {
     EXPECT_EQ(cells.back().type, 1);
 }
 
+// Whether another process could lock the file now.
+std::string lockSeenFromOutside(const std::filesystem::path& file) {
+    return qortest::python("import fcntl\nf = open('" + file.string() + "', 'r+b')\n"
+                           "try:\n    fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n    print('free')\n"
+                           "except OSError:\n    print('held')\n").out;
+}
+
+TEST(WorksheetWriter, ExtendingHoldsTheLockForTheWholeOutput) {
+    OutputRun t;
+    writeSheet(t, {{"first", 1, ""}});
+    const auto sheet = t.host("c", "QORINV.WK1");
+    t.set("APPEND");
+    t.output(output::TypeWorksheet, output::KindStatus);
+    qortest::stderrOf([&] {
+        ASSERT_TRUE(output::openbasedata(*t.run));
+        t.status(1, "second");
+        EXPECT_EQ(lockSeenFromOutside(sheet), "held\n");
+        output::closebasedata(*t.run);
+    });
+    EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
+}
+
+TEST(WorksheetWriter, TakingBackAnExtensionKeepsWhatAnotherWorkstationAddedAfter) {
+    OutputRun t;
+    writeSheet(t, {{"first", 1, ""}});
+    const auto sheet = t.host("c", "QORINV.WK1");
+    const std::string before = qortest::readFile(sheet);
+    t.set("APPEND");
+    writeSheet(t, {{"this run", 2, ""}});
+    auto thisRun = std::move(t.run);
+    t.run = std::make_unique<qor::Run>(*t.machine);
+    t.run->options.clearSwitches();
+    t.set("APPEND");
+    writeSheet(t, {{"other", 3, ""}});
+    const auto err = qortest::stderrOf([&] { output::discardOutput(*thisRun); });
+    EXPECT_NE(err.find("File has been restored: C:\\QORINV.WK1"), std::string::npos) << err;
+    const std::string after = qortest::readFile(sheet);
+    EXPECT_EQ(after.substr(0, before.size() - 4), before.substr(0, before.size() - 4));
+    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nother,3,\n");
+    const auto cells = records(after);
+    EXPECT_EQ(cells.back().type, 1);
+}
+
 TEST(WorksheetWriter, AFileThatIsNoWorksheetIsNotExtended) {
     OutputRun t;
     qortest::writeFile(t.host("c", "QORINV.WK1"), "this is text, not a sheet");

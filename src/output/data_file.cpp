@@ -1,0 +1,36 @@
+#include "output/data_file.h"
+
+#include "control/run.h"
+#include "control/trace.h"
+#include "dbase/table.h"
+#include "platform/machine.h"
+
+#include <algorithm>
+
+namespace qor::output {
+
+dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source,
+                           int line) {
+    if (control::debugLetter(run, 'O'))
+        control::traceFormatted(run, "Opening file %s for %s at %s/%u", dosPath.c_str(), "d4use",
+                                std::string(source.substr(0, source.find('.'))).c_str(),
+                                static_cast<unsigned>(line));
+    const auto host = run.machine.files().hostPath(dosPath);
+    if (!host) return {dbase::ErrorCode::OpenFailed, dosPath + ": no such drive or directory"};
+    return table.open(*host, dbase::OpenMode::Read);
+}
+
+std::optional<std::string> missingField(const dbase::Table& table, std::string_view names) {
+    constexpr std::string_view separators = ", ";
+    std::size_t at = names.find_first_not_of(separators);
+    while (at != std::string_view::npos) {
+        const std::size_t end = std::min(names.find_first_of(separators, at), names.size());
+        const std::string_view item = names.substr(at, end - at);
+        const std::string name(item.substr(0, item.find('/')));
+        if (!name.empty() && table.fieldByName(name) < 0) return name;
+        at = names.find_first_not_of(separators, end);
+    }
+    return std::nullopt;
+}
+
+}  // namespace qor::output
