@@ -1,6 +1,7 @@
 // Walks a generated tree of files through find first / find next, as the file scanner
 // does, and compares the time with `find DIR -printf '%s %T@ %p\n'` over the same tree.
 //   bench_find [files]   (default 200000: 200 directories of 1000 files)
+#include "platform/break_signal.h"
 #include "platform/dos_files.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, theirs;
     WalkTotals totals;
+    qor::platform::BreakSignal userBreak;  // polled at every find next, as the machines do
     const int rounds = 5;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches for both
         auto start = std::chrono::steady_clock::now();
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
             c.letter = 'C';
             c.hostRoot = root.string();
             DosFileSystem dos({c}, "");
+            dos.setBreakPoll([&] { userBreak.poll(); });
             totals = walk(dos);
         }
         double walked = seconds(std::chrono::steady_clock::now() - start);

@@ -37,5 +37,6 @@ void BreakSignal::poll() {
 }
 
 void BreakSignal::raiseFlag() { breakArrived = 1; }
+bool BreakSignal::pending() { return breakArrived != 0; }
 
 }  // namespace qor::platform

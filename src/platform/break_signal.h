@@ -15,6 +15,9 @@ public:
 
     // Raises the flag as SIGINT does (for the machine's own tests).
     static void raiseFlag();
+    // True while a break waits for its poll: a wait for a key gives up, so that the break
+    // is delivered at once rather than after the next key.
+    static bool pending();
 
 private:
     std::function<void()> handler_;

@@ -56,19 +56,9 @@ struct XattrArgs {  // struct xattr_args of the kernel
     std::uint32_t flags;
 };
 
-// The xattr of an entry relative to its open directory: getxattrat where the kernel has
-// it, else through the directory's /proc/self/fd link (still no walk of the whole path).
-ssize_t entryXattr(int dirfd, const char* name, bool follow, unsigned char* buffer, std::size_t size,
-                   bool& haveXattrAt) {
-    if (haveXattrAt) {
-        XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
-        long n = ::syscall(SYS_getxattrat, dirfd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, kXattr, &args, sizeof args);
-        if (n >= 0 || (errno != ENOSYS && errno != EINVAL)) return n;
-        haveXattrAt = false;
-    }
-    std::string path = "/proc/self/fd/" + std::to_string(dirfd) + "/" + name;
-    return follow ? ::getxattr(path.c_str(), kXattr, buffer, size) : ::lgetxattr(path.c_str(), kXattr, buffer, size);
-}
+// getxattrat answers these when the kernel lacks it (before Linux 6.13), does not know its
+// argument block, or a seccomp filter refuses unknown calls; the other errors are answers.
+bool xattrAtMissing(int error) { return error == ENOSYS || error == EINVAL || error == EPERM; }
 
 // Dot files are hidden; the "." and ".." entries are plain directories.
 bool isHiddenName(const char* name) {
@@ -120,6 +110,19 @@ std::optional<std::uint8_t> parseDosAttrib(const unsigned char* data, std::size_
     return std::nullopt;
 }
 
+ssize_t entryDosAttrib(int dirfd, const char* name, bool follow, unsigned char* buffer, std::size_t size,
+                       XattrRoute& route) {
+    if (route == XattrRoute::At) {
+        // The kernel only reads the name and the argument block and fills `buffer` up to `size`.
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+        long n = ::syscall(SYS_getxattrat, dirfd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, kXattr, &args, sizeof args);
+        if (n >= 0 || !xattrAtMissing(errno)) return n;
+        route = XattrRoute::ProcFd;
+    }
+    std::string path = "/proc/self/fd/" + std::to_string(dirfd) + "/" + name;
+    return follow ? ::getxattr(path.c_str(), kXattr, buffer, size) : ::lgetxattr(path.c_str(), kXattr, buffer, size);
+}
+
 bool directoryHasDosAttrib(int dirfd) { return ::fgetxattr(dirfd, kXattr, nullptr, 0) >= 0; }
 
 EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out) {
@@ -142,9 +145,9 @@ EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, X
     if (S_ISDIR(st.st_mode) && driveDevice && st.st_dev != *driveDevice) return EntryKind::LeftOut;
     factsFromStat(st, name, out);
     if (xattr.wanted()) {
-        static thread_local bool haveXattrAt = true;  // a property of the kernel, found once
+        static thread_local XattrRoute route = XattrRoute::At;  // a property of the kernel, found once
         unsigned char buffer[256];
-        ssize_t n = entryXattr(dirfd, name, followXattr, buffer, sizeof buffer, haveXattrAt);
+        ssize_t n = entryDosAttrib(dirfd, name, followXattr, buffer, sizeof buffer, route);
         if (n >= 0) {
             xattr.found();
             applyXattr(parseDosAttrib(buffer, static_cast<std::size_t>(n)), out);

@@ -39,6 +39,16 @@ private:
     int budget_ = kFirstEntries;
 };
 
+// How the user.DOSATTRIB of a directory entry is read: getxattrat relative to the open
+// directory (syscall 464, Linux 6.13), or through the directory's /proc/self/fd link, which
+// also resolves no more than the one name.
+enum class XattrRoute { At, ProcFd };
+
+// Reads the user.DOSATTRIB value of `name` in the open directory into `buffer`: its length,
+// or -1 with errno. `route` turns to ProcFd for good when getxattrat is missing or refused.
+ssize_t entryDosAttrib(int dirfd, const char* name, bool follow, unsigned char* buffer, std::size_t size,
+                       XattrRoute& route);
+
 // True when the open directory itself carries user.DOSATTRIB.
 bool directoryHasDosAttrib(int dirfd);
 

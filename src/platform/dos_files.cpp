@@ -28,6 +28,7 @@ struct DosFileSystem::Impl {
     std::map<char, std::string> currentDirs;  // "\" or "\DIR"
     HostDirectoryNames names;
     std::map<std::string, std::string> servers;  // upper-case server name -> host directory
+    std::function<void()> pollBreak;
 
     const DriveMapping* find(char letter) const {
         for (const DriveMapping& d : drives)
@@ -156,6 +157,8 @@ DosFileSystem::~DosFileSystem() = default;
 void DosFileSystem::addServer(const std::string& server, const std::string& hostDirectory) {
     impl_->servers[dosnames::upperAscii(server)] = normalHostPath(hostDirectory);
 }
+
+void DosFileSystem::setBreakPoll(std::function<void()> poll) { impl_->pollBreak = std::move(poll); }
 
 std::vector<char> DosFileSystem::driveLetters() const {
     std::vector<char> out;
@@ -348,6 +351,7 @@ std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pat
     setup.dosNames = impl_->names.dosNames(*dir, setup.hostNames);
     setup.cache = impl_->names.cache();
     setup.hostDirectory = *dir;
+    setup.pollBreak = impl_->pollBreak;
     return makeDirectorySearch(std::move(setup));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/file.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,10 @@ public:
     // Network paths \\SERVER\SHARE\... reach the host directory given for the server; its
     // administrative share X$ is its folder X (any case), another share the folder of that name.
     void addServer(const std::string& server, const std::string& hostDirectory);
+
+    // Called by find next, as DOS delivers a user break at its next call, so that a long
+    // walk sees Ctrl-C; the machine sets it to its own break poll. Empty: no poll.
+    void setBreakPoll(std::function<void()> poll);
 
     // Drives
     std::vector<char> driveLetters() const;                 // in letter order

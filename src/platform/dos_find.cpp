@@ -21,6 +21,7 @@ public:
     ~HostDirectorySearch() override { closeDirectory(); }
 
     bool next(FindRecord& out) override {
+        if (s_.pollBreak) s_.pollBreak();
         if (s_.search == attr::Label) return false;  // a hard disk here has no volume label
         while (dots_ < 2 && wantDots_) {
             const char* name = dots_++ == 0 ? "." : "..";

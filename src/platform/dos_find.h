@@ -4,6 +4,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_name_cache.h"
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -22,6 +23,7 @@ struct FindSetup {
     dev_t driveDevice = 0;              // entries on other filesystems are not entered
     std::shared_ptr<NameCache> cache;   // learns the subdirectories met
     std::string hostDirectory;          // the directory searched, as the cache keys it
+    std::function<void()> pollBreak;    // called on each find next; may throw to end the run
 };
 
 std::unique_ptr<DirectorySearch> makeDirectorySearch(FindSetup setup);

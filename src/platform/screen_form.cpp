@@ -1,11 +1,13 @@
 #include "platform/screen_form.h"
 
+#include "platform/break_signal.h"
 #include "platform/form_editor.h"
 #include "platform/terminal.h"
 
 #include <cstdio>
 #include <iostream>
 #include <curses.h>
+#include <poll.h>
 
 namespace qor::platform {
 
@@ -13,6 +15,9 @@ namespace {
 
 constexpr int formRows = 25;
 constexpr int formColumns = 80;
+// A key wait gives up this often to look for a user break: curses restarts its read after a
+// signal, so Ctrl-C alone would not end the wait.
+constexpr int breakLookMs = 100;
 
 struct KeyMap {
     int curses;
@@ -51,6 +56,7 @@ public:
     CursesSession(const CursesSession&) = delete;
     CursesSession& operator=(const CursesSession&) = delete;
     bool open() const { return screen_ != nullptr; }
+    int fd() const { return tty_ ? fileno(tty_) : -1; }
 
 private:
     std::FILE* tty_ = nullptr;
@@ -87,6 +93,16 @@ void drawFields(WINDOW* w, const Form& form, const FormEditor& editor) {
 
 FormResult notShown(const std::string& why) { return {false, key::Escape, why}; }
 
+// After a key wait that ended without a key: true when the terminal has gone (hung up, or
+// readable twice in a row with no key coming out of it, which is the end of its input).
+bool terminalGone(int fd, int& readableWithoutKey) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    readableWithoutKey = (p.revents & POLLIN) ? readableWithoutKey + 1 : 0;
+    return readableWithoutKey >= 2;
+}
+
 }  // namespace
 
 FormResult runScreenForm(Form& form) {
@@ -102,17 +118,25 @@ FormResult runScreenForm(Form& form) {
     WINDOW* w = newwin(formRows, formColumns, 0, 0);
     if (!w) return notShown("The terminal cannot show a text-screen form");
     keypad(w, TRUE);
+    wtimeout(w, breakLookMs);
     FormEditor editor(form);
     drawFrame(w, form);
+    drawFields(w, form, editor);
     FormResult result{true, key::Escape, {}};
+    int readableWithoutKey = 0;
     for (;;) {
-        drawFields(w, form, editor);
         const int c = wgetch(w);
-        if (c == ERR) break;  // the terminal went away: as abandoned
+        if (c == ERR) {
+            // a user break, or the terminal gone: as abandoned
+            if (BreakSignal::pending() || terminalGone(session.fd(), readableWithoutKey)) break;
+            continue;
+        }
+        readableWithoutKey = 0;
         if (const auto end = editor.press(pcKey(c))) {
             result.endKey = *end;
             break;
         }
+        drawFields(w, form, editor);
     }
     delwin(w);
     return result;

@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include "platform/break_signal.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -96,12 +97,13 @@ bool enterRawMode(int fd, SignalGuards& guards) {
     return tcsetattr(fd, TCSANOW, &mode) == 0;
 }
 
-// One byte, waiting at most `waitMs` (-1: for ever). False at the end or on an error.
+// One byte, waiting at most `waitMs` (-1: for ever). False at the end, on an error, or when
+// a user break (Ctrl-C, which raw mode still turns into SIGINT) interrupted the wait.
 bool readByte(int fd, char& byte, int waitMs) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, waitMs);
-        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 && errno == EINTR && !BreakSignal::pending()) continue;
         if (ready <= 0) return false;
         const ssize_t n = read(fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;

@@ -1,5 +1,6 @@
 // Find first / find next over host directories: entries, attributes, sizes, dates.
 #include "dos_test_support.h"
+#include "platform/dos_attributes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(DosFind, DosAttribXattrWins) {
 TEST(DosFind, DirectoriesMarkedBySambaAreAskedForEveryEntry) {
     DosTree tree;
     fs::create_directories(tree.c / "share");
-    for (int i = 0; i < 30; ++i) writeFile(tree.c / "share" / ("f" + std::to_string(i)), "x");
+    for (int i = 0; i < 30; ++i) writeFile(tree.c / "share" / std::string("f").append(std::to_string(i)), "x");
     std::string dirValue = "0x10", fileValue = "0x2";
     if (setxattr((tree.c / "share").c_str(), "user.DOSATTRIB", dirValue.data(), dirValue.size(), 0) != 0)
         GTEST_SKIP() << "no user extended attributes here";
@@ -139,6 +140,59 @@ TEST(DosFind, DirectoriesMarkedBySambaAreAskedForEveryEntry) {
     EXPECT_EQ(all["F17"].attributes, attr::Hidden);
     EXPECT_EQ(all.size(), 32u);
     EXPECT_EQ(findAll(*dos, "C:\\SHARE\\*.*", 0).count("F17"), 0u);
+}
+
+TEST(DosFind, TheAttributeServiceAlwaysReadsDosAttrib) {
+    // A directory without the attribute is asked only for its first entries; the service
+    // for one path asks whatever the file's place in the listing.
+    DosTree tree;
+    fs::create_directories(tree.c / "plain");
+    for (int i = 0; i < 30; ++i) writeFile(tree.c / "plain" / std::string("f").append(std::to_string(i)), "x");
+    auto dos = tree.mount();
+    std::string last;
+    auto search = dos->findFirst("C:\\PLAIN\\*.*", 0);
+    ASSERT_TRUE(search);
+    for (FindRecord r; search->next(r);) last = r.name;
+    std::string lower = last;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string hidden = "0x2";
+    if (setxattr((tree.c / "plain" / lower).c_str(), "user.DOSATTRIB", hidden.data(), hidden.size(), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    EXPECT_EQ(dos->attributes("C:\\PLAIN\\" + last), attr::Hidden);
+}
+
+TEST(DosFind, DosAttribOfAnEntryReadsTheSameByEitherRoute) {
+    DosTree tree;
+    writeFile(tree.c / "marked", "m");
+    writeFile(tree.c / "plain", "p");
+    fs::create_symlink("marked", tree.c / "link");
+    const std::string value = "0x6";
+    if (setxattr((tree.c / "marked").c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    const int dirfd = open(tree.c.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirfd, 0);
+    struct Case {
+        const char* name;
+        bool follow;
+        ssize_t length;  // -1: no attribute
+    };
+    const Case cases[] = {{"marked", false, 3}, {"plain", false, -1}, {"link", true, 3}, {"link", false, -1},
+                          {"missing", false, -1}};
+    for (XattrRoute start : {XattrRoute::At, XattrRoute::ProcFd}) {
+        for (const Case& c : cases) {
+            XattrRoute route = start;
+            unsigned char buffer[64] = {};
+            const ssize_t n = entryDosAttrib(dirfd, c.name, c.follow, buffer, sizeof buffer, route);
+            EXPECT_EQ(n, c.length) << c.name << " follow " << c.follow;
+            if (n > 0) {
+                EXPECT_EQ(parseDosAttrib(buffer, static_cast<std::size_t>(n)), 0x6);
+            }
+            if (start == XattrRoute::ProcFd) {
+                EXPECT_EQ(route, XattrRoute::ProcFd);
+            }
+        }
+    }
+    close(dirfd);
 }
 
 TEST(DosFind, DatesPackInLocalTimeAndStartIn1980) {

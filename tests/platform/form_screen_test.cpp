@@ -1,4 +1,5 @@
 // The ncurses form on a pseudo-terminal: drawn on the terminal, filled by typed keys.
+#include "platform/host/host_machine.h"
 #include "platform/screen_form.h"
 #include "pty_child.h"
 
@@ -40,6 +41,23 @@ TEST(FormScreen, TypedKeysFillTheFieldsUntilAnEndKey) {
         EXPECT_NE(child.screen().find("USER NAME"), std::string::npos);
         EXPECT_TRUE(child.terminalIsCooked());  // the screen and mode are put back
     }
+}
+
+TEST(FormScreen, CtrlCEndsTheFormAsAbandonedThenTheBreakArrives) {
+    qortest::PtyChild child([] {
+        host::HostMachine m;
+        std::string handler = "no break";
+        m.installBreakHandler([&] { handler = "break"; });
+        Form form;
+        form.fields = {{1, 12, 30, 0, true, ""}};
+        const FormResult r = m.runForm(form);
+        return std::to_string(r.shown) + "|" + std::to_string(r.endKey) + "|" + handler;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForRawMode());
+    child.type("\x03");  // the terminal sends SIGINT
+    EXPECT_EQ(child.result(), "1|27|break");
+    EXPECT_TRUE(child.terminalIsCooked());
 }
 
 TEST(FormScreen, ATerminalSmallerThanTheFormSaysSo) {

@@ -24,7 +24,7 @@ TEST(HostTerminal, ReadsKeysRawAndPutsTheModeBackAfterEach) {
         Terminal t;
         std::string out = t.available() ? "tty" : "none";
         for (int i = 0; i < 5; ++i) {
-            out += " " + std::to_string(t.readKey());
+            out.append(" ").append(std::to_string(t.readKey()));
             out += cooked() ? "c" : "r";
         }
         return out;
@@ -50,6 +50,21 @@ TEST(HostTerminal, ASignalDuringAReadPutsTheTerminalBack) {
     EXPECT_EQ(child.result(), "");
     EXPECT_TRUE(WIFSIGNALED(child.exitStatus()));
     EXPECT_EQ(WTERMSIG(child.exitStatus()), SIGTERM);
+    EXPECT_TRUE(child.terminalIsCooked());
+}
+
+TEST(HostTerminal, CtrlCDuringAKeyWaitIsDeliveredAtOnceWithTheTerminalPutBack) {
+    qortest::PtyChild child([] {
+        host::HostMachine m;
+        std::string out = "handler not called";
+        m.installBreakHandler([&] { out = cooked() ? "break, cooked" : "break, raw"; });
+        const int k = m.readKey();
+        return out + ", key " + std::to_string(k);
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitForRawMode());
+    child.type("\x03");  // Ctrl-C: the terminal sends SIGINT
+    EXPECT_EQ(child.result(), "break, cooked, key 27");
     EXPECT_TRUE(child.terminalIsCooked());
 }
 

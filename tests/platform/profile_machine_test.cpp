@@ -220,6 +220,32 @@ TEST_F(FullProfile, LanManager) {
     EXPECT_FALSE(machine->lanmanShareRoot("SRV2"));
 }
 
+TEST_F(FullProfile, AServersAdministrativeShareIsItsFolderForThatDrive) {
+    std::filesystem::create_directories(dir / "srv1" / "c" / "Apps");
+    qortest::writeFile(dir / "srv1" / "c" / "Apps" / "Word.exe", "MZ");
+    auto& fs = machine->files();
+    EXPECT_EQ(fs.hostPath("\\\\SRV1\\C$\\APPS\\WORD.EXE"), (dir / "srv1" / "c" / "Apps" / "Word.exe").string());
+    auto search = fs.findFirst("\\\\srv1\\c$\\apps\\*.*", 0);
+    ASSERT_TRUE(search);
+    FindRecord r;
+    ASSERT_TRUE(search->next(r));
+    EXPECT_EQ(r.name, "WORD.EXE");
+    EXPECT_FALSE(fs.findFirst("\\\\SRV2\\C$\\*.*", 0)) << "SRV2 has no share folder";
+}
+
+TEST_F(FullProfile, AUserBreakReachesAWalkAtItsNextFindNext) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) qortest::writeFile(dir / "c" / name, "x");
+    struct Break {};
+    ASSERT_TRUE(machine->installBreakHandler([] { throw Break{}; }));
+    auto search = machine->files().findFirst("C:\\*.*", 0);
+    ASSERT_TRUE(search);
+    FindRecord r;
+    ASSERT_TRUE(search->next(r));
+    BreakSignal::raiseFlag();
+    EXPECT_THROW(search->next(r), Break);
+    machine->installBreakHandler([] {});
+}
+
 TEST_F(FullProfile, HllapiAnswersListedCodesAndZeroForOthers) {
     std::string data;
     int length = 0;
@@ -302,6 +328,26 @@ TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {
     EXPECT_EQ(m->readCmos(0x10), 0x44);
     EXPECT_EQ(m->readCmos(0x11), host.readCmos(0x11).value_or(0));
     EXPECT_EQ(m->files().drive('C')->hostRoot, "/");
+}
+
+TEST(HostBasedProfile, StartsInTheWorkingDirectoryWhereABareOneStartsAtTheRoot) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c" / "Work");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "c" / "Work");
+    struct Case {
+        const char* profile;
+        const char* current;
+    } cases[] = {
+        {"[drives]\nC = c\n", "C:\\WORK"},
+        {"[machine]\nbase = bare\n[drives]\nC = c\n", "C:\\"},
+        {"[drives]\nC = c\n[dos]\ncurrent = C:\\\n", "C:\\"},
+    };
+    for (const Case& c : cases) {
+        auto m = profileMachine(c.profile, dir);
+        EXPECT_EQ(m->files().fullPath(""), c.current) << c.profile;
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST(HostBasedProfile, ADosVersionReplacesTheKernelText) {

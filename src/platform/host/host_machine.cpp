@@ -6,30 +6,18 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace qor::platform::host {
 
-std::unique_ptr<DosFileSystem> HostMachine::hostFileSystem(std::vector<DriveMapping> drives,
-                                                           const std::string& current) {
-    auto fs = std::make_unique<DosFileSystem>(std::move(drives), current);
-    if (!current.empty()) return fs;
-    std::error_code ec;
-    const auto cwd = std::filesystem::current_path(ec);
-    if (ec) return fs;
-    if (const auto dos = fs->dosPathOf(cwd.string()); dos && dos->size() >= 2) {
-        fs->setCurrentDrive((*dos)[0]);
-        fs->changeDirectory(*dos);
-    }
-    return fs;
-}
-
 DosFileSystem& HostMachine::files() {
     pollBreak();
-    if (!files_) files_ = hostFileSystem(DosFileSystem::hostDrives(), "");
+    if (!files_) {
+        files_ = std::make_unique<DosFileSystem>(DosFileSystem::hostDrives(), DosFileSystem::kWorkingDirectory);
+        files_->setBreakPoll([this] { pollBreak(); });
+    }
     return *files_;
 }
 
@@ -77,7 +65,9 @@ void HostMachine::teletype(const std::string& text) {
 
 int HostMachine::readKey() {
     pollBreak();
-    return terminal_.readKey();
+    const int k = terminal_.readKey();
+    pollBreak();  // a break that ended the wait, with the terminal already put back
+    return k;
 }
 
 std::uint16_t HostMachine::equipmentWord() { return host::equipmentWord(); }
@@ -130,7 +120,9 @@ bool HostMachine::stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 FormResult HostMachine::runForm(Form& form) {
     pollBreak();
-    return runScreenForm(form);
+    FormResult result = runScreenForm(form);
+    pollBreak();  // a break ends the form as abandoned (curses gives up its wait), then arrives
+    return result;
 }
 
 std::optional<bool> HostMachine::heapCheck() { return std::nullopt; }

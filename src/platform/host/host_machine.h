@@ -59,10 +59,6 @@ public:
     bool installBreakHandler(std::function<void()> handler) override;
     void pollBreak() override;
 
-    // The drives of this host with the working directory as current drive and directory.
-    static std::unique_ptr<DosFileSystem> hostFileSystem(std::vector<DriveMapping> drives,
-                                                         const std::string& current);
-
 private:
     std::unique_ptr<DosFileSystem> files_;
     Terminal terminal_;

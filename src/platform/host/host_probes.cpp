@@ -43,12 +43,15 @@ bool isDigitsAfter(const std::string& name, std::size_t prefix) {
                        [](unsigned char c) { return std::isdigit(c); });
 }
 
-int countPrinters() {
+// Devices named prefix + number in a folder: lp0, fd1 ...
+int countNumbered(const fs::path& folder, const std::string& prefix) {
     int n = 0;
-    for (const auto& name : entriesStartingWith("/dev", "lp"))
-        if (isDigitsAfter(name, 2)) ++n;
+    for (const auto& name : entriesStartingWith(folder, prefix))
+        if (isDigitsAfter(name, prefix.size())) ++n;
     return n;
 }
+
+int countPrinters() { return countNumbered("/dev", "lp"); }
 
 int countSerialPorts() {
     int n = 0;
@@ -60,12 +63,7 @@ int countSerialPorts() {
     return n;
 }
 
-int countFloppies() {
-    int n = 0;
-    for (const auto& name : entriesStartingWith("/sys/block", "fd"))
-        if (isDigitsAfter(name, 2)) ++n;
-    return n;
-}
+int countFloppies() { return countNumbered("/sys/block", "fd"); }
 
 bool isX86() {
 #if defined(__x86_64__) || defined(__i386__)

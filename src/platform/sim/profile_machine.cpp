@@ -54,14 +54,21 @@ std::vector<DriveMapping> ProfileMachine::driveMappings() {
 
 DosFileSystem& ProfileMachine::files() {
     pollBreak();
-    if (files_) return *files_;
-    const std::string current = profile_.dos && profile_.dos->current ? *profile_.dos->current : std::string();
-    if (!bare() && !profile_.drives && current.empty()) return host_.files();
-    if (!bare() && current.empty())
-        files_ = host::HostMachine::hostFileSystem(driveMappings(), current);
-    else
-        files_ = std::make_unique<DosFileSystem>(driveMappings(), current);
+    if (!files_) {
+        files_ = makeFileSystem();
+        files_->setBreakPoll([this] { pollBreak(); });
+        // \\SERVER\C$\... reaches the host folder the profile gives for the server
+        if (profile_.lanman)
+            for (const auto& [server, hostDirectory] : profile_.lanman->shares) files_->addServer(server, hostDirectory);
+    }
     return *files_;
+}
+
+std::unique_ptr<DosFileSystem> ProfileMachine::makeFileSystem() {
+    // without [dos] current, a host-based machine starts where the process stands, as the host does
+    std::string current = profile_.dos && profile_.dos->current ? *profile_.dos->current : std::string();
+    if (!bare() && current.empty()) current = DosFileSystem::kWorkingDirectory;
+    return std::make_unique<DosFileSystem>(driveMappings(), current);
 }
 
 DosVersion ProfileMachine::dosVersion() {

@@ -66,6 +66,7 @@ private:
     template <class T, class Get>
     std::optional<T> biosValue(Get get);
     std::vector<DriveMapping> driveMappings();
+    std::unique_ptr<DosFileSystem> makeFileSystem();
 
     MachineProfile profile_;
     host::HostMachine host_;

@@ -410,7 +410,7 @@ public:
         const std::string keyText = trimmed(text.substr(0, eq));
         const std::string value = trimmed(text.substr(eq + 1));
         if (!section_) fail(keyText + ": expected a [section] line before the first key");
-        if (keyText.empty()) fail("[" + std::string(section_->name) + "]: expected a key before \"=\"");
+        if (keyText.empty()) fail(sectionTag() + ": expected a key before \"=\"");
         keyLine(keyText, value);
     }
 
@@ -427,7 +427,7 @@ private:
     }
 
     void keyLine(const std::string& keyText, const std::string& value) {
-        const std::string where = "[" + std::string(section_->name) + "] " + keyText + ": ";
+        const std::string where = sectionTag() + " " + keyText + ": ";
         try {
             section_->line(context_, lowerCase(keyText), value);
         } catch (const UnknownKey& e) {
@@ -435,6 +435,15 @@ private:
         } catch (const ValueExpected& e) {
             fail(where + "expected " + e.what() + ", got \"" + value + "\"");
         }
+    }
+
+    // "[bios]": built by appending, as GCC 12 at -O3 misreads "[" + std::string(...) as an
+    // overlapping copy (-Wrestrict).
+    std::string sectionTag() const {
+        std::string tag(1, '[');
+        tag.append(section_->name);
+        tag.push_back(']');
+        return tag;
     }
 
     [[noreturn]] void fail(const std::string& what) const {
