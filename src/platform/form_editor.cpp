@@ -7,13 +7,12 @@ namespace qor::platform {
 
 namespace {
 
-const int endKeys[] = {key::Enter, key::Escape, key::CtrlW, key::F10};
-
 struct Move {
     int key;
     int step;  // +1 next field, -1 previous field
 };
-const Move moves[] = {{key::Tab, +1}, {key::Down, +1}, {key::ShiftTab, -1}, {key::Up, -1}};
+// Enter reaches this table only when it does not end the form.
+const Move moves[] = {{key::Tab, +1}, {key::Enter, +1}, {key::Down, +1}, {key::ShiftTab, -1}, {key::Up, -1}};
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void FormEditor::type(char c) {
 }
 
 std::optional<int> FormEditor::press(int k) {
-    if (std::find(std::begin(endKeys), std::end(endKeys), k) != std::end(endKeys)) return k;
+    if (std::find(form_.endKeys.begin(), form_.endKeys.end(), k) != form_.endKeys.end()) return k;
     if (form_.fields.empty()) return std::nullopt;
     for (const auto& m : moves)
         if (k == m.key) {

@@ -14,7 +14,7 @@ class FormEditor {
 public:
     explicit FormEditor(Form& form);
 
-    // Applies one key; the end key when it ends the entry (Enter, ESC, Ctrl-W, F10).
+    // Applies one key; the key itself when it is one of the form's end keys.
     std::optional<int> press(int key);
 
     int currentField() const { return current_; }

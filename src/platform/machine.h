@@ -87,6 +87,20 @@ struct CommandResult {
     int spawnError = 0;  // errno-style when not started (2, 7, 8, 12, 22)
 };
 
+namespace key {
+inline constexpr int Escape = 0x1B;
+inline constexpr int Enter = 0x0D;
+inline constexpr int Tab = 0x09;
+inline constexpr int CtrlW = 0x17;
+inline constexpr int F10 = 0x4400;  // extended keys: scan code << 8
+inline constexpr int Up = 0x4800;
+inline constexpr int Down = 0x5000;
+inline constexpr int Left = 0x4B00;
+inline constexpr int Right = 0x4D00;
+inline constexpr int ShiftTab = 0x0F00;
+inline constexpr int Backspace = 0x08;
+}  // namespace key
+
 // One entry field of a text-screen form.
 struct FormField {
     int row = 0, column = 0;  // within the 80 x 25 window, 0-based
@@ -106,21 +120,10 @@ struct Form {
     std::string title;
     std::vector<FormText> texts;
     std::vector<FormField> fields;
+    // The keys that end the entry. Enter, when it is not one of them, moves to the next field
+    // as TAB does.
+    std::vector<int> endKeys = {key::Enter, key::Escape, key::CtrlW, key::F10};
 };
-
-namespace key {
-inline constexpr int Escape = 0x1B;
-inline constexpr int Enter = 0x0D;
-inline constexpr int Tab = 0x09;
-inline constexpr int CtrlW = 0x17;
-inline constexpr int F10 = 0x4400;  // extended keys: scan code << 8
-inline constexpr int Up = 0x4800;
-inline constexpr int Down = 0x5000;
-inline constexpr int Left = 0x4B00;
-inline constexpr int Right = 0x4D00;
-inline constexpr int ShiftTab = 0x0F00;
-inline constexpr int Backspace = 0x08;
-}  // namespace key
 
 struct FormResult {
     bool shown = false;  // false: no terminal, the form could not be shown

@@ -4,8 +4,17 @@
 #include "platform/form_editor.h"
 #include "platform/terminal.h"
 
+#include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <string>
+// the wide-character curses calls (wborder_set and the WACS_D_ line characters)
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
 #include <curses.h>
 #include <poll.h>
 
@@ -38,6 +47,24 @@ int pcKey(int c) {
     return c >= 0 && c < 0x100 ? c : 0;
 }
 
+// The character set of the user's locale for the life of a form, so curses can draw line
+// characters on a UTF-8 terminal (in any other locale it falls back to what the terminal
+// has). Only the character type category is taken: numbers and dates the program writes keep
+// the C locale. The previous setting comes back when the form closes.
+class TerminalCharacters {
+public:
+    TerminalCharacters() {
+        if (const char* now = std::setlocale(LC_CTYPE, nullptr)) previous_ = now;
+        std::setlocale(LC_CTYPE, "");
+    }
+    ~TerminalCharacters() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+    TerminalCharacters(const TerminalCharacters&) = delete;
+    TerminalCharacters& operator=(const TerminalCharacters&) = delete;
+
+private:
+    std::string previous_ = "C";
+};
+
 // The terminal session of one form: newterm on /dev/tty, undone by endwin and delscreen.
 class CursesSession {
 public:
@@ -65,7 +92,8 @@ private:
 
 void drawFrame(WINDOW* w, const Form& form) {
     werase(w);
-    box(w, 0, 0);
+    wborder_set(w, WACS_D_VLINE, WACS_D_VLINE, WACS_D_HLINE, WACS_D_HLINE, WACS_D_ULCORNER, WACS_D_URCORNER,
+                WACS_D_LLCORNER, WACS_D_LRCORNER);
     if (!form.title.empty()) {
         const int column = (formColumns - static_cast<int>(form.title.size())) / 2;
         mvwaddnstr(w, 0, column > 0 ? column : 0, form.title.c_str(), formColumns);
@@ -109,6 +137,7 @@ FormResult runScreenForm(Form& form) {
     Terminal probe;
     if (!probe.available()) return notShown("No terminal to show the form on");
     std::cout << std::flush;
+    TerminalCharacters characters;
     CursesSession session;
     if (!session.open()) return notShown("The terminal cannot show a text-screen form");
     if (LINES < formRows || COLS < formColumns) return notShown("The terminal is smaller than 80 x 25");

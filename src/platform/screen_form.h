@@ -1,5 +1,5 @@
 // The text-screen form on this host's terminal: ncurses on /dev/tty (never on standard
-// output), an 80 x 25 bordered window with the form's texts and entry fields.
+// output), an 80 x 25 window with a double-line border, the form's texts and entry fields.
 #pragma once
 
 #include "platform/machine.h"

@@ -73,6 +73,8 @@ platform::FormField field(int row, int column, int width, int length, std::strin
 platform::Form buildIdForm(const IdRecord& record) {
     platform::Form form;
     form.title = " ENTER ID INFORMATION ";
+    // Only CTRL-W (save) and ESC (abort) leave the form; Enter moves on to the next field.
+    form.endKeys = {platform::key::CtrlW, platform::key::Escape};
     int row = kTextRow;
     for (const TextField& text : kTextFields) {
         form.texts.push_back({row, 2, text.label});

@@ -45,6 +45,24 @@ TEST(FormByKeys, KeysFillTheFieldsAndTheEndKeyIsReturned) {
     }
 }
 
+TEST(FormByKeys, WhenOnlySaveAndAbortEndTheFormEnterMovesOn) {
+    const Typing cases[] = {
+        {"smith\\rJohn\\x17", key::CtrlW, {"SMITH", "JOHN", "", ""}},
+        {"a\\rb\\rc\\rd\\re\\e", key::Escape, {"E", "B", "C", "D"}},  // Enter wraps like TAB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        qortest::TempDir dir;
+        auto m = qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
+        Form form = idForm();
+        form.endKeys = {key::CtrlW, key::Escape};
+        const auto r = m->runForm(form);
+        EXPECT_TRUE(r.shown);
+        EXPECT_EQ(r.endKey, c.endKey);
+        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(form.fields[i].value, c.values[i]) << i;
+    }
+}
+
 TEST(FormByKeys, AKeyboardSectionWithoutKeysStillKeepsTheScreenAway) {
     qortest::TempDir dir;
     auto m = qortest::profileMachine("[keyboard]\n", dir);
@@ -79,6 +97,16 @@ TEST(FormEditor, TheFirstKeyInAFieldReplacesItsTextAndShiftTabGoesBack) {
     EXPECT_EQ(form.fields[0].value, "SM");
     EXPECT_EQ(form.fields[1].value, "lower stays");
     EXPECT_EQ(form.fields[3].value, "");
+}
+
+TEST(FormEditor, OnlyTheFormsOwnEndKeysEndIt) {
+    Form form = idForm();
+    form.endKeys = {key::CtrlW, key::Escape};
+    const auto r = runWith(form, script({'A', key::F10, key::Enter, 'B', key::Enter, key::Enter, 'C', key::CtrlW}));
+    EXPECT_EQ(r.endKey, key::CtrlW);
+    EXPECT_EQ(form.fields[0].value, "A");
+    EXPECT_EQ(form.fields[1].value, "B");
+    EXPECT_EQ(form.fields[3].value, "C");
 }
 
 TEST(FormEditor, AnOverlongInitialTextIsCutToTheLimit) {

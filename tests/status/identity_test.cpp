@@ -187,6 +187,31 @@ TEST(AskForIds, SavedFormIsReadBackByTheNextRun) {
               (std::vector<std::pair<int, std::string>>{{58, "SMITH"}, {28, "JOHN"}, {65, "C^ABC^X1^123"}}));
 }
 
+TEST(AskForIds, EnterMovesToTheNextFieldAndOnlyCtrlWSaves) {
+    struct Case {
+        const char* keys;
+        bool saved;
+        const char* userId;
+        const char* userName;
+        const char* type;  // equipment row 1
+    };
+    const Case cases[] = {
+        {"smith\\rJohn\\x17", true, "SMITH", "JOHN", ""},
+        {"smith\\rJohn\\r\\r\\r\\rc\\x17", true, "SMITH", "JOHN", "C"},  // Enter through to the first row
+        {"smith\\rJohn\\e", false, "", "", ""},                         // ESC still abandons
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        StatusRun s(kPc + "[keyboard]\nkeys = " + c.keys + "\n", {"c"});
+        s.set("ASK");
+        EXPECT_EQ(qor::status::askForIds(*s.run), c.saved);
+        const IdRecord saved = qor::autorun::savedIdRecord(*s.run);
+        EXPECT_EQ(idrecord::text(saved, idrecord::UserId), c.userId);
+        EXPECT_EQ(idrecord::text(saved, idrecord::UserName), c.userName);
+        EXPECT_EQ(idrecord::text(saved, idrecord::equipmentField(0, 0), idrecord::TypeWidth), c.type);
+    }
+}
+
 TEST(AskForIds, EscapeAbandonsStatus) {
     StatusRun s(kPc + "[keyboard]\nkeys = smith\\e\n", {"c"});
     s.set("ASK");
