@@ -8,6 +8,7 @@
 #include "output/writer.h"
 #include "platform/machine.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -36,6 +37,13 @@ StampKinds stampsOf(const dbase::Table& table) {
     return kinds;
 }
 
+// The dBASE library opens host files itself, so the DOS rule that a read-only file is
+// never written is kept here.
+bool isReadOnly(Run& run, const std::string& path) {
+    const auto attributes = run.machine.files().attributes(path);
+    return attributes && !(*attributes & platform::attr::Directory) && (*attributes & platform::attr::ReadOnly);
+}
+
 // A status file is extended only by a run that writes the same stamp fields.
 bool stampsMatch(Run& run, const dbase::Table& table) {
     const StampKinds has = stampsOf(table);
@@ -54,6 +62,10 @@ public:
             control::report(run, 20, request.path);
             return false;
         }
+        if (isReadOnly(run, request.path)) {
+            control::report(run, 20, request.path, std::to_string(EACCES));
+            return false;
+        }
         const platform::DateTime now = run.machine.now();
         table_.setUpdateDate({now.year, now.month, now.day});
         const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
@@ -62,7 +74,9 @@ public:
             control::report(run, 20, result.message());
             return false;
         }
-        if (request.append && run.statusRun && !stampsMatch(run, table_)) {
+        const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
+                                                    typesMatch(run, request.path, record));
+        if (!layoutFits) {
             table_.close();
             return false;
         }
@@ -97,6 +111,21 @@ public:
     }
 
 private:
+    // An existing file's field of a dataset field's name must hold that kind of value: text
+    // written into a numeric, date or logical field would leave a file no reader accepts.
+    bool typesMatch(Run& run, const std::string& path, const RecordBuffer& record) {
+        for (const FieldDef& f : record.fields) {
+            const int ref = table_.fieldByName(f.name);
+            if (ref < 0) continue;
+            const char type = table_.field(ref).type;
+            if (type == f.type || (f.type == 'N' && type == 'F')) continue;
+            control::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
+                                         ", not " + std::string(1, f.type));
+            return false;
+        }
+        return true;
+    }
+
     // The file field of each dataset field: a new file has the dataset's own layout; an
     // existing one is matched by name, so that a dataset laid out differently (stamp fields
     // the file lacks) never puts a value into another field.

@@ -7,9 +7,11 @@
 #include "control/text_utils.h"
 #include "output/field_table.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "status/identity.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,6 +102,14 @@ bool enoughSpace(Run& run, const std::string& directory) {
     return false;
 }
 
+// A name DOS would refuse to create ("*.DBF", "A?B") is never made on the host either.
+bool creatable(Run& run, const std::string& path) {
+    const std::string name = path.substr(path.find_last_of("\\:") + 1);
+    if (platform::dosnames::isValid83(name)) return true;
+    control::report(run, 20, path, std::to_string(ENOENT));
+    return false;
+}
+
 bool exists(Run& run, const std::string& path) { return run.machine.files().attributes(path).has_value(); }
 
 // The existing-file rule: a file of that name is extended with APPEND, replaced with
@@ -137,7 +147,7 @@ std::optional<std::string> identityName(Run& run, const std::string& field, cons
         return std::nullopt;
     }
     const std::string path = joinPath(directory, upperCase(name) + "." + extension);
-    if (!mayUse(run, path)) return std::nullopt;
+    if (!creatable(run, path) || !mayUse(run, path)) return std::nullopt;
     return path;
 }
 
@@ -159,6 +169,13 @@ NamePlace placeName(Run& run, const std::string& value, const std::string& direc
     if (own.size() > 3 && own.back() == '\\') own.pop_back();
     if (own.front() == '\\' || hasDrive(own)) return {own, name};
     return {joinPath(directory, own), name};
+}
+
+// A FILENAME or BATFILENAME without a name part ("", ".DBF", "C:\\SUB\\", "..") opens
+// nothing; the user is told which value was refused instead of seeing a run that did nothing.
+std::optional<std::string> refuseNameless(Run& run, const std::string& value) {
+    control::report(run, 20, value, std::to_string(ENOENT));
+    return std::nullopt;
 }
 
 std::string baseName(const Run& run) {
@@ -197,12 +214,13 @@ std::optional<std::string> buildOutputPath(Run& run) {
             return identityName(run, value.substr(1), *directory, extension);
         place = placeName(run, value, *directory);
         const std::string namePart = place.name.substr(0, place.name.find('.'));
-        if (namePart.empty()) return std::nullopt;
+        if (namePart.empty()) return refuseNameless(run, value);
         place.name = namePart.substr(0, 8);
     }
-    if (place.name.substr(0, place.name.find('.')).empty()) return std::nullopt;
+    if (place.name.substr(0, place.name.find('.')).empty())
+        return refuseNameless(run, upperCase(option(run, "BATFILENAME")));
     const std::string path = joinPath(place.directory, withExtension(place.name, extension));
-    if (!mayUse(run, path)) return std::nullopt;
+    if (!creatable(run, path) || !mayUse(run, path)) return std::nullopt;
     return path;
 }
 

@@ -257,6 +257,7 @@ bool WKSNEXTR(Handle& handle) {
     if ((handle.type == RecordNumber || handle.type == RecordLabel) && handle.length >= 5) {
         handle.column = get16(&handle.body[1]);
         handle.row = get16(&handle.body[3]);
+        if (handle.row > handle.highestRow) handle.highestRow = handle.row;
     }
     handle.lastError = 0;
     return true;

@@ -60,6 +60,7 @@ struct Handle {
     std::size_t readLeft = 0;
     std::int64_t consumed = 0;  // file bytes handed out by the reads so far
     int column = 0, row = 0;  // of the last cell record read
+    int highestRow = -1;      // of every cell record read; -1 when none
     // Range names of the worksheet, in 128 chains by the sum of the name's codes.
     std::array<std::vector<RangeName>, 128> rangeNames;
 

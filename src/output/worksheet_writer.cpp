@@ -1,4 +1,6 @@
 // The worksheet writer: field names on row 0, a ruling line on row 1, one row per record.
+// Extending a sheet that already holds cells goes on below its last row, so the records of
+// earlier runs stay visible (cells written again at their positions would hide them).
 #include "control/messages.h"
 #include "control/run.h"
 #include "output/output_lifecycle.h"
@@ -18,6 +20,10 @@ public:
             return false;
         }
         extendedFrom_ = request.append ? handle_->file->tell() : -1;
+        if (request.append && handle_->highestRow >= 0) {
+            firstRow_ = handle_->highestRow + 1;
+            return true;
+        }
         for (std::size_t i = 0; i < record.fields.size(); ++i)
             wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 0, record.fields[i].name);
         for (std::size_t i = 0; i < record.fields.size(); ++i)
@@ -25,10 +31,11 @@ public:
         return true;
     }
 
-    // Record n goes on row n + 1. A record past the sheet's last row is refused and said
-    // once, rather than written where no worksheet program shows it.
+    // Record n goes on row n + 1 of a new sheet, or n rows below the old cells of an extended
+    // one. A record past the sheet's last row is refused and said once, rather than written
+    // where no worksheet program shows it.
     bool write(Run&, const RecordBuffer& record, std::uint32_t recordNumber) override {
-        const std::uint64_t row = std::uint64_t{recordNumber} + 1;
+        const std::uint64_t row = std::uint64_t{recordNumber} - 1 + std::uint64_t(firstRow_);
         if (row >= static_cast<std::uint64_t>(handle_->rowLimit())) {
             if (!full_) wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
             full_ = true;
@@ -59,6 +66,7 @@ public:
 private:
     std::unique_ptr<wks::Handle> handle_;
     bool full_ = false;
+    int firstRow_ = 2;  // the row of the first record
     std::int64_t extendedFrom_ = -1;
 };
 

@@ -18,6 +18,14 @@
 namespace qor::platform {
 namespace {
 
+// As DOS: a directory never opens as a file, and a read-only file opens for reading only
+// (even for root, whom the host's permissions do not stop).
+bool refusedAsDos(const std::string& host, OpenMode mode) {
+    const bool writing = mode != OpenMode::Read;
+    std::optional<EntryFacts> facts = describePath(host, writing);
+    return facts && (facts->directory || (writing && (facts->attributes & attr::ReadOnly)));
+}
+
 constexpr std::chrono::milliseconds kRemoteAnswerLimit{2000};
 
 }  // namespace
@@ -247,6 +255,10 @@ std::optional<std::string> DosFileSystem::dosPathOf(const std::string& hostPath)
 std::unique_ptr<File> DosFileSystem::open(const std::string& dosPath, OpenMode mode, bool text) {
     std::optional<std::string> host = hostPath(dosPath);
     if (!host) return nullptr;
+    if (refusedAsDos(*host, mode)) {
+        lastError_ = EACCES;
+        return nullptr;
+    }
     std::unique_ptr<File> file = openHostFile(*host, mode, text);
     if (!file) lastError_ = errno;
     return file;

@@ -133,7 +133,9 @@ TEST(WorksheetWriter, LabelsAreCutTo240CharactersWithTheirPrefix) {
     EXPECT_EQ(cells[7].label, "'" + std::string(239, 'x'));
 }
 
-TEST(WorksheetWriter, ExtendingWritesTheHeaderAndRecordsAgainAfterTheOldCells) {
+// Extending goes on below the old last row: cells written again at the same positions would
+// hide the earlier runs' records in every worksheet program.
+TEST(WorksheetWriter, ExtendingAddsRecordsBelowTheOldOnes) {
     OutputRun t;
     writeSheet(t, {{"first", 1, ""}});
     const std::string before = qortest::readFile(t.host("c", "QORINV.WK1"));
@@ -142,11 +144,12 @@ TEST(WorksheetWriter, ExtendingWritesTheHeaderAndRecordsAgainAfterTheOldCells) {
     const std::string after = qortest::readFile(t.host("c", "QORINV.WK1"));
     ASSERT_EQ(after.substr(0, before.size() - 4), before.substr(0, before.size() - 4));
     const auto cells = records(after);
-    ASSERT_EQ(cells.size(), 1u + 8 + 8 + 1);
-    EXPECT_EQ(cells[9].label, "'NAME");
-    EXPECT_EQ(cells[9].row, 0);
-    EXPECT_EQ(cells[15].label, "'second");
-    EXPECT_EQ(cells[15].row, 2);
+    ASSERT_EQ(cells.size(), 1u + 8 + 2 + 1);
+    EXPECT_EQ(cells[7].label, "'first");
+    EXPECT_EQ(cells[7].row, 2);
+    EXPECT_EQ(cells[9].label, "'second");
+    EXPECT_EQ(cells[9].row, 3);
+    EXPECT_EQ(cells[10].row, 3);
     EXPECT_EQ(cells.back().type, 1);
 }
 
@@ -188,7 +191,8 @@ TEST(WorksheetWriter, TakingBackAnExtensionKeepsWhatAnotherWorkstationAddedAfter
     EXPECT_NE(err.find("File has been restored: C:\\QORINV.WK1"), std::string::npos) << err;
     const std::string after = qortest::readFile(sheet);
     EXPECT_EQ(after.substr(0, before.size() - 4), before.substr(0, before.size() - 4));
-    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nother,3,\n");
+    // The first run's record stays; this run's row is empty; the other workstation's follows.
+    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nfirst,1,\n,,\nother,3,\n");
     const auto cells = records(after);
     EXPECT_EQ(cells.back().type, 1);
 }
