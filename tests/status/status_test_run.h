@@ -54,7 +54,7 @@ inline std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
 inline std::string fixtureProfile(const std::string& name) { return readFile(fixture("status/" + name)); }
 inline const std::vector<std::string> kFixtureDrives{"a", "b", "c", "f", "g"};
 
-// Report lines as the description lays them out.
+// Report lines in the status report's layout.
 inline std::string fmt(const char* format, const std::string& a, const std::string& b) {
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str());
