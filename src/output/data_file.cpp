@@ -3,6 +3,7 @@
 #include "control/run.h"
 #include "control/trace.h"
 #include "dbase/table.h"
+#include "output/dbase_message.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& t
                                 static_cast<unsigned>(line));
     const auto host = run.machine.files().hostPath(dosPath);
     if (!host) return {dbase::ErrorCode::OpenFailed, dosPath + ": no such drive or directory"};
-    return table.open(*host, dbase::OpenMode::Read);
+    return inDosTerms(table.open(*host, dbase::OpenMode::Read), *host, dosPath);
 }
 
 std::optional<std::string> missingField(const dbase::Table& table, std::string_view names) {

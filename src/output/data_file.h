@@ -16,7 +16,7 @@ namespace qor::output {
 
 // With DEBUG holding "O", first the trace line "Opening file <path> for d4use at
 // <source>/<line>"; then the file is opened for reading. The result carries the library's
-// own message when the file cannot be opened or is damaged.
+// own message when the file cannot be opened or is damaged, naming the file by `dosPath`.
 dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source,
                            int line);
 

@@ -4,6 +4,7 @@
 #include "control/run.h"
 #include "control/text_utils.h"
 #include "dbase/table.h"
+#include "output/dbase_message.h"
 #include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/machine.h"
@@ -62,6 +63,8 @@ public:
             control::report(run, 20, request.path);
             return false;
         }
+        hostPath_ = *host;
+        dosPath_ = request.path;
         if (isReadOnly(run, request.path)) {
             control::report(run, 20, request.path, std::to_string(EACCES));
             return false;
@@ -71,7 +74,7 @@ public:
         const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
                                                     : table_.create(*host, specsOf(record));
         if (!result) {
-            control::report(run, 20, result.message());
+            control::report(run, 20, dosMessage(result, hostPath_, dosPath_));
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -106,7 +109,7 @@ public:
 
     bool close(Run& run) override {
         const dbase::Result result = table_.close();
-        if (!result) control::report(run, 20, result.message());
+        if (!result) control::report(run, 20, dosMessage(result, hostPath_, dosPath_));
         return result.ok();
     }
 
@@ -162,6 +165,8 @@ private:
     dbase::Table table_;
     std::vector<int> fileField_;
     bool appending_ = false;
+    std::string hostPath_;  // the open file, as the library names it and as the run does
+    std::string dosPath_;
 };
 
 }  // namespace

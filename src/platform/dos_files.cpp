@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <set>
 #include <sys/stat.h>
 
 namespace qor::platform {
@@ -37,6 +38,9 @@ struct DosFileSystem::Impl {
     HostDirectoryNames names;
     std::map<std::string, std::string> servers;  // upper-case server name -> host directory
     std::function<void()> pollBreak;
+    SpaceQuery spaceQuery = statDiskSpace;
+    std::chrono::milliseconds remoteLimit = kRemoteAnswerLimit;
+    std::set<char> unanswered;  // network drives whose free space came too late: not ready
 
     const DriveMapping* find(char letter) const {
         for (const DriveMapping& d : drives)
@@ -197,19 +201,30 @@ std::optional<DiskSpace> DosFileSystem::freeSpace(char letter) const {
         lastError_ = d ? EIO : ENODEV;
         return std::nullopt;
     }
-    std::optional<DiskSpace> space;
-    if (!d->fixedTotal || !d->fixedFree) {
-        space = queryDiskSpace(d->hostRoot, d->remote ? std::optional(kRemoteAnswerLimit) : std::nullopt);
-        if (!space) {
-            lastError_ = EIO;
-            return std::nullopt;
-        }
-    } else {
-        space = DiskSpace{};
+    std::optional<DiskSpace> space = d->fixedTotal && d->fixedFree ? DiskSpace{} : askSpace(*d);
+    if (!space) {
+        lastError_ = EIO;
+        return std::nullopt;
     }
     if (d->fixedTotal) space->total = *d->fixedTotal;
     if (d->fixedFree) space->free = *d->fixedFree;
     return space;
+}
+
+// A network drive is asked under the time limit; one that once answered too late is not
+// asked again, as every further try would wait as long and leave one more thread hanging.
+std::optional<DiskSpace> DosFileSystem::askSpace(const DriveMapping& d) const {
+    const std::string& root = d.hostRoot;
+    if (!d.remote) return impl_->spaceQuery(root);
+    if (impl_->unanswered.count(d.letter)) return std::nullopt;
+    TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root] { return query(root); }, impl_->remoteLimit);
+    if (answer.late) impl_->unanswered.insert(d.letter);
+    return answer.space;
+}
+
+void DosFileSystem::setSpaceQuery(SpaceQuery query, std::chrono::milliseconds remoteLimit) {
+    impl_->spaceQuery = std::move(query);
+    impl_->remoteLimit = remoteLimit;
 }
 
 char DosFileSystem::currentDrive() const { return impl_->current; }

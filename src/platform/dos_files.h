@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -88,8 +89,13 @@ public:
     std::optional<bool> isRemovable(char letter) const;     // IOCTL 4408h; none: invalid drive
     std::optional<bool> isRemote(char letter) const;        // IOCTL 4409h; none: invalid drive
     // Free-space service; none when the drive does not exist or is not ready (a network
-    // drive that does not answer within 2 seconds is not ready).
+    // drive that does not answer within 2 seconds is not ready, and stays so from then on:
+    // later calls answer at once instead of waiting and leaving another blocked thread).
     std::optional<DiskSpace> freeSpace(char letter) const;
+    // The host query behind the free-space service (statvfs of the drive's host root) and
+    // how long a network drive's answer is awaited; tests put a hung mount in its place.
+    using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostRoot)>;
+    void setSpaceQuery(SpaceQuery query, std::chrono::milliseconds remoteLimit);
 
     // Current drive and directory
     char currentDrive() const;
@@ -140,6 +146,8 @@ public:
     int lastError() const { return lastError_; }
 
 private:
+    std::optional<DiskSpace> askSpace(const DriveMapping& drive) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     mutable int lastError_ = 0;

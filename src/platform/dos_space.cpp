@@ -7,9 +7,8 @@
 #include <thread>
 
 namespace qor::platform {
-namespace {
 
-std::optional<DiskSpace> statSpace(const std::string& hostPath) {
+std::optional<DiskSpace> statDiskSpace(const std::string& hostPath) {
     struct statvfs vfs {};
     if (::statvfs(hostPath.c_str(), &vfs) != 0) return std::nullopt;
     std::uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -19,6 +18,8 @@ std::optional<DiskSpace> statSpace(const std::string& hostPath) {
     out.clusterBytes = static_cast<std::uint32_t>(unit > 0xFFFFFFFFu ? 0xFFFFFFFFu : unit);
     return out;
 }
+
+namespace {
 
 // What the helper thread hands back; shared so that a thread that outlives its caller
 // still writes into live memory.
@@ -31,8 +32,7 @@ struct Answer {
 
 }  // namespace
 
-std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> query,
-                                      std::chrono::milliseconds limit) {
+TimedSpace awaitSpace(std::function<std::optional<DiskSpace>()> query, std::chrono::milliseconds limit) {
     auto answer = std::make_shared<Answer>();
     try {
         std::thread([answer, query] {
@@ -43,17 +43,11 @@ std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> 
             answer->ready.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return query();
+        return {query(), false};
     }
     std::unique_lock<std::mutex> lock(answer->mutex);
-    if (!answer->ready.wait_for(lock, limit, [&] { return answer->done; })) return std::nullopt;
-    return answer->space;
-}
-
-std::optional<DiskSpace> queryDiskSpace(const std::string& hostPath,
-                                        std::optional<std::chrono::milliseconds> limit) {
-    if (!limit) return statSpace(hostPath);
-    return answerWithin([hostPath] { return statSpace(hostPath); }, *limit);
+    if (!answer->ready.wait_for(lock, limit, [&] { return answer->done; })) return {std::nullopt, true};
+    return {answer->space, false};
 }
 
 }  // namespace qor::platform

@@ -7,17 +7,27 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qor::platform {
 
-// statvfs of `hostPath`, 64-bit. With a `limit`, the query runs in a helper thread and an
-// answer later than the limit counts as none, so a hung network mount cannot hang the run.
-std::optional<DiskSpace> queryDiskSpace(const std::string& hostPath,
-                                        std::optional<std::chrono::milliseconds> limit);
+// statvfs of `hostPath`, 64-bit; none when it fails.
+std::optional<DiskSpace> statDiskSpace(const std::string& hostPath);
 
-// Runs `query` in a helper thread and waits at most `limit` for its answer; none when the
-// answer comes later (the thread is left to finish on its own).
-std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> query,
-                                      std::chrono::milliseconds limit);
+// What a query run against a time limit gave: the space, or none, and whether none came
+// because the answer was late.
+struct TimedSpace {
+    std::optional<DiskSpace> space;
+    bool late = false;
+};
+
+// Runs `query` in a helper thread and waits at most `limit` for its answer; a later answer
+// counts as none (the thread is left to finish on its own).
+TimedSpace awaitSpace(std::function<std::optional<DiskSpace>()> query, std::chrono::milliseconds limit);
+
+inline std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> query,
+                                             std::chrono::milliseconds limit) {
+    return awaitSpace(std::move(query), limit).space;
+}
 
 }  // namespace qor::platform

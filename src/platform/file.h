@@ -1,5 +1,6 @@
 // An open file of the machine. Binary files move bytes as they stand; text files turn
-// "\n" into CR LF on write and drop the CR of CR LF on read, as DOS text mode does.
+// "\n" into CR LF on write and drop the CR of CR LF on read, and their reading ends at a
+// Ctrl-Z (1Ah), as DOS text mode does.
 #pragma once
 
 #include <cstddef>

@@ -124,6 +124,7 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 16384;
+    static constexpr char kEndOfText = '\x1a';  // Ctrl-Z
 
     static std::int64_t fail(int error) {
         errno = error;
@@ -150,7 +151,9 @@ private:
         return n > 0;
     }
 
-    // CR LF comes back as "\n"; a CR not followed by LF stays.
+    // CR LF comes back as "\n"; a CR not followed by LF stays. A Ctrl-Z ends the text, as
+    // the end-of-file mark DOS editors leave: it and what follows never come back (the
+    // reader stays on it, so every later read gives 0 too).
     std::int64_t readText(char* out, std::size_t count) {
         std::size_t done = 0;
         while (done < count) {
@@ -162,6 +165,7 @@ private:
                 }
             }
             char c = ahead_[aheadPos_];
+            if (c == kEndOfText) break;
             if (c == '\r') {
                 if (aheadPos_ + 1 >= ahead_.size()) {
                     bool error = false;

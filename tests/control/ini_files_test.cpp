@@ -107,6 +107,17 @@ TEST(ProcessIniFile, DamagedFilesNeverStopTheRead) {
     EXPECT_TRUE(optionGiven(run, qor::opt::NOHW));
 }
 
+TEST(ProcessIniFile, TheFileEndsAtACtrlZ) {
+    OptionRun fixture;
+    qor::Run& run = *fixture.run;
+    writeFile(fixture.host("c", "SITE.INI"), "hdrl=2\r\nNOHW\r\n\x1aGARBAGE\r\nTOTALS\r\n");
+    const std::string err = stderrOf([&] { EXPECT_TRUE(processIniFile(run, "C:\\SITE.INI")); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(optionValue(run, "HDRLEVEL"), "2");
+    EXPECT_TRUE(optionGiven(run, qor::opt::NOHW));
+    EXPECT_FALSE(optionGiven(run, qor::opt::TOTALS));
+}
+
 TEST(ProcessIniFile, FilesThatCannotBeOpenedAreSkippedSilently) {
     OptionRun fixture;
     std::filesystem::create_directories(fixture.host("c", "DIR.INI"));

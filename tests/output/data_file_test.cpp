@@ -48,3 +48,12 @@ TEST(DataFile, MissingFieldNamesTheFirstFieldTheFileLacks) {
     };
     for (const auto& c : cases) EXPECT_EQ(output::missingField(table, c.names), c.missing) << c.names;
 }
+
+TEST(DataFile, ADamagedFileIsNamedByItsDosPath) {
+    OutputRun t;
+    qortest::writeFile(t.host("f", "INV/SIG.DBF"), std::string("\x03\x5d\x03\x01\xff\xff\x00\x00", 8));
+    dbase::Table table;
+    const dbase::Result result = output::openDataFile(*t.run, "F:\\INV\\SIG.DBF", table, "loader.cpp", 1);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message().rfind("F:\\INV\\SIG.DBF: ", 0), 0u) << result.message();
+}

@@ -151,3 +151,18 @@ TEST(DbaseWriter, ADamagedFileIsNotExtendedAndStaysAsItWas) {
     EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.DBF")), damaged);
     EXPECT_FALSE(t.run->output.open);
 }
+
+TEST(DbaseWriter, LibraryMessagesNameTheFileByItsDosPath) {
+    OutputRun t;
+    const std::string damaged = std::string("\x03\x5d\x03\x01", 4) + std::string("\xff\xff\x00\x00", 4) + "short";
+    qortest::writeFile(t.host("f", "INV/QORINV.DBF"), damaged);
+    t.set("OUTDIR", "F:\\INV");
+    t.set("APPEND");
+    t.output(output::TypeDbase, output::KindStatus);
+    const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::openbasedata(*t.run)); });
+    EXPECT_NE(err.find("ERROR 20 - Error opening or reading file/device (F:\\INV\\QORINV.DBF: file too short"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find(t.dir.path().string()), std::string::npos) << err;
+    EXPECT_EQ(qortest::readFile(t.host("f", "INV/QORINV.DBF")), damaged);
+}

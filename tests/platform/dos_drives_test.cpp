@@ -3,7 +3,10 @@
 #include "platform/dos_space.h"
 #include "platform/host_mounts.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -130,4 +133,68 @@ TEST(DriveServices, ASpaceQueryThatHangsCountsAsNoAnswer) {
     auto space = answerWithin(quick, milliseconds(2000));
     ASSERT_TRUE(space);
     EXPECT_EQ(space->total, 7u);
+}
+
+namespace {
+
+// Two network drives G: and H: over one folder, their free space asked through `query`.
+struct NetworkDrives {
+    DosTree tree;
+    DosFileSystem dos{drives(), ""};
+
+    std::vector<DriveMapping> drives() const {
+        std::vector<DriveMapping> out(2);
+        out[0].letter = 'G';
+        out[1].letter = 'H';
+        for (DriveMapping& d : out) {
+            d.hostRoot = tree.d.string();
+            d.remote = true;
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(DriveServices, ANetworkDriveThatAnsweredTooLateIsNotAskedAgain) {
+    using namespace std::chrono;
+    NetworkDrives net;
+    net.dos.setSpaceQuery(
+        [](const std::string&) {
+            std::this_thread::sleep_for(milliseconds(300));
+            return std::optional<DiskSpace>(DiskSpace{1, 1, 512});
+        },
+        milliseconds(20));
+    EXPECT_FALSE(net.dos.freeSpace('G'));
+
+    // Even a drive that would answer at once now stays not ready, without being asked.
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    net.dos.setSpaceQuery(
+        [asked](const std::string&) {
+            ++*asked;
+            return std::optional<DiskSpace>(DiskSpace{9, 4, 512});
+        },
+        milliseconds(5000));
+    EXPECT_FALSE(net.dos.freeSpace('G'));
+    EXPECT_EQ(net.dos.lastError(), EIO);
+    EXPECT_EQ(*asked, 0);
+    auto h = net.dos.freeSpace('H');  // the other drive is asked as before
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->total, 9u);
+    EXPECT_EQ(*asked, 1);
+}
+
+TEST(DriveServices, ANetworkDriveWhoseQueryFailedIsAskedAgain) {
+    using namespace std::chrono;
+    NetworkDrives net;
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    net.dos.setSpaceQuery(
+        [asked](const std::string&) {
+            return ++*asked == 1 ? std::nullopt : std::optional<DiskSpace>(DiskSpace{9, 4, 512});
+        },
+        milliseconds(5000));
+    EXPECT_FALSE(net.dos.freeSpace('G'));
+    auto g = net.dos.freeSpace('G');
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->free, 4u);
 }

@@ -57,6 +57,26 @@ TEST(HostFile, TextModeReadsCrLfAsNewline) {
     }
 }
 
+TEST(HostFile, TextModeReadingEndsAtCtrlZ) {
+    TempDir dir;
+    const std::string raw = "A\r\nB\r\n\x1aGARBAGE";
+    writeFile(dir / "in.txt", raw);
+    for (std::size_t chunk : {1, 3, 4096}) {
+        auto file = openHostFile((dir / "in.txt").string(), OpenMode::Read, true);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(readAll(*file, chunk), "A\nB\n") << chunk;
+        char c;
+        EXPECT_EQ(file->read(&c, 1), 0);  // still the end
+        EXPECT_EQ(file->tell(), 6);       // on the Ctrl-Z
+    }
+    auto binary = openHostFile((dir / "in.txt").string(), OpenMode::Read);
+    EXPECT_EQ(readAll(*binary, 4096), raw);
+    auto written = openHostFile((dir / "out.txt").string(), OpenMode::Create, true);
+    ASSERT_TRUE(written->write("x\x1ay\n"));
+    written->close();
+    EXPECT_EQ(readFile(dir / "out.txt"), "x\x1ay\r\n");
+}
+
 TEST(HostFile, TextModeTellAndSeekStayOnTheFile) {
     TempDir dir;
     writeFile(dir / "in.txt", "ab\r\ncd\r\n");

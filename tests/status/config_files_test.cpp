@@ -88,6 +88,18 @@ TEST(SystemFiles, LongLinesKeepTheirFirst200Characters) {
                                    {50, "C:\\^CONFIG.SYS^REM "}}));
 }
 
+TEST(SystemFiles, FilesEndAtTheCtrlZDosEditorsLeave) {
+    StatusRun s(kPc, kDrives);
+    writeFile(s.host("c/CONFIG.SYS"), "A\r\nB\r\n\x1aGARBAGE");
+    writeFile(s.host("c/AUTOEXEC.BAT"), "@ECHO OFF\r\n\x1a");
+    qor::status::captureSystemFiles(*s.run);
+    EXPECT_EQ(itemsOf(*s.run), (std::vector<std::pair<int, std::string>>{{50, "^CONFIG.SYS File"},
+                                                                         {50, "C:\\^CONFIG.SYS^A "},
+                                                                         {50, "C:\\^CONFIG.SYS^B "},
+                                                                         {51, "^AUTOEXEC.BAT File"},
+                                                                         {51, "C:\\^AUTOEXEC.BAT^@ECHO OFF "}}));
+}
+
 TEST(SystemFiles, ReportListsNumberedLinesAndNonumberDropsTheNumbers) {
     for (bool noNumber : {false, true}) {
         StatusRun s(kPc, kDrives);
