@@ -3,8 +3,8 @@
 // both times (best of the rounds) and their ratio.
 //
 //   bench_output [records] [rounds]
-#include "control/option_table.h"
-#include "control/run.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "output/dataset.h"
 #include "output/field_table.h"
 #include "output/output_lifecycle.h"
@@ -25,8 +25,8 @@ namespace {
 double writeRecords(qor::platform::Machine& machine, int type, long records) {
     qor::Run run(machine);
     run.options.clearSwitches();
-    qor::control::setOption(run, "OVERWRITE", false, "");
-    qor::control::setOption(run, "NOMSG", false, "F");
+    qor::core::setOption(run, "OVERWRITE", false, "");
+    qor::core::setOption(run, "NOMSG", false, "F");
     run.output.requested = true;
     run.output.type = type;
     run.output.kind = qor::output::KindStatus;

@@ -1,13 +1,14 @@
 #include "autorun/ask_command.h"
 
-#include "control/run.h"
-#include "status/id_form.h"
+#include "core/run.h"
+#include "identity/id_form.h"
+#include "identity/identity_state.h"
 
 namespace qor::autorun {
 
 bool askCommand(Run& run) {
-    if (!status::askForIds(run) || !run.status.formCompleted) return true;
-    return status::saveIds(run);
+    if (!identity::askForIds(run) || !identity::state(run).formCompleted) return true;
+    return identity::saveIds(run);
 }
 
 }  // namespace qor::autorun

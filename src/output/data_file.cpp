@@ -1,7 +1,7 @@
 #include "output/data_file.h"
 
-#include "control/run.h"
-#include "control/trace.h"
+#include "core/run.h"
+#include "core/trace.h"
 #include "dbase/table.h"
 #include "output/dbase_message.h"
 #include "platform/machine.h"
@@ -12,8 +12,8 @@ namespace qor::output {
 
 dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source,
                            int line) {
-    if (control::debugLetter(run, 'O'))
-        control::traceFormatted(run, "Opening file %s for %s at %s/%u", dosPath.c_str(), "d4use",
+    if (core::debugLetter(run, 'O'))
+        core::traceFormatted(run, "Opening file %s for %s at %s/%u", dosPath.c_str(), "d4use",
                                 std::string(source.substr(0, source.find('.'))).c_str(),
                                 static_cast<unsigned>(line));
     const auto host = run.machine.files().hostPath(dosPath);

@@ -1,14 +1,15 @@
 // The record buffer's side of the record-writing interface: defining fields, putting values.
 #include "output/dataset.h"
 
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "output/output_state.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "output/field_table.h"
 #include "output/output_lifecycle.h"
 #include "output/record_buffer.h"
-#include "status/identity.h"
+#include "identity/identity.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,11 +27,11 @@ constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool given(const Run& run, int code) { return control::optionGiven(run, code); }
+bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
 RecordBuffer& ensureBuffer(Run& run) {
-    if (!run.output.buffer) run.output.buffer = std::make_shared<RecordBuffer>();
-    return *run.output.buffer;
+    if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
+    return *state(run).buffer;
 }
 
 std::string twoDigits(int n) {
@@ -41,15 +42,15 @@ std::string twoDigits(int n) {
 
 // The stamp texts are taken once per run, at position 0 of the run's first record.
 void takeStamps(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     if (out.stampsTaken) return;
-    const auto now = run.machine.now();
+    const auto now = run.machine.dos().now();
     char date[16];
     std::snprintf(date, sizeof date, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
     out.stampDate = date;
     out.stampTime = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
     for (std::size_t i = 0; i < 3; ++i)
-        out.identity[i] = status::identityStampValue(run, IdentityFields[i], IdentityWidth);
+        out.identity[i] = identity::identityStampValue(run, IdentityFields[i], IdentityWidth);
     out.stampsTaken = true;
 }
 
@@ -70,16 +71,16 @@ std::string withApostrophe(const std::string& text) {
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
     if (value.size() > MaxTextLength) {
-        control::report(run, 25, "text of 300 characters or more for field " + field.name);
+        core::report(run, 25, "text of 300 characters or more for field " + field.name);
         return false;
     }
     std::string text(value);
     if (text.size() > static_cast<std::size_t>(field.width)) {
         char detail[120];
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
-                      static_cast<unsigned long>(run.output.recordNumber), field.name.c_str(),
+                      static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(),
                       field.width, static_cast<int>(text.size()));
-        control::report(run, 61, detail);
+        core::report(run, 61, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
     if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
@@ -102,30 +103,30 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
     };
     if (given(run, opt::TIMESTAMP)) {
         if (first) {
-            putStamp(0, run.output.stampDate);
-            putStamp(1, run.output.stampTime);
+            putStamp(0, state(run).stampDate);
+            putStamp(1, state(run).stampTime);
         }
         offset = 2;
     }
     if (given(run, opt::ID)) {
         if (first)
-            for (std::size_t i = 0; i < 3; ++i) putStamp(offset + i, run.output.identity[i]);
+            for (std::size_t i = 0; i < 3; ++i) putStamp(offset + i, state(run).identity[i]);
         offset += 3;
     }
     const std::size_t slot = static_cast<std::size_t>(position) + offset;
     if (slot >= record.fields.size()) {
-        control::report(run, 70, "", std::to_string(run.output.recordNumber));
+        core::report(run, 70, "", std::to_string(state(run).recordNumber));
         return std::nullopt;
     }
     return slot;
 }
 
 std::optional<std::size_t> checkedSlot(Run& run, int position) {
-    if (!run.output.buffer || position < 0 || position >= MaxFields) {
-        control::reportInternalError(run, "dbase", __LINE__);
+    if (!state(run).buffer || position < 0 || position >= MaxFields) {
+        core::reportInternalError(run, "dbase", __LINE__);
         return std::nullopt;
     }
-    return slotOf(run, *run.output.buffer, position);
+    return slotOf(run, *state(run).buffer, position);
 }
 
 }  // namespace
@@ -149,23 +150,23 @@ static std::string uniqueName(const RecordBuffer& record, const std::string& nam
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals) {
     RecordBuffer& record = ensureBuffer(run);
     if (name.size() > MaxNameLength) {
-        control::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", __LINE__);
         name = name.substr(0, MaxNameLength);
     }
-    FieldDef field{uniqueName(record, control::upperCase(name)), upper(type), width, decimals};
+    FieldDef field{uniqueName(record, core::upperCase(name)), upper(type), width, decimals};
     if (field.type == 'D') {
         field.width = 8;
         field.decimals = 0;
     }
-    if (field.width < 1) control::reportInternalError(run, "dbase", __LINE__);
+    if (field.width < 1) core::reportInternalError(run, "dbase", __LINE__);
     if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
-        control::report(run, 25, "maximum number of data fields exceeded");
+        core::report(run, 25, "maximum number of data fields exceeded");
         return false;
     }
     record.fields.push_back(field);
     record.recordSize += field.width + field.decimals;
     if (record.recordSize > MaxRecordSize) {
-        control::report(run, 25, "Maximum record size exceeded");
+        core::report(run, 25, "Maximum record size exceeded");
         return false;
     }
     return true;
@@ -205,7 +206,7 @@ bool openbasedata(Run& run) {
 bool addbasedata(Run& run, int position, std::string_view text) {
     const auto slot = checkedSlot(run, position);
     if (!slot) return false;
-    RecordBuffer& record = *run.output.buffer;
+    RecordBuffer& record = *state(run).buffer;
     if (record.fields[*slot].type == 'N') {
         // A text put into a numeric field: its leading number, as the C library reads it.
         record.numbers[*slot] = std::strtoll(std::string(text).c_str(), nullptr, 10);
@@ -218,7 +219,7 @@ bool addbasedata(Run& run, int position, std::string_view text) {
 bool addbasedata(Run& run, int position, std::int64_t number) {
     const auto slot = checkedSlot(run, position);
     if (!slot) return false;
-    RecordBuffer& record = *run.output.buffer;
+    RecordBuffer& record = *state(run).buffer;
     if (record.fields[*slot].type != 'N') return storeText(run, record, *slot, std::to_string(number));
     record.numbers[*slot] = number;
     record.marks[*slot] = 'N';
@@ -230,7 +231,7 @@ bool addbasetyped(Run& run, char type, int position, std::string_view text, std:
     case 'C': return addbasedata(run, position, text);
     case 'N': return addbasedata(run, position, number);
     default:
-        control::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", __LINE__);
         return false;
     }
 }

@@ -1,8 +1,8 @@
 // The dBASE writer: one data file record per dataset record, on the dBASE library.
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "dbase/table.h"
 #include "output/dbase_message.h"
 #include "output/output_lifecycle.h"
@@ -24,7 +24,7 @@ struct StampKinds {
     bool description = false;
 };
 
-bool sameName(std::string_view a, std::string_view b) { return control::upperCase(a) == control::upperCase(b); }
+bool sameName(std::string_view a, std::string_view b) { return core::upperCase(a) == core::upperCase(b); }
 
 StampKinds stampsOf(const dbase::Table& table) {
     StampKinds kinds;
@@ -48,10 +48,10 @@ bool isReadOnly(Run& run, const std::string& path) {
 // A status file is extended only by a run that writes the same stamp fields.
 bool stampsMatch(Run& run, const dbase::Table& table) {
     const StampKinds has = stampsOf(table);
-    const bool match = has.time == control::optionGiven(run, opt::TIMESTAMP) &&
-                       has.identity == control::optionGiven(run, opt::ID) &&
-                       has.description == control::optionGiven(run, opt::DESC);
-    if (!match) control::report(run, 93);
+    const bool match = has.time == core::optionGiven(run, opt::TIMESTAMP) &&
+                       has.identity == core::optionGiven(run, opt::ID) &&
+                       has.description == core::optionGiven(run, opt::DESC);
+    if (!match) core::report(run, 93);
     return match;
 }
 
@@ -60,21 +60,21 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto host = run.machine.files().hostPath(request.path);
         if (!host) {
-            control::report(run, 20, request.path);
+            core::report(run, 20, request.path);
             return false;
         }
         hostPath_ = *host;
         dosPath_ = request.path;
         if (isReadOnly(run, request.path)) {
-            control::report(run, 20, request.path, std::to_string(EACCES));
+            core::report(run, 20, request.path, std::to_string(EACCES));
             return false;
         }
-        const platform::DateTime now = run.machine.now();
+        const platform::DateTime now = run.machine.dos().now();
         table_.setUpdateDate({now.year, now.month, now.day});
         const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
                                                     : table_.create(*host, specsOf(record));
         if (!result) {
-            control::report(run, 20, dosMessage(result, hostPath_, dosPath_));
+            core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -99,7 +99,7 @@ public:
         }
         const dbase::Result result = table_.append();
         if (!result) {
-            control::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
+            core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
             return true;  // the failed record still counts
         }
         if (appending_) noteAppended(run, table_.recordCount(), table_.recordCount() + 1);
@@ -109,7 +109,7 @@ public:
 
     bool close(Run& run) override {
         const dbase::Result result = table_.close();
-        if (!result) control::report(run, 20, dosMessage(result, hostPath_, dosPath_));
+        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
         return result.ok();
     }
 
@@ -122,7 +122,7 @@ private:
             if (ref < 0) continue;
             const char type = table_.field(ref).type;
             if (type == f.type || (f.type == 'N' && type == 'F')) continue;
-            control::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
+            core::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
                                          ", not " + std::string(1, f.type));
             return false;
         }

@@ -1,7 +1,7 @@
 // The delimited text writer: one line per record, texts in double quotes, numbers bare,
 // fields separated by commas; a DOS text file.
-#include "control/messages.h"
-#include "control/run.h"
+#include "core/messages.h"
+#include "core/run.h"
 #include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/file.h"
@@ -19,7 +19,7 @@ public:
         const auto mode = request.append ? platform::OpenMode::Append : platform::OpenMode::Create;
         file_ = run.machine.files().open(request.path, mode, true);
         if (!file_) {
-            control::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         path_ = request.path;
@@ -47,7 +47,7 @@ public:
         const bool flushed = flush(run);
         const bool closed = file_->close();
         file_.reset();
-        if (!closed) control::report(run, 20, path_);
+        if (!closed) core::report(run, 20, path_);
         return flushed && closed;
     }
 
@@ -56,7 +56,7 @@ private:
         if (pending_.empty()) return true;
         const bool ok = appending_ ? appendLocked(run) : file_->write(pending_);
         pending_.clear();
-        if (!ok) control::report(run, 20, path_);
+        if (!ok) core::report(run, 20, path_);
         return ok;
     }
 

@@ -1,6 +1,7 @@
 #include "output/makeshell.h"
 
-#include "control/run.h"
+#include "output/output_state.h"
+#include "core/run.h"
 #include "output/dataset.h"
 #include "output/output_lifecycle.h"
 #include "output/record_buffer.h"
@@ -8,8 +9,8 @@
 namespace qor::output {
 
 bool makeShell(Run& run, int kind) {
-    if (!run.output.buffer) run.output.buffer = std::make_shared<RecordBuffer>();
-    run.output.buffer->clearDefinitions();
+    if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
+    state(run).buffer->clearDefinitions();
     run.output.kind = kind;
     run.output.type = TypeDbase;
     addbasekind(run, kind);

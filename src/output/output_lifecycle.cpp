@@ -2,10 +2,11 @@
 // take the file back after an abnormal end.
 #include "output/output_lifecycle.h"
 
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "output/output_state.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "dbase/table.h"
 #include "output/dataset.h"
 #include "output/post_output.h"
@@ -32,12 +33,12 @@ std::string readAt(platform::File& file, std::int64_t offset, std::size_t count)
 }
 
 bool fileMessagesShown(const Run& run) {
-    return control::optionValue(run, "NOMSG").find('F') == std::string::npos;
+    return core::optionValue(run, "NOMSG").find('F') == std::string::npos;
 }
 
 // Notes what the file holds before this run writes to it.
 void rememberBefore(Run& run, const std::string& path, bool append) {
-    auto& out = run.output;
+    auto& out = state(run);
     out.createdThisRun = !append;
     out.appendedThisRun = append;
     out.headerBefore.clear();
@@ -48,16 +49,16 @@ void rememberBefore(Run& run, const std::string& path, bool append) {
 }
 
 std::uint32_t numberOption(const Run& run, std::string_view name) {
-    const long long value = std::strtoll(control::optionValue(run, name).c_str(), nullptr, 10);
+    const long long value = std::strtoll(core::optionValue(run, name).c_str(), nullptr, 10);
     return value > 0 ? static_cast<std::uint32_t>(value) : 0;
 }
 
 void readLimits(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     if (out.limitsRead) return;
     out.limitsRead = true;
-    if (control::optionGiven(run, opt::RECSNOTIFY)) out.notifyInterval = numberOption(run, "RECSNOTIFY");
-    if (control::optionGiven(run, opt::RECSLIMIT)) out.recordLimit = numberOption(run, "RECSLIMIT");
+    if (core::optionGiven(run, opt::RECSNOTIFY)) out.notifyInterval = numberOption(run, "RECSNOTIFY");
+    if (core::optionGiven(run, opt::RECSLIMIT)) out.recordLimit = numberOption(run, "RECSLIMIT");
 }
 
 // Text lines or worksheet cells: when this run's bytes end the file, it is cut where they
@@ -65,7 +66,7 @@ void readLimits(Run& run) {
 // added. (A worksheet always takes the second way: its end-of-file record follows this run's
 // cells, and stays.)
 bool removeSpans(Run& run, platform::File& file) {
-    const auto& spans = run.output.appendedSpans;
+    const auto& spans = state(run).appendedSpans;
     if (spans.empty()) return true;
     const std::int64_t size = file.size();
     if (spans.size() == 1 && spans.front().end == size) return file.truncate(spans.front().first);
@@ -94,15 +95,15 @@ bool restoreTextOrWorksheet(Run& run) {
 // dBASE records: the library cuts them off when they end the file, else flags them deleted.
 // Cut back to what the file held before, it gets its old date of last update again.
 bool restoreDbase(Run& run) {
-    const auto& out = run.output;
-    const auto host = run.machine.files().hostPath(out.path);
+    const auto& out = state(run);
+    const auto host = run.machine.files().hostPath(run.output.path);
     if (!host) return false;
     std::vector<dbase::RecordSpan> spans;
     for (const AppendedSpan& span : out.appendedSpans)
         spans.push_back({static_cast<std::int32_t>(span.first), static_cast<std::int32_t>(span.end)});
     if (spans.empty()) return true;
     dbase::Table table;
-    const platform::DateTime now = run.machine.now();
+    const platform::DateTime now = run.machine.dos().now();
     table.setUpdateDate({now.year, now.month, now.day});
     if (!table.open(*host, dbase::OpenMode::Update)) return false;
     const auto* header = reinterpret_cast<const unsigned char*>(out.headerBefore.data());
@@ -116,19 +117,19 @@ bool restoreDbase(Run& run) {
 }
 
 bool restoreAppended(Run& run) {
-    return run.output.activeWriter == TypeDbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
+    return state(run).activeWriter == TypeDbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
 }
 
 // Finishes the file that is still open before another one is opened; the field list of
 // the new dataset stays.
 void finishOpenFile(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     if (!out.writer) return;
     out.writer->close(run);
     out.writer.reset();
-    out.open = false;
+    run.output.open = false;
     if (!run.abort && out.recordNumber != 0 && fileMessagesShown(run))
-        control::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
+        core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.createdThisRun = out.appendedThisRun = false;
     runPostOutputCommands(run);
 }
@@ -136,33 +137,33 @@ void finishOpenFile(Run& run) {
 }  // namespace
 
 void noteAppended(Run& run, std::int64_t first, std::int64_t end) {
-    auto& spans = run.output.appendedSpans;
+    auto& spans = state(run).appendedSpans;
     if (!spans.empty() && spans.back().end == first) spans.back().end = end;
     else spans.push_back({first, end});
 }
 
 bool openOutputFile(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     finishOpenFile(run);
-    if ((!out.buffer || out.buffer->fields.empty()) && out.type != TypeBatch) {
-        control::report(run, 25, "no data fields defined");
+    if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != TypeBatch) {
+        core::report(run, 25, "no data fields defined");
         return false;
     }
-    auto writer = makeWriter(out.type);
+    auto writer = makeWriter(run.output.type);
     if (!writer) {
-        control::report(run, 25, "no writer for output type " + std::to_string(out.type));
+        core::report(run, 25, "no writer for output type " + std::to_string(run.output.type));
         return false;
     }
     const auto built = buildOutputPath(run);
     if (!built) return false;
-    const std::string path = control::upperCase(run.machine.files().fullPath(*built));
+    const std::string path = core::upperCase(run.machine.files().fullPath(*built));
     if (path.size() > MaxPathLength) {
-        control::report(run, 25, "output path too long: " + path);
+        core::report(run, 25, "output path too long: " + path);
         return false;
     }
     const bool exists = run.machine.files().attributes(path).has_value();
-    if (control::optionGiven(run, opt::APPEND) && !exists) control::setOption(run, "APPEND", true, "");
-    const bool append = control::optionGiven(run, opt::APPEND) && out.type != TypeBatch;
+    if (core::optionGiven(run, opt::APPEND) && !exists) core::setOption(run, "APPEND", true, "");
+    const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != TypeBatch;
 
     rememberBefore(run, path, append);
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
@@ -171,21 +172,21 @@ bool openOutputFile(Run& run) {
         return false;
     }
     if (fileMessagesShown(run))
-        control::showLine(run, append ? "Appending Datafile - " : "Created Datafile - ", path);
-    out.path = path;
-    out.open = true;
-    out.state = 1;
-    out.activeWriter = out.type;
+        core::showLine(run, append ? "Appending Datafile - " : "Created Datafile - ", path);
+    run.output.path = path;
+    run.output.open = true;
+    run.output.state = 1;
+    out.activeWriter = run.output.type;
     out.writer = std::move(writer);
     out.recordNumber = 0;
     return true;
 }
 
 bool writebaserec(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     readLimits(run);
     if (!out.buffer) {
-        control::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", __LINE__);
         return false;
     }
     if (!out.writer) {
@@ -194,9 +195,9 @@ bool writebaserec(Run& run) {
     }
     ++out.recordNumber;
     if (out.notifyInterval != 0 && out.recordNumber % out.notifyInterval == 0)
-        control::showLine(run, "Number of records processed: " + std::to_string(out.recordNumber));
+        core::showLine(run, "Number of records processed: " + std::to_string(out.recordNumber));
     if (out.recordLimit != 0 && out.recordNumber > out.recordLimit) {
-        control::report(run, 55);
+        core::report(run, 55);
         --out.recordNumber;
         closebasedata(run);
         throw RunExit{1};
@@ -208,29 +209,29 @@ bool writebaserec(Run& run) {
 }
 
 bool closebasedata(Run& run) {
-    auto& out = run.output;
+    auto& out = state(run);
     const bool hadFile = out.writer != nullptr;
     bool ok = true;
     if (hadFile) ok = out.writer->close(run);
     out.writer.reset();
-    out.open = false;
+    run.output.open = false;
     if (hadFile && !run.abort && out.recordNumber != 0 && fileMessagesShown(run))
-        control::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
+        core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.buffer.reset();
-    out.state = 2;
+    run.output.state = 2;
     if (hadFile) runPostOutputCommands(run);
     return ok;
 }
 
 bool discardOutput(Run& run) {
-    auto& out = run.output;
-    if (control::optionGiven(run, opt::SAVEFILE) || out.path.empty()) return false;
+    auto& out = state(run);
+    if (core::optionGiven(run, opt::SAVEFILE) || run.output.path.empty()) return false;
     const bool created = out.createdThisRun;
     const bool appended = out.appendedThisRun;
     out.createdThisRun = out.appendedThisRun = false;
-    if (created) return run.machine.files().remove(out.path);
+    if (created) return run.machine.files().remove(run.output.path);
     if (appended && restoreAppended(run) && fileMessagesShown(run))
-        control::showLine(run, "File has been restored: ", out.path);
+        core::showLine(run, "File has been restored: ", run.output.path);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // RECSNOTIFY and RECSLIMIT, finishing it, and taking it back after an abnormal end.
 #pragma once
 
+#include "core/output_request.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,17 +13,12 @@ namespace qor { struct Run; }
 
 namespace qor::output {
 
-// Output types.
-inline constexpr int TypeDbase = 1;
-inline constexpr int TypeParadox = 2;
-inline constexpr int TypeDelimited = 3;
-inline constexpr int TypeWorksheet = 4;
-inline constexpr int TypeBatch = 5;
-
-// The output type a FILETYPE word chooses, compared exactly (option values are already upper
-// case; BATCHFILE is BATCH); none for any other word, PARADOX included, since no writer makes
-// that format.
-std::optional<int> outputTypeOf(std::string_view filetypeWord);
+using core::TypeBatch;
+using core::TypeDbase;
+using core::TypeDelimited;
+using core::TypeParadox;
+using core::TypeWorksheet;
+using core::outputTypeOf;
 
 // The extension an output type forces on its file ("DBF", "ASC", "WK1", "BAT" or "CMD" in
 // an OS/2 DOS box, "DB").

@@ -1,14 +1,14 @@
 // Building the output path: directory, free space, name, forced extension, existing file.
 #include "output/output_lifecycle.h"
 
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "output/field_table.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
-#include "status/identity.h"
+#include "identity/identity.h"
 
 #include <array>
 #include <cerrno>
@@ -19,27 +19,12 @@
 namespace qor::output {
 namespace {
 
-using control::upperCase;
-
-struct TypeRow {
-    const char* word;
-    int type;
-    const char* extension;
-};
-
-// FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 5> typeRows = {{
-    {"DBASE", TypeDbase, "DBF"},
-    {"ASCII", TypeDelimited, "ASC"},
-    {"LOTUS", TypeWorksheet, "WK1"},
-    {"BATCH", TypeBatch, "BAT"},
-    {"BATCHFILE", TypeBatch, "BAT"},
-}};
+using core::upperCase;
 
 constexpr int TempNames = 100000;
 
-std::string option(const Run& run, std::string_view name) { return control::optionValue(run, name); }
-bool given(const Run& run, int code) { return control::optionGiven(run, code); }
+std::string option(const Run& run, std::string_view name) { return core::optionValue(run, name); }
+bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
 std::string grouped(std::uint64_t n) {
     std::string digits = std::to_string(n);
@@ -80,7 +65,7 @@ std::optional<std::string> outputDirectory(Run& run) {
     if (given(run, opt::OUTDIR)) {
         const std::string directory = option(run, "OUTDIR");
         if (!isDirectory(run, directory)) {
-            control::report(run, 30, directory);
+            core::report(run, 30, directory);
             return std::nullopt;
         }
         return directory;
@@ -97,7 +82,7 @@ bool enoughSpace(Run& run, const std::string& directory) {
     const auto space = files.freeSpace(drive);
     const std::uint64_t free = space ? space->free : 0;
     if (free >= needed) return true;
-    control::report(run, 78, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
+    core::report(run, 78, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
                                  ":  - Only " + grouped(free) + " free.");
     return false;
 }
@@ -106,7 +91,7 @@ bool enoughSpace(Run& run, const std::string& directory) {
 bool creatable(Run& run, const std::string& path) {
     const std::string name = path.substr(path.find_last_of("\\:") + 1);
     if (platform::dosnames::isValid83(name)) return true;
-    control::report(run, 20, path, std::to_string(ENOENT));
+    core::report(run, 20, path, std::to_string(ENOENT));
     return false;
 }
 
@@ -118,12 +103,12 @@ bool mayUse(Run& run, const std::string& path) {
     const auto attributes = run.machine.files().attributes(path);
     if (!attributes) return true;
     if (*attributes & platform::attr::Directory) {
-        control::report(run, 25, "output path is a directory: " + path);
+        core::report(run, 25, "output path is a directory: " + path);
         return false;
     }
     if (given(run, opt::APPEND)) return true;
     if (given(run, opt::OVERWRITE) && upperCase(option(run, "OVERWRITE")).rfind('N', 0) != 0) return true;
-    control::report(run, 45, path);
+    core::report(run, 45, path);
     return false;
 }
 
@@ -134,16 +119,16 @@ std::optional<std::string> tempName(Run& run, const std::string& directory, cons
         const std::string path = joinPath(directory, std::string(name) + "." + extension);
         if (!exists(run, path)) return path;
     }
-    control::report(run, 25, "no free $TEMP name in " + directory);
+    core::report(run, 25, "no free $TEMP name in " + directory);
     return std::nullopt;
 }
 
 std::optional<std::string> identityName(Run& run, const std::string& field, const std::string& directory,
                                         const std::string& extension) {
-    std::string name = status::identityStampValue(run, field, 99).substr(0, 8);
+    std::string name = identity::identityStampValue(run, field, 99).substr(0, 8);
     std::erase(name, ' ');
     if (name.empty()) {
-        control::report(run, 79);
+        core::report(run, 79);
         return std::nullopt;
     }
     const std::string path = joinPath(directory, upperCase(name) + "." + extension);
@@ -174,7 +159,7 @@ NamePlace placeName(Run& run, const std::string& value, const std::string& direc
 // A FILENAME or BATFILENAME without a name part ("", ".DBF", "C:\\SUB\\", "..") opens
 // nothing; the user is told which value was refused instead of seeing a run that did nothing.
 std::optional<std::string> refuseNameless(Run& run, const std::string& value) {
-    control::report(run, 20, value, std::to_string(ENOENT));
+    core::report(run, 20, value, std::to_string(ENOENT));
     return std::nullopt;
 }
 
@@ -185,18 +170,10 @@ std::string baseName(const Run& run) {
 
 }  // namespace
 
-std::optional<int> outputTypeOf(std::string_view filetypeWord) {
-    for (const TypeRow& row : typeRows)
-        if (filetypeWord == row.word) return row.type;
-    return std::nullopt;
-}
-
 std::string defaultExtension(const Run& run, int type) {
     if (type == TypeParadox) return "DB";
-    if (type == TypeBatch) return run.machine.dosVersion().major >= 10 ? "CMD" : "BAT";
-    for (const TypeRow& row : typeRows)
-        if (row.type == type) return row.extension;
-    return {};
+    if (type == TypeBatch) return run.machine.dos().dosVersion().major >= 10 ? "CMD" : "BAT";
+    return std::string(core::fileTypeExtension(type));
 }
 
 std::optional<std::string> buildOutputPath(Run& run) {

@@ -1,4 +1,5 @@
-// The output state of a run: which output file is open, through which writer.
+// The output layer's own state for a run: the record buffer and writer of the open file,
+// the record count and limits, the stamps, and what an abnormal end must take back.
 #pragma once
 
 #include <array>
@@ -6,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace qor { struct Run; }
 
 namespace qor::output {
 
@@ -20,18 +23,6 @@ struct AppendedSpan {
 };
 
 struct OutputState {
-    int state = 0;             // 0 no output file, 1 open, 2 finished
-    bool open = false;         // output open flag
-    bool requested = false;    // an output file type was chosen
-    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch
-    int kind = 0;              // dataset kind of the current command
-    std::string path;          // current output path
-    std::string batchTemplate; // batch line template
-
-    // Set by the file listing just before it writes a record: the full DOS path of the file
-    // it reports. The batch writer puts it into its line template.
-    std::string currentFilePath;
-
     // The record buffer of the open dataset and the writer of the open file.
     std::shared_ptr<RecordBuffer> buffer;
     std::shared_ptr<Writer> writer;
@@ -55,5 +46,8 @@ struct OutputState {
     std::string headerBefore;        // its first bytes before (the dBASE header's count and date)
     std::vector<AppendedSpan> appendedSpans;  // where this run's records went, in order
 };
+
+OutputState& state(Run& run);
+const OutputState& state(const Run& run);
 
 }  // namespace qor::output

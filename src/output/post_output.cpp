@@ -1,7 +1,7 @@
 #include "output/post_output.h"
 
-#include "control/option_table.h"
-#include "control/run.h"
+#include "core/option_table.h"
+#include "core/run.h"
 
 namespace qor::output {
 
@@ -15,25 +15,25 @@ std::string quotedForShell(const std::string& path) {
 }
 
 std::string archiveCommand(const Run& run, const std::string& fileForShell) {
-    const std::string value = control::optionValue(run, "ZIP");
+    const std::string value = core::optionValue(run, "ZIP");
     if (value.empty()) return BuiltInArchiveCommand;
     return value + " " + quotedForShell(fileForShell);
 }
 
 std::string viewerCommand(const Run& run, const std::string& fileForShell) {
-    std::string value = control::optionValue(run, "VIEWER");
+    std::string value = core::optionValue(run, "VIEWER");
     if (value.empty()) value = "list";
     return value + " " + quotedForShell(fileForShell);
 }
 
 void runPostOutputCommands(Run& run) {
-    const bool zip = control::optionGiven(run, opt::ZIP);
-    const bool viewer = control::optionGiven(run, opt::VIEWER);
+    const bool zip = core::optionGiven(run, opt::ZIP);
+    const bool viewer = core::optionGiven(run, opt::VIEWER);
     if (!zip && !viewer) return;
     // The command interpreter runs on the host, so it is handed the host's name of the file.
     const std::string file = run.machine.files().hostPath(run.output.path).value_or(run.output.path);
-    if (zip) run.machine.runCommand(archiveCommand(run, file));
-    if (viewer) run.machine.runCommand(viewerCommand(run, file));
+    if (zip) run.machine.interpreter().runCommand(archiveCommand(run, file));
+    if (viewer) run.machine.interpreter().runCommand(viewerCommand(run, file));
 }
 
 }  // namespace qor::output

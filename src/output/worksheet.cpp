@@ -1,10 +1,10 @@
 #include "output/worksheet.h"
 
+#include "platform/console_streams.h"
 #include "platform/dos_files.h"
 #include "platform/file.h"
 
 #include <cstring>
-#include <iostream>
 
 namespace qor::output::wks {
 namespace {
@@ -211,7 +211,8 @@ std::string_view errorText(int number) {
 
 void showError(Handle* handle, int number) {
     if (handle) handle->lastError = number;
-    std::cout << "\n*** WKS error " << number << " - " << errorText(number) << "\n" << std::flush;
+    platform::writeStandardStream(platform::ConsoleStream::Output,
+                                  "\n*** WKS error " + std::to_string(number) + " - " + std::string(errorText(number)) + "\n");
 }
 
 std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,

@@ -1,8 +1,8 @@
 // The worksheet writer: field names on row 0, a ruling line on row 1, one row per record.
 // Extending a sheet that already holds cells goes on below its last row, so the records of
 // earlier runs stay visible (cells written again at their positions would hide them).
-#include "control/messages.h"
-#include "control/run.h"
+#include "core/messages.h"
+#include "core/run.h"
 #include "output/output_lifecycle.h"
 #include "output/worksheet.h"
 #include "platform/file.h"
@@ -16,7 +16,7 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path);
         if (!handle_) {
-            control::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         extendedFrom_ = request.append ? handle_->file->tell() : -1;

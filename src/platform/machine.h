@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,13 +138,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class Machine {
-public:
-    virtual ~Machine() = default;
+// The services of the machine, one interface each, grouped as the program uses them.
 
-    // DOS: files and drives
-    virtual DosFileSystem& files() = 0;
-    // DOS: system
+// DOS: the system services besides files and drives.
+class DosSystem {
+public:
+    virtual ~DosSystem() = default;
     virtual DosVersion dosVersion() = 0;
     // The "OS version" text when the machine is not a DOS (the host reads its kernel:
     // "Linux  6.1"); none: built from the DOS version.
@@ -154,8 +154,14 @@ public:
     virtual std::optional<std::string> getEnv(const std::string& name) = 0;
     virtual std::vector<std::string> environment() = 0;  // "NAME=value", in order
     virtual void setEnv(const std::string& name, const std::string& value) = 0;
+    // Heap check at debug checkpoints: none when the machine offers none.
+    virtual std::optional<bool> heapCheck() = 0;
+};
 
-    // BIOS
+// BIOS services and data.
+class Bios {
+public:
+    virtual ~Bios() = default;
     virtual void teletype(const std::string& text) = 0;  // character by character, unbuffered
     virtual int readKey() = 0;                            // waits; ESC when there is no keyboard
     virtual std::uint16_t equipmentWord() = 0;
@@ -165,18 +171,32 @@ public:
     virtual std::optional<DisplayCombination> displayCombination() = 0;  // none: unsupported
     virtual std::array<std::uint8_t, 8> biosDateBytes() = 0;  // the 8 bytes at F000:FFF5
     virtual int processorClass() = 0;  // 86, 286, 386, 486; 0 when not an x86
+};
 
-    // Ports
+// Hardware ports.
+class Ports {
+public:
+    virtual ~Ports() = default;
     virtual std::optional<std::uint8_t> readCmos(std::uint8_t address) = 0;  // none: no CMOS
     virtual std::array<std::uint16_t, 8> posIds() = 0;  // Micro Channel slots; FFFFh empty
     virtual std::uint8_t eisaProbe() = 0;  // port C80h read back after writing FFh
+};
 
-    // Resident drivers
+// Resident drivers.
+class ResidentDrivers {
+public:
+    virtual ~ResidentDrivers() = default;
     virtual Registers multiplex(const Registers& in) = 0;  // int 2Fh
     virtual std::optional<EmsInfo> ems() = 0;
     virtual std::optional<MouseInfo> mouse() = 0;
     virtual std::optional<NetWareInfo> netware() = 0;
     virtual std::optional<std::uint32_t> vinesVersion() = 0;
+};
+
+// LAN Manager and the HLLAPI of a terminal emulator.
+class LanServices {
+public:
+    virtual ~LanServices() = default;
     virtual LanmanWorkstation netWkstaGetInfo() = 0;
     virtual LanmanDisks netServerDiskEnum(const std::string& server) = 0;
     virtual std::vector<std::string> lanmanServers() = 0;
@@ -185,22 +205,69 @@ public:
     virtual std::optional<std::string> lanmanShareRoot(const std::string& /*server*/) { return std::nullopt; }
     // HLLAPI: the emulator may change data and length; returns the return code (1: none).
     virtual int hllapi(int function, std::string& data, int& length) = 0;
+};
 
-    // Command interpreter (COMSPEC, else /bin/sh with -c)
-    virtual CommandResult runCommand(const std::string& commandLine) = 0;
+enum class ConsoleStream { Output, Error };
 
-    // Terminal
+// The screen: standard output and error, the terminal, the text-screen form and the user
+// break.
+class Console {
+public:
+    virtual ~Console() = default;
+    // Everything the program shows goes through here, written at once (unbuffered, as DOS
+    // writes a string).
+    virtual void write(ConsoleStream stream, std::string_view text) = 0;
+    void out(std::string_view text) { write(ConsoleStream::Output, text); }
+    void err(std::string_view text) { write(ConsoleStream::Error, text); }
+
     virtual bool stdoutIsTerminal() = 0;
     virtual FormResult runForm(Form& form) = 0;
-
-    // Heap check at debug checkpoints: none when the machine offers none.
-    virtual std::optional<bool> heapCheck() = 0;
 
     // User break (SIGINT). The handler is called from pollBreak(), which every DOS and BIOS
     // service of the machines calls on entry, as DOS delivers a break at its next call.
     // Returns false when the break signal cannot be caught.
     virtual bool installBreakHandler(std::function<void()> handler) = 0;
     virtual void pollBreak() = 0;
+};
+
+// The command interpreter (COMSPEC, else /bin/sh with -c).
+class CommandInterpreter {
+public:
+    virtual ~CommandInterpreter() = default;
+    virtual CommandResult runCommand(const std::string& commandLine) = 0;
+};
+
+class Machine {
+public:
+    virtual ~Machine() = default;
+
+    virtual DosFileSystem& files() = 0;  // DOS: files and drives
+    virtual DosSystem& dos() = 0;
+    virtual Bios& bios() = 0;
+    virtual Ports& ports() = 0;
+    virtual ResidentDrivers& drivers() = 0;
+    virtual LanServices& lan() = 0;
+    virtual Console& console() = 0;
+    virtual CommandInterpreter& interpreter() = 0;
+};
+
+// A machine that answers every service itself (the host and the profile machine).
+class AllServicesMachine : public Machine,
+                           public DosSystem,
+                           public Bios,
+                           public Ports,
+                           public ResidentDrivers,
+                           public LanServices,
+                           public Console,
+                           public CommandInterpreter {
+public:
+    DosSystem& dos() override { return *this; }
+    Bios& bios() override { return *this; }
+    Ports& ports() override { return *this; }
+    ResidentDrivers& drivers() override { return *this; }
+    LanServices& lan() override { return *this; }
+    Console& console() override { return *this; }
+    CommandInterpreter& interpreter() override { return *this; }
 };
 
 // The machine of this run: the profile named by QORMACHINE, else this host.

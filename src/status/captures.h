@@ -1,7 +1,7 @@
 // The capture routines of the request types.
 #pragma once
 
-#include "status/identity.h"
+#include "identity/identity.h"
 
 namespace qor { struct Run; }
 
@@ -16,6 +16,7 @@ bool captureSystemFiles(Run& run);       // TXT
 bool captureApplicationFiles(Run& run);  // INI
 bool captureDosExtensions(Run& run);     // SUB
 bool captureCmos(Run& run);              // CMO
+bool captureIdentity(Run& run);          // IDI
 
 // The extended and expanded memory part of MEM (TESTEXT).
 void captureExtendedAndExpanded(Run& run);

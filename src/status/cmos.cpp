@@ -1,8 +1,9 @@
 #include "status/cmos.h"
 
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "status/captures.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
@@ -19,10 +20,10 @@ const char* const kFloppyNames[] = {"None", "5.25 360K", "5.25 1.2M", "3.5 720K"
 
 std::optional<std::uint8_t> readCmos(Run& run, std::uint8_t address) {
     if (address >= 64) {
-        control::reportInternalError(run, "eq", __LINE__);
+        core::reportInternalError(run, "eq", __LINE__);
         return std::nullopt;
     }
-    return run.machine.readCmos(address);
+    return run.machine.ports().readCmos(address);
 }
 
 void putName(std::array<std::uint8_t, CmosBlockSize>& block, std::size_t offset, const std::string& name) {
@@ -49,9 +50,9 @@ unsigned wordAt(const std::array<std::uint8_t, CmosBlockSize>& block, std::size_
 std::string floppyTypeName(int code) { return kFloppyNames[code < 0 ? 6 : (code > 6 ? 6 : code)]; }
 
 bool fillCmosBlock(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (st.cmosFilled) return true;
-    if (control::optionGiven(run, opt::NOHW) && control::optionValue(run, opt::NOHW).find('C') != std::string::npos)
+    if (core::optionGiven(run, opt::NOHW) && core::optionValue(run, opt::NOHW).find('C') != std::string::npos)
         return false;
     auto disks = readCmos(run, 0x12);
     auto floppies = readCmos(run, 0x10);
@@ -88,7 +89,7 @@ bool fillCmosBlock(Run& run) {
 
 bool captureCmos(Run& run) {
     if (!fillCmosBlock(run)) return false;
-    const auto& block = run.status.cmos;
+    const auto& block = state(run).cmos;
     addTextItem(run, 1001, nameAt(block, cmosblock::FloppyAName));
     addTextItem(run, 1002, nameAt(block, cmosblock::FloppyBName));
     if (block[cmosblock::HardDisk1] != 0) addNumberItem(run, 1003, block[cmosblock::HardDisk1]);

@@ -1,13 +1,14 @@
 // TXT, INI and ENV: configuration files, the user's text files and the environment.
 #include "status/config_files.h"
 
-#include "control/command_line.h"
-#include "control/file_utils.h"
-#include "control/line_reader.h"
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "status/status_state.h"
+#include "core/command_line.h"
+#include "core/file_utils.h"
+#include "core/line_reader.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "output/dataset.h"
 #include "status/captures.h"
 #include "status/item_table.h"
@@ -42,7 +43,7 @@ const ConfigFile kApplicationFiles[] = {
 };
 
 std::vector<std::string> readLines(Run& run, platform::File& file, const std::string& name) {
-    control::LineReader reader(run, file, name);
+    core::LineReader reader(run, file, name);
     std::vector<std::string> lines;
     std::string line;
     // At most the first 200 characters of a line; the line feed becomes a blank.
@@ -64,21 +65,21 @@ void writeUnpackedLine(Run& run, int itemCode, const std::string& line, const st
 
 void captureUserTextFiles(Run& run) {
     int n = 0;
-    for (const std::string& word : control::splitWords(control::optionValue(run, opt::TEXTFILES), ", ")) {
+    for (const std::string& word : core::splitWords(core::optionValue(run, opt::TEXTFILES), ", ")) {
         if (++n > kMaxTextFiles) {
-            control::report(run, 83);
+            core::report(run, 83);
             return;
         }
         std::size_t semicolon = word.find(';');
         std::string path = word.substr(0, semicolon);
         std::string label = semicolon == std::string::npos ? path + " file" : word.substr(semicolon + 1);
-        label = control::blanksForSpaceChars(run, label);
+        label = core::blanksForSpaceChars(run, label);
         captureFile(run, path, label, 71 + n);
     }
 }
 
 bool textFilesSkipped(Run& run) {
-    return control::optionGiven(run, opt::NOTEXTFILES) || control::optionGiven(run, opt::QUICKSTATUS);
+    return core::optionGiven(run, opt::NOTEXTFILES) || core::optionGiven(run, opt::QUICKSTATUS);
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -92,20 +93,20 @@ std::string orDefault(const std::string& value, const char* fallback) { return v
 
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode) {
     traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
-    auto file = control::openSharedRead(run, path, false, "eq", __LINE__);
+    auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
     if (!file) return false;
     std::string full = run.machine.files().dosPathOf(file->hostPath()).value_or(path);
     std::size_t slash = full.find_last_of("\\:");
     std::string directory = slash == std::string::npos ? "" : full.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
     std::vector<std::string> lines = readLines(run, *file, full);
-    control::closeFile(run, file, "eq");
-    if (run.status.unpackedLines && run.output.open) {
+    core::closeFile(run, file, "eq");
+    if (state(run).unpackedLines && run.output.open) {
         for (const std::string& line : lines) writeUnpackedLine(run, itemCode, line, name, directory);
         return true;
     }
     addTextItem(run, itemCode, "^" + label);
-    for (const std::string& line : lines) addTextItem(run, itemCode, control::joinFields(run, {directory, name, line}));
+    for (const std::string& line : lines) addTextItem(run, itemCode, core::joinFields(run, {directory, name, line}));
     return true;
 }
 
@@ -120,10 +121,10 @@ bool captureSystemFiles(Run& run) {
 }
 
 bool captureApplicationFiles(Run& run) {
-    if (control::optionGiven(run, opt::TEXTFILES)) captureUserTextFiles(run);
+    if (core::optionGiven(run, opt::TEXTFILES)) captureUserTextFiles(run);
     if (textFilesSkipped(run)) return true;
     // The file names the drive scan finds for TEXTFILESCAN are captured by the scan itself.
-    if (control::optionGiven(run, opt::TEXTFILESCAN)) return true;
+    if (core::optionGiven(run, opt::TEXTFILESCAN)) return true;
     for (const ConfigFile& file : kApplicationFiles) {
         // LAN Manager's own INI file, where the run flow found the workstation's, comes first.
         if (file.itemCode == 52 && !run.lanmanIni.empty() && captureFile(run, run.lanmanIni, file.label, 52)) continue;
@@ -133,7 +134,7 @@ bool captureApplicationFiles(Run& run) {
 }
 
 bool captureEnvironment(Run& run) {
-    for (const std::string& entry : run.machine.environment()) addTextItem(run, 54, entry);
+    for (const std::string& entry : run.machine.dos().environment()) addTextItem(run, 54, entry);
     return true;
 }
 

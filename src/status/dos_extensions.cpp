@@ -1,5 +1,5 @@
 // SUB: the resident DOS extensions that answer on the multiplex interrupt.
-#include "control/run.h"
+#include "core/run.h"
 #include "status/captures.h"
 #include "status/status_items.h"
 
@@ -47,7 +47,7 @@ bool captureDosExtensions(Run& run) {
     for (const Extension& extension : kExtensions) {
         platform::Registers in;
         in.ax = extension.ax;
-        if (holds(extension.installed, run.machine.multiplex(in))) addTextItem(run, 3001, extension.name);
+        if (holds(extension.installed, run.machine.drivers().multiplex(in))) addTextItem(run, 3001, extension.name);
     }
     return true;
 }

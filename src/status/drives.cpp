@@ -1,7 +1,8 @@
 #include "status/drives.h"
 
-#include "control/messages.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/messages.h"
+#include "core/run.h"
 #include "status/guarded_call.h"
 
 #include <cctype>
@@ -17,7 +18,7 @@ void appendLetter(std::string& list, char letter) {
 }
 
 void buildDriveLists(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (st.driveListsBuilt) return;
     st.driveListsBuilt = true;
     int floppies = equipmentValues(run)[4];
@@ -32,10 +33,10 @@ void buildDriveLists(Run& run) {
 }  // namespace
 
 const std::array<std::uint8_t, 5>& equipmentValues(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (!st.equipmentRead) {
         st.equipmentRead = true;
-        std::uint16_t word = run.machine.equipmentWord();
+        std::uint16_t word = run.machine.bios().equipmentWord();
         st.equipment[0] = 0;
         st.equipment[1] = (word >> 1) & 0x01;
         st.equipment[2] = (word >> 14) & 0x03;
@@ -46,21 +47,21 @@ const std::array<std::uint8_t, 5>& equipmentValues(Run& run) {
     return st.equipment;
 }
 
-bool verifyOn(Run& run) { return run.machine.verifyFlag(); }
+bool verifyOn(Run& run) { return run.machine.dos().verifyFlag(); }
 
 const std::string& localDriveLetters(Run& run) {
     buildDriveLists(run);
-    return run.status.localDrives;
+    return state(run).localDrives;
 }
 
 const std::string& remoteDriveLetters(Run& run) {
     buildDriveLists(run);
-    return run.status.remoteDrives;
+    return state(run).remoteDrives;
 }
 
 bool isDriveRemote(Run& run, int driveNumber) {
     if (driveNumber < 0 || driveNumber > 26) {
-        control::report(run, 21, "dos_is_drive_remote", std::to_string(driveNumber));
+        core::report(run, 21, "dos_is_drive_remote", std::to_string(driveNumber));
         return false;
     }
     char letter = driveNumber == 0 ? run.machine.files().currentDrive() : static_cast<char>('A' + driveNumber - 1);

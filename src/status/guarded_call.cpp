@@ -1,7 +1,8 @@
 #include "status/guarded_call.h"
 
-#include "control/option_table.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "status/status_output.h"
 
 #include <array>
@@ -39,13 +40,13 @@ const GuardedServiceRow& guardedServiceRow(Service service) {
 bool guardedCall(Run& run, Service service, platform::Registers& regs,
                  const std::function<void(platform::Registers&)>& issue, bool perform) {
     const GuardedServiceRow& row = guardedServiceRow(service);
-    if (control::optionGiven(run, opt::NOHW)) return true;
-    if (belowMinimum(run.machine.dosVersion(), row)) return true;
-    if ((row.flags & NeedsExpandedMemory) && !run.status.expandedPresent) return true;
+    if (core::optionGiven(run, opt::NOHW)) return true;
+    if (belowMinimum(run.machine.dos().dosVersion(), row)) return true;
+    if ((row.flags & NeedsExpandedMemory) && !state(run).expandedPresent) return true;
     std::uint16_t ah = row.ah == 0xFF ? regs.ah() : row.ah;
     std::uint16_t al = row.al == 0xFF ? regs.al() : row.al;
     regs.ax = static_cast<std::uint16_t>(ah << 8 | al);
-    const bool showInt = control::optionGiven(run, opt::SHOWINT);
+    const bool showInt = core::optionGiven(run, opt::SHOWINT);
     if (showInt) traceRegisters(run, "Calling  ", row.interrupt, regs);
     if (perform) issue(regs);
     if (showInt) traceRegisters(run, "Returning", row.interrupt, regs);

@@ -1,8 +1,9 @@
 #include "status/machine_id.h"
 
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "status/status_state.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "status/status_output.h"
 
 #include <array>
@@ -50,10 +51,10 @@ const ModelRow kModels[] = {
 };
 
 void readConfigTable(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (st.configTableRead) return;
     st.configTableRead = true;
-    auto table = run.machine.configTable();
+    auto table = run.machine.bios().configTable();
     if (!table) return;
     st.model = table->model;
     st.submodel = table->submodel;
@@ -66,27 +67,27 @@ void readConfigTable(Run& run) {
 
 int modelCode(Run& run) {
     readConfigTable(run);
-    if (!run.status.model) return 0;
-    return *run.status.submodel * 256 + *run.status.model;
+    if (!state(run).model) return 0;
+    return *state(run).submodel * 256 + *state(run).model;
 }
 
 std::string modelName(int code, std::uint8_t revision) {
     for (const ModelRow& row : kModels)
         if (row.code == code && (!row.revision || *row.revision == revision)) return row.name;
-    return control::upperCase(format("Unknown (%04x)", static_cast<unsigned>(code)));
+    return core::upperCase(format("Unknown (%04x)", static_cast<unsigned>(code)));
 }
 
-std::string modelName(Run& run) { return modelName(modelCode(run), run.status.revision.value_or(0)); }
+std::string modelName(Run& run) { return modelName(modelCode(run), state(run).revision.value_or(0)); }
 
 std::string busType(Run& run) {
     readConfigTable(run);
-    if ((run.machine.eisaProbe() & 0x80) == 0) return "EISA";
-    if (control::optionGiven(run, opt::ISMCA) || (run.status.feature1.value_or(0) & 0x02)) return "MCA";
+    if ((run.machine.ports().eisaProbe() & 0x80) == 0) return "EISA";
+    if (core::optionGiven(run, opt::ISMCA) || (state(run).feature1.value_or(0) & 0x02)) return "MCA";
     return "ISA";
 }
 
 std::string biosDate(Run& run) {
-    auto bytes = run.machine.biosDateBytes();
+    auto bytes = run.machine.bios().biosDateBytes();
     std::string text;
     for (std::uint8_t b : bytes) {
         if (b == 0) break;
@@ -98,7 +99,7 @@ std::string biosDate(Run& run) {
 }
 
 std::string processorText(Run& run) {
-    int cls = run.machine.processorClass();
+    int cls = run.machine.bios().processorClass();
     if (cls == 0) return "";
     return std::to_string(cls).substr(0, 20);
 }

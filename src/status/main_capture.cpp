@@ -1,7 +1,8 @@
 // MAI: date and time, equipment counts, PC model, verify flag, drives, OS version, BIOS
 // date, processor, bus and the machine's network name.
-#include "control/option_table.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "status/captures.h"
 #include "status/dos_version.h"
 #include "status/drives.h"
@@ -14,7 +15,7 @@ namespace qor::status {
 namespace {
 
 void addDateAndTime(Run& run) {
-    auto now = run.machine.now();
+    auto now = run.machine.dos().now();
     addTextItem(run, 63, format("%02d/%02d/%02d", now.month, now.day, now.year % 100));
     addTextItem(run, 64, format("%02d:%02d:%02d", now.hour, now.minute, now.second));
 }
@@ -36,7 +37,7 @@ void addModel(Run& run) {
 }
 
 void computeMainTexts(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (st.mainTextsComputed) return;
     st.mainTextsComputed = true;
     localDriveLetters(run);
@@ -46,8 +47,8 @@ void computeMainTexts(Run& run) {
 }
 
 void addMachineName(Run& run) {
-    if (control::optionGiven(run, opt::SKIPLAN)) return;
-    auto name = run.machine.machineName();
+    if (core::optionGiven(run, opt::SKIPLAN)) return;
+    auto name = run.machine.dos().machineName();
     if (!name) return;
     std::string text = name->substr(0, 15);
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -64,10 +65,10 @@ bool captureMain(Run& run) {
     computeMainTexts(run);
     addTextItem(run, 25, localDriveLetters(run));
     if (!remoteDriveLetters(run).empty()) addTextItem(run, 62, remoteDriveLetters(run));
-    addTextItem(run, 26, run.status.osVersion);
+    addTextItem(run, 26, state(run).osVersion);
     addTextItem(run, 27, biosDate(run));
-    if (!run.status.processor.empty()) addTextItem(run, 17, run.status.processor);
-    if (!run.status.busType.empty()) addTextItem(run, 61, run.status.busType);
+    if (!state(run).processor.empty()) addTextItem(run, 17, state(run).processor);
+    if (!state(run).busType.empty()) addTextItem(run, 61, state(run).busType);
     addMachineName(run);
     return true;
 }

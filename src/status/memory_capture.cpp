@@ -1,5 +1,6 @@
 // MEM: extended memory from the BIOS, expanded memory from its manager, conventional memory.
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/run.h"
 #include "status/captures.h"
 #include "status/guarded_call.h"
 #include "status/status_items.h"
@@ -27,15 +28,15 @@ void captureExpandedDetails(Run& run, const platform::EmsInfo& ems) {
 }
 
 void captureExpanded(Run& run) {
-    run.status.expandedPresent = false;
+    state(run).expandedPresent = false;
     std::optional<platform::EmsInfo> ems;
     platform::Registers regs;
-    if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.ems(); })) return;
+    if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.drivers().ems(); })) return;
     if (!ems) {  // no "EMMXXXX0" behind the interrupt 67h vector
         addNumberItem(run, 1, 0);
         return;
     }
-    run.status.expandedPresent = true;
+    state(run).expandedPresent = true;
     captureExpandedDetails(run, *ems);
 }
 
@@ -46,13 +47,13 @@ std::int32_t clampKB(std::uint64_t kb) {
 }  // namespace
 
 void captureExtendedAndExpanded(Run& run) {
-    addNumberItem(run, 8, clampKB(run.machine.extendedMemoryKB()));
+    addNumberItem(run, 8, clampKB(run.machine.bios().extendedMemoryKB()));
     captureExpanded(run);
 }
 
 bool captureMemory(Run& run) {
     captureExtendedAndExpanded(run);
-    addNumberItem(run, 102, clampKB(run.machine.baseMemoryKB()));
+    addNumberItem(run, 102, clampKB(run.machine.bios().baseMemoryKB()));
     return true;
 }
 

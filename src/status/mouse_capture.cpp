@@ -1,5 +1,5 @@
 // MOU: the mouse driver's type, version and interrupt.
-#include "control/run.h"
+#include "core/run.h"
 #include "status/captures.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
@@ -13,7 +13,7 @@ const char* const kMouseTypes[] = {"", "Bus", "Serial", "InPort", "PS/2", "HP"};
 }  // namespace
 
 bool captureMouse(Run& run) {
-    auto mouse = run.machine.mouse();
+    auto mouse = run.machine.drivers().mouse();
     if (!mouse) return true;
     if (mouse->major < 6 || mouse->type < 1 || mouse->type > 5 || mouse->irq > 7) {
         addTextItem(run, 5, "UNKNOWN");

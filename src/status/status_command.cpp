@@ -1,21 +1,22 @@
 // STATUS and the small commands beside it.
 #include "status/status_command.h"
 
-#include "control/command_line.h"
-#include "control/messages.h"
-#include "control/option_table.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "identity/identity_state.h"
+#include "core/command_line.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "output/dataset.h"
 #include "status/captures.h"
 #include "status/dos_version.h"
 #include "status/drives.h"
-#include "status/id_form.h"
+#include "identity/id_form.h"
 #include "status/request_types.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
 #include "status/status_report.h"
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,32 +27,32 @@ namespace {
 constexpr int kUnrecognizableRequest = 36;
 
 void fixSwitches(Run& run) {
-    auto& st = run.status;
+    auto& st = state(run);
     if (st.switchesFixed) return;
     st.switchesFixed = true;
-    st.unpackedLines = control::optionGiven(run, opt::UNPACKFIELDS) && run.output.open;
-    st.description = control::optionGiven(run, opt::DESC);
+    st.unpackedLines = core::optionGiven(run, opt::UNPACKFIELDS) && run.output.open;
+    st.description = core::optionGiven(run, opt::DESC);
 }
 
 void markSkipped(Run& run) {
     std::string list;
-    if (control::optionGiven(run, opt::NOSTATUS)) list = control::optionValue(run, opt::NOSTATUS);
-    if (control::optionGiven(run, opt::NOSTATUSEND) && run.output.open)
-        list += "," + control::optionValue(run, opt::NOSTATUSEND);
-    for (const std::string& word : control::splitWords(list, ", \t")) {
+    if (core::optionGiven(run, opt::NOSTATUS)) list = core::optionValue(run, opt::NOSTATUS);
+    if (core::optionGiven(run, opt::NOSTATUSEND) && run.output.open)
+        list += "," + core::optionValue(run, opt::NOSTATUSEND);
+    for (const std::string& word : core::splitWords(list, ", \t")) {
         int index = findRequestType(word);
         if (index < 0)
-            control::report(run, kUnrecognizableRequest, word);
+            core::report(run, kUnrecognizableRequest, word);
         else
-            run.status.done[static_cast<std::size_t>(index)] = true;
+            state(run).done[static_cast<std::size_t>(index)] = true;
     }
 }
 
 void runType(Run& run, std::size_t index) {
     const RequestType& type = requestTypes()[index];
-    run.status.done[index] = true;
+    state(run).done[index] = true;
     if ((type.flags & NotUnderOs2) && isOs2Box(run)) {
-        control::showLine(run, "Status function not performed under OS/2: ", type.description);
+        core::showLine(run, "Status function not performed under OS/2: ", type.description);
         return;
     }
     traceLetter(run, 'I', std::string("Processing ") + type.description + " data");
@@ -60,7 +61,7 @@ void runType(Run& run, std::size_t index) {
 
 void runAllPending(Run& run) {
     for (std::size_t i = 0; i < requestTypes().size(); ++i)
-        if (!run.status.done[i]) runType(run, i);
+        if (!state(run).done[i]) runType(run, i);
 }
 
 // The words after the command word: the parser keeps them in the file specification list.
@@ -73,8 +74,8 @@ std::vector<std::string> typeArguments(const Run& run) {
 
 // Under ASK: the ID form, the saved IDs, then the output dataset. False when STATUS stops.
 bool askBeforeCapture(Run& run) {
-    if (!askForIds(run)) return false;
-    if (run.status.formCompleted && control::optionGiven(run, opt::SAVEIDS)) saveIds(run);
+    if (!identity::askForIds(run)) return false;
+    if (identity::state(run).formCompleted && core::optionGiven(run, opt::SAVEIDS)) identity::saveIds(run);
     if (run.output.requested && !run.output.open && !output::openbasedata(run)) return false;
     return true;
 }
@@ -90,8 +91,8 @@ void runRequestedTypes(Run& run) {
         }
         int index = findRequestType(argument);
         if (index < 0)
-            control::report(run, kUnrecognizableRequest, argument);
-        else if (!run.status.done[static_cast<std::size_t>(index)])
+            core::report(run, kUnrecognizableRequest, argument);
+        else if (!state(run).done[static_cast<std::size_t>(index)])
             runType(run, static_cast<std::size_t>(index));
     }
 }
@@ -100,14 +101,14 @@ void runRequestedTypes(Run& run) {
 
 bool statusCommand(Run& run) {
     fixSwitches(run);
-    run.status.done.fill(false);
+    state(run).done.fill(false);
     clearItems(run);
-    if (control::optionGiven(run, opt::ASK) && !run.autoRun && !run.status.autorunDecisionStarted) {
+    if (core::optionGiven(run, opt::ASK) && !run.autoRun && !identity::state(run).autorunDecisionStarted) {
         if (!askBeforeCapture(run)) return true;
     }
     // The unpacked-lines switch needs the dataset that ASK may only just have opened.
-    if (!run.status.unpackedLines && control::optionGiven(run, opt::UNPACKFIELDS) && run.output.open)
-        run.status.unpackedLines = true;
+    if (!state(run).unpackedLines && core::optionGiven(run, opt::UNPACKFIELDS) && run.output.open)
+        state(run).unpackedLines = true;
     markSkipped(run);
     runRequestedTypes(run);
     printStatusReport(run);
@@ -116,8 +117,8 @@ bool statusCommand(Run& run) {
 
 bool resetCommand(Run&) { return true; }
 
-bool testMcaCommand(Run&) {
-    std::cout << "Testing MCA";
+bool testMcaCommand(Run& run) {
+    run.machine.console().out("Testing MCA");
     return true;
 }
 
@@ -128,13 +129,12 @@ bool testExtCommand(Run& run) {
 
 bool testEqCommand(Run& run) {
     for (char letter = 'A'; letter <= 'V'; ++letter)
-        std::cout << format("Drive %c: removable: %d\n", letter, isDriveRemovable(run, letter) ? 1 : 0);
-    std::cout.flush();
+        run.machine.console().out(format("Drive %c: removable: %d\n", letter, isDriveRemovable(run, letter) ? 1 : 0));
     throw RunExit{1};
 }
 
 bool testLocCommand(Run& run) {
-    std::cout << format("Local drives are : %s\n", localDriveLetters(run).c_str());
+    run.machine.console().out(format("Local drives are : %s\n", localDriveLetters(run).c_str()));
     return true;
 }
 

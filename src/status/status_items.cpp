@@ -1,7 +1,8 @@
 #include "status/status_items.h"
 
-#include "control/option_table.h"
-#include "control/run.h"
+#include "status/status_state.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "output/dataset.h"
 #include "status/item_table.h"
 #include "status/status_output.h"
@@ -32,8 +33,8 @@ std::string tracedText(const StatusItem& item) {
 }  // namespace
 
 bool descriptionSwitch(const Run& run) {
-    if (run.status.switchesFixed) return run.status.description;
-    return control::optionGiven(run, opt::DESC);
+    if (state(run).switchesFixed) return state(run).description;
+    return core::optionGiven(run, opt::DESC);
 }
 
 void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_view> text) {
@@ -47,17 +48,17 @@ void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_
     item.hasText = text.has_value();
     if (text) item.text = std::string(*text);
     if (debugHas(run, 'D')) traceLetter(run, 'D', format("Adding: %d %s", code, tracedText(item).c_str()));
-    run.status.items.push_back(std::move(item));
+    state(run).items.push_back(std::move(item));
 }
 
 const StatusItem* findItem(const Run& run, int code, const StatusItem* after) {
-    const auto& items = run.status.items;
+    const auto& items = state(run).items;
     std::size_t start = after ? static_cast<std::size_t>(after - items.data()) + 1 : 0;
     for (std::size_t i = start; i < items.size(); ++i)
         if (items[i].code == code) return &items[i];
     return nullptr;
 }
 
-void clearItems(Run& run) { run.status.items.clear(); }
+void clearItems(Run& run) { state(run).items.clear(); }
 
 }  // namespace qor::status

@@ -1,12 +1,11 @@
 #include "status/status_output.h"
 
-#include "control/run.h"
-#include "control/screen_output.h"
-#include "control/trace.h"
+#include "core/run.h"
+#include "core/screen_output.h"
+#include "core/trace.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <iostream>
 #include <vector>
 
 namespace qor::status {
@@ -14,21 +13,21 @@ namespace qor::status {
 void printText(Run& run, std::string_view text, int newlines) {
     // Line ends inside the text count toward the page as well.
     for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        std::cout << text.substr(0, end);
-        control::pagingNewline(run, 1);
+        run.machine.console().out(text.substr(0, end));
+        core::pagingNewline(run, 1);
         text.remove_prefix(end + 1);
     }
-    std::cout << text;
-    control::pagingNewline(run, newlines);
+    run.machine.console().out(text);
+    core::pagingNewline(run, newlines);
 }
 
-void printHeader(Run& run, std::string_view title) { control::reportHeader(run, title); }
+void printHeader(Run& run, std::string_view title) { core::reportHeader(run, title); }
 
-bool debugHas(const Run& run, char letter) { return control::debugLetter(run, letter); }
+bool debugHas(const Run& run, char letter) { return core::debugLetter(run, letter); }
 
 void traceText(Run& run, std::string_view text) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    control::writeTraceLine(run, text);
+    core::writeTraceLine(run, text);
 }
 
 void traceLetter(Run& run, char letter, std::string_view text) {

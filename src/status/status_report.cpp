@@ -1,8 +1,9 @@
 #include "status/status_report.h"
 
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "status/status_state.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "status/item_table.h"
 #include "status/request_types.h"
 #include "status/status_items.h"
@@ -55,7 +56,7 @@ struct Printer {
         std::size_t caret = item.text.find('^');
         std::string id = item.text.substr(0, caret);
         std::string description = caret == std::string::npos ? "" : item.text.substr(caret + 1);
-        line(format("%3d.  %4s    %s  ", ++run.status.mcaLineNumber, id.c_str(), description.c_str()));
+        line(format("%3d.  %4s    %s  ", ++state(run).mcaLineNumber, id.c_str(), description.c_str()));
     }
 
     void fileLineItem(const StatusItem& item) {
@@ -68,7 +69,7 @@ struct Printer {
         ++fileLine;
         std::size_t caret = item.text.rfind('^');
         std::string text = caret == std::string::npos ? item.text : item.text.substr(caret + 1);
-        if (control::optionGiven(run, opt::NONUMBER))
+        if (core::optionGiven(run, opt::NONUMBER))
             line(text);
         else
             line(format("%4d. %s", fileLine, text.c_str()));
@@ -79,9 +80,9 @@ struct Printer {
         std::string head = item.text.substr(0, first);
         std::string rest = first == std::string::npos ? "" : item.text.substr(first + 1);
         rest = rest.substr(0, rest.find('^'));
-        int number = ++run.status.programLineNumber;
+        int number = ++state(run).programLineNumber;
         if (rest.size() < 45 && head.size() < 33) {
-            char fill = control::optionGiven(run, opt::NODOTS) ? ' ' : '.';
+            char fill = core::optionGiven(run, opt::NODOTS) ? ' ' : '.';
             std::string filler(rest.size() < 35 ? 35 - rest.size() : 0, fill);
             line(format("%3d. %s %s %s", number, rest.c_str(), filler.c_str(), head.c_str()));
         } else {
@@ -111,7 +112,7 @@ struct Printer {
             if (row.type != type.code) continue;
             for (const StatusItem* found = findItem(run, row.code); found; found = findItem(run, row.code, found)) {
                 if (!printed) {
-                    printHeader(run, control::upperCase(type.description) + " INFORMATION");
+                    printHeader(run, core::upperCase(type.description) + " INFORMATION");
                     printed = true;
                 }
                 item(type, row, *found);
@@ -126,7 +127,7 @@ struct Printer {
 void printStatusReport(Run& run) {
     if (run.output.open) return;
     auto types = requestTypes();
-    auto& done = run.status.done;
+    auto& done = state(run).done;
     done.fill(false);
     Printer printer{run};
     for (std::size_t round = 0; round < types.size(); ++round) {

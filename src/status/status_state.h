@@ -1,5 +1,5 @@
 // What the status capture keeps for the whole run: the item list, the request types' done
-// flags, the detection results that are read once per run, and the identity records.
+// flags and the detection results that are read once per run.
 #pragma once
 
 #include <array>
@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace qor { struct Run; }
+
 namespace qor::status {
 
 inline constexpr std::size_t RequestTypeCount = 16;
-inline constexpr std::size_t IdRecordSize = 915;
-inline constexpr std::size_t StateRecordSize = 1332;
 inline constexpr std::size_t CmosBlockSize = 88;
 inline constexpr std::size_t EquipmentSize = 5;
-
-using IdRecord = std::array<std::uint8_t, IdRecordSize>;
 
 // One status item: the code keys the item table, the value is the text when there is one,
 // else the number.
@@ -56,19 +54,9 @@ struct StatusState {
     bool expandedPresent = false;  // the EMS signature was found by this MEM capture
     bool cmosFilled = false;
     std::array<std::uint8_t, CmosBlockSize> cmos{};
-
-    // Identity: the ID record as the form edits it and as the state file holds it.
-    IdRecord working{};
-    bool formShown = false;      // Ask for IDs ran in this run
-    bool formCompleted = false;  // ... and the user saved the form
-    bool idSeparatorsFixed = false;
-    std::string idSeparators;
-    std::string netwareLogin;    // for the USERID stamp, at most 30 characters
-
-    // The autorun state record (it holds the saved ID record at byte 416).
-    std::array<std::uint8_t, StateRecordSize> stateRecord{};
-    bool stateRecordRead = false;
-    bool autorunDecisionStarted = false;
 };
+
+StatusState& state(Run& run);
+const StatusState& state(const Run& run);
 
 }  // namespace qor::status

@@ -1,7 +1,7 @@
 // VID: the active and inactive display combination.
-#include "control/option_table.h"
-#include "control/run.h"
-#include "control/text_utils.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
 #include "status/captures.h"
 #include "status/status_items.h"
 
@@ -34,13 +34,13 @@ std::string displayName(Run& run, int code) {
     std::string name = "Reserved";
     for (const DisplayName& row : kDisplays)
         if (row.code == code) name = row.name;
-    return control::optionGiven(run, opt::UPPERTEXT) ? control::upperCase(name) : name;
+    return core::optionGiven(run, opt::UPPERTEXT) ? core::upperCase(name) : name;
 }
 
 }  // namespace
 
 bool captureVideo(Run& run) {
-    auto combination = run.machine.displayCombination();
+    auto combination = run.machine.bios().displayCombination();
     if (!combination) return true;
     addTextItem(run, 2001, displayName(run, combination->active));
     addTextItem(run, 2002, displayName(run, combination->inactive));

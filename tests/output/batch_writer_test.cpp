@@ -59,5 +59,5 @@ TEST(BatchWriter, AnExistingFileIsReplacedEvenWithAppendAndRecordsWithoutAPathGi
     qortest::writeFile(t.host("c", "QORBATCH.BAT"), "OLD\r\n");
     t.set("APPEND");
     EXPECT_EQ(writeBatch(t, {""}), header);
-    EXPECT_EQ(t.run->output.recordNumber, 0u);
+    EXPECT_EQ(qor::output::state(*t.run).recordNumber, 0u);
 }

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> fieldNames(const Run& run) {
     std::vector<std::string> names;
-    for (const auto& f : run.output.buffer->fields) names.push_back(f.name);
+    for (const auto& f : output::state(run).buffer->fields) names.push_back(f.name);
     return names;
 }
 
@@ -59,7 +59,7 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
         t.set("DESC");
         t.set("SERVERS");
         output::addbasekind(*t.run, kind);
-        const auto& fields = t.run->output.buffer->fields;
+        const auto& fields = qor::output::state(*t.run).buffer->fields;
         EXPECT_EQ(static_cast<int>(fields.size()), count) << "kind " << kind;
         std::set<std::string> names;
         for (const auto& f : fields) {
@@ -74,7 +74,7 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
     OutputRun audit;
     audit.set("DESC");
     output::addbasekind(*audit.run, 20);
-    const auto& fields = audit.run->output.buffer->fields;
+    const auto& fields = qor::output::state(*audit.run).buffer->fields;
     EXPECT_EQ(fields[fields.size() - 7].name, "REASON2");
     EXPECT_EQ(fields[fields.size() - 6].name, "OPERATION2");
     EXPECT_EQ(output::kindSuffix(7), "INV.INV");
@@ -86,7 +86,7 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
 TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
     OutputRun t;
     EXPECT_TRUE(output::addbasefield(*t.run, "when", 'd', 3, 2));
-    const auto& f = t.run->output.buffer->fields.back();
+    const auto& f = qor::output::state(*t.run).buffer->fields.back();
     EXPECT_EQ(f.name, "WHEN");
     EXPECT_EQ(f.type, 'D');
     EXPECT_EQ(f.width, 8);
@@ -95,7 +95,7 @@ TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
     const std::string err = qortest::stderrOf([&] {
         EXPECT_TRUE(output::addbasefield(*t.run, "AVERYLONGNAME", 'C', 10, 0));
     });
-    EXPECT_EQ(t.run->output.buffer->fields.back().name, "AVERYLONGN");
+    EXPECT_EQ(qor::output::state(*t.run).buffer->fields.back().name, "AVERYLONGN");
     EXPECT_NE(err.find("25"), std::string::npos) << err;
 
     // 4000 bytes at most: the field that goes past stays defined, but fails.
@@ -107,7 +107,7 @@ TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
     for (int i = 0; i < 100; ++i) output::addbasefield(*many.run, std::string(1, 'N').append(std::to_string(i)), 'N', 1, 0);
     const std::string full = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*many.run, "MORE", 'N', 1, 0)); });
     EXPECT_NE(full.find("maximum number of data fields exceeded"), std::string::npos) << full;
-    EXPECT_EQ(many.run->output.buffer->fields.size(), 100u);
+    EXPECT_EQ(qor::output::state(*many.run).buffer->fields.size(), 100u);
 }
 
 TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
@@ -130,7 +130,7 @@ TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
         OutputRun t;
         output::addbasefield(*t.run, "F", 'C', c.width, 0);
         const std::string err = qortest::stderrOf([&] { output::addbasedata(*t.run, 0, text.substr(0, c.length)); });
-        EXPECT_EQ(t.run->output.buffer->texts[0], c.stored) << c.width << "/" << c.length;
+        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], c.stored) << c.width << "/" << c.length;
         const bool reported = c.length > static_cast<std::size_t>(c.width);
         EXPECT_EQ(err.find("Truncated field  (rec=0,fld='F',maxl=" + std::to_string(c.width) +
                            ",actl=" + std::to_string(c.length) + ")") != std::string::npos,
@@ -143,7 +143,7 @@ TEST(TextRule, ThreeHundredCharactersLeaveTheFieldEmpty) {
     OutputRun t;
     output::addbasefield(*t.run, "F", 'C', 10, 0);
     qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
-    EXPECT_FALSE(t.run->output.buffer->hasValue(0));
+    EXPECT_FALSE(qor::output::state(*t.run).buffer->hasValue(0));
 }
 
 TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
@@ -152,7 +152,7 @@ TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
         t.run->output.type = type;
         output::addbasefield(*t.run, "F", 'C', 20, 0);
         output::addbasedata(*t.run, 0, std::string("\\DOS"));
-        EXPECT_EQ(t.run->output.buffer->texts[0], type == output::TypeWorksheet ? "'\\DOS" : "\\DOS");
+        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::TypeWorksheet ? "'\\DOS" : "\\DOS");
     }
 }
 
@@ -163,7 +163,7 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
     t.set("COMPUTERID", "PC 12 SALES");
     t.output(output::TypeDelimited, output::KindStatus);
     ASSERT_TRUE(output::openbasedata(*t.run));
-    const auto& b = *t.run->output.buffer;
+    const auto& b = *qor::output::state(*t.run).buffer;
     output::addbasedata(*t.run, 0, std::int64_t{23});
     EXPECT_EQ(b.texts[0], "19930301");
     EXPECT_EQ(b.marks[0], 'D');
@@ -184,7 +184,7 @@ TEST(Values, AddBaseTypedPutsTextOrNumberAndRefusesOtherLetters) {
     OutputRun t;
     t.output(output::TypeDelimited, output::KindStatus);
     ASSERT_TRUE(output::openbasedata(*t.run));
-    const auto& b = *t.run->output.buffer;
+    const auto& b = *qor::output::state(*t.run).buffer;
     EXPECT_TRUE(output::addbasetyped(*t.run, 'N', 0, "ignored", -5));
     EXPECT_TRUE(output::addbasetyped(*t.run, 'C', 1, "text", 99));
     EXPECT_EQ(b.numbers[0], -5);

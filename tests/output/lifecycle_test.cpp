@@ -1,4 +1,4 @@
-#include "control/exit_handler.h"
+#include "app/exit_handler.h"
 #include "output/dataset.h"
 #include "output/field_table.h"
 #include "output/output_lifecycle.h"
@@ -68,7 +68,7 @@ TEST(Lifecycle, AppendWithoutAFileIsSwitchedOffForTheRun) {
     t.output(output::TypeDelimited, output::KindStatus);
     const std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - "), std::string::npos) << err;
-    EXPECT_FALSE(control::optionGiven(*t.run, opt::APPEND));
+    EXPECT_FALSE(core::optionGiven(*t.run, opt::APPEND));
     output::closebasedata(*t.run);
 }
 
@@ -240,7 +240,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     const std::string err = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         for (int i = 1; i <= 30; ++i) t.status(i, "this run");
-        control::runExitHandler(*t.run);  // the run ends here with the file open
+        app::runExitHandler(*t.run);  // the run ends here with the file open
     });
     EXPECT_EQ(err.find("File has been deleted"), std::string::npos) << err;
     EXPECT_EQ(dbfCount(t.host("c", "QORINV.DBF")), 100);
@@ -250,7 +250,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     const std::string gone = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*fresh.run));
         fresh.status(1, "half");
-        control::runExitHandler(*fresh.run);
+        app::runExitHandler(*fresh.run);
     });
     EXPECT_NE(gone.find("File has been deleted: C:\\QORINV.DBF"), std::string::npos) << gone;
     EXPECT_FALSE(std::filesystem::exists(fresh.host("c", "QORINV.DBF")));

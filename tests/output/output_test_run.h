@@ -3,9 +3,10 @@
 // stands at 1993-03-01 13:45:07.
 #pragma once
 
-#include "control/option_table.h"
-#include "control/run.h"
+#include "core/option_table.h"
+#include "core/run.h"
 #include "output/dataset.h"
+#include "output/output_state.h"
 #include "platform/machine.h"
 #include "support/capture.h"
 #include "support/test_support.h"
@@ -34,7 +35,7 @@ struct OutputRun {
     }
 
     void set(const std::string& name, const std::string& value = "") {
-        ASSERT_TRUE(qor::control::setOption(*run, name, false, value)) << name;
+        ASSERT_TRUE(qor::core::setOption(*run, name, false, value)) << name;
     }
 
     // The output of a command: type 1 dBASE, 3 delimited, 4 worksheet, 5 batch.

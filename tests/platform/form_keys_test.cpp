@@ -38,7 +38,7 @@ TEST(FormByKeys, KeysFillTheFieldsAndTheEndKeyIsReturned) {
         qortest::TempDir dir;
         auto m = qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
         Form form = idForm();
-        const auto r = m->runForm(form);
+        const auto r = m->console().runForm(form);
         EXPECT_TRUE(r.shown);
         EXPECT_EQ(r.endKey, c.endKey);
         for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(form.fields[i].value, c.values[i]) << i;
@@ -56,7 +56,7 @@ TEST(FormByKeys, WhenOnlySaveAndAbortEndTheFormEnterMovesOn) {
         auto m = qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
         Form form = idForm();
         form.endKeys = {key::CtrlW, key::Escape};
-        const auto r = m->runForm(form);
+        const auto r = m->console().runForm(form);
         EXPECT_TRUE(r.shown);
         EXPECT_EQ(r.endKey, c.endKey);
         for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(form.fields[i].value, c.values[i]) << i;
@@ -68,7 +68,7 @@ TEST(FormByKeys, AKeyboardSectionWithoutKeysStillKeepsTheScreenAway) {
     auto m = qortest::profileMachine("[keyboard]\n", dir);
     Form form = idForm();
     if (Terminal().available()) GTEST_SKIP() << "past the keys the host keyboard is read";
-    const auto r = m->runForm(form);
+    const auto r = m->console().runForm(form);
     EXPECT_TRUE(r.shown);
     EXPECT_EQ(r.endKey, key::Escape);
 }

@@ -31,7 +31,7 @@ TEST(ProfileKeys, MalformedEscapesAreRefused) {
 
 TEST(ProfileClock, ATimeAloneStandsOnTheFirstDayOf1980) {
     qortest::TempDir dir;
-    const DateTime t = qortest::profileMachine("[clock]\ntime = 23:59\n", dir)->now();
+    const DateTime t = qortest::profileMachine("[clock]\ntime = 23:59\n", dir)->dos().now();
     EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday),
               std::make_tuple(1980, 1, 1, 23, 59, 0, 2));  // a Tuesday
 }

@@ -113,12 +113,12 @@ protected:
 };
 
 TEST_F(FullProfile, DosAndClock) {
-    EXPECT_EQ(machine->dosVersion().major, 6);
-    EXPECT_EQ(machine->dosVersion().minor, 20);
-    EXPECT_FALSE(machine->osVersionText());
-    EXPECT_TRUE(machine->verifyFlag());
-    EXPECT_EQ(machine->machineName(), "PC42");
-    const DateTime t = machine->now();
+    EXPECT_EQ(machine->dos().dosVersion().major, 6);
+    EXPECT_EQ(machine->dos().dosVersion().minor, 20);
+    EXPECT_FALSE(machine->dos().osVersionText());
+    EXPECT_TRUE(machine->dos().verifyFlag());
+    EXPECT_EQ(machine->dos().machineName(), "PC42");
+    const DateTime t = machine->dos().now();
     EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday),
               std::make_tuple(1993, 3, 1, 13, 45, 0, 1));  // a Monday
 }
@@ -139,26 +139,26 @@ TEST_F(FullProfile, DrivesLiveInFoldersBesideTheProfile) {
 }
 
 TEST_F(FullProfile, Bios) {
-    const auto table = machine->configTable();
+    const auto table = machine->bios().configTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(std::tie(table->model, table->submodel, table->revision, table->feature1),
               std::make_tuple(0xFC, 0x01, 0x00, 0x06));
-    const auto date = machine->biosDateBytes();
+    const auto date = machine->bios().biosDateBytes();
     EXPECT_EQ(std::string(date.begin(), date.end()), "01/10/92");
-    EXPECT_EQ(machine->equipmentWord(), 0x4461);
-    EXPECT_EQ(machine->baseMemoryKB(), 640u);
-    EXPECT_EQ(machine->extendedMemoryKB(), 3072u);
-    ASSERT_TRUE(machine->displayCombination());
-    EXPECT_EQ(machine->displayCombination()->active, 0x08);
-    EXPECT_EQ(machine->processorClass(), 386);
-    EXPECT_EQ(machine->eisaProbe(), 0);
+    EXPECT_EQ(machine->bios().equipmentWord(), 0x4461);
+    EXPECT_EQ(machine->bios().baseMemoryKB(), 640u);
+    EXPECT_EQ(machine->bios().extendedMemoryKB(), 3072u);
+    ASSERT_TRUE(machine->bios().displayCombination());
+    EXPECT_EQ(machine->bios().displayCombination()->active, 0x08);
+    EXPECT_EQ(machine->bios().processorClass(), 386);
+    EXPECT_EQ(machine->ports().eisaProbe(), 0);
 }
 
 TEST_F(FullProfile, PortsAnswerListedBytesAndZeroElsewhere) {
-    EXPECT_EQ(machine->readCmos(0x10), 0x44);
-    EXPECT_EQ(machine->readCmos(0x19), 0x2F);
-    EXPECT_EQ(machine->readCmos(0x11), 0x00);
-    const auto slots = machine->posIds();
+    EXPECT_EQ(machine->ports().readCmos(0x10), 0x44);
+    EXPECT_EQ(machine->ports().readCmos(0x19), 0x2F);
+    EXPECT_EQ(machine->ports().readCmos(0x11), 0x00);
+    const auto slots = machine->ports().posIds();
     EXPECT_EQ(slots[0], 0x8EFE);
     EXPECT_EQ(slots[7], 0xFFFF);
 }
@@ -179,7 +179,7 @@ TEST_F(FullProfile, MultiplexSetsOnlyTheListedRegisters) {
         Registers in;
         in.ax = c.ax;
         in.bx = c.bx;
-        const Registers out = machine->multiplex(in);
+        const Registers out = machine->drivers().multiplex(in);
         EXPECT_EQ(out.ax, c.outAx) << std::hex << c.ax;
         EXPECT_EQ(out.bx, c.outBx) << std::hex << c.ax;
         EXPECT_EQ(out.cx, c.outCx) << std::hex << c.ax;
@@ -187,37 +187,37 @@ TEST_F(FullProfile, MultiplexSetsOnlyTheListedRegisters) {
 }
 
 TEST_F(FullProfile, ResidentDrivers) {
-    ASSERT_TRUE(machine->ems());
-    EXPECT_EQ(machine->ems()->version, 0x40);
-    EXPECT_EQ(machine->ems()->frameSegment, 0xE000);
-    EXPECT_EQ(machine->ems()->totalPages, 2048u);
-    EXPECT_EQ(machine->ems()->freePages, 512u);
-    ASSERT_TRUE(machine->mouse());
-    EXPECT_EQ(std::tie(machine->mouse()->major, machine->mouse()->minor), std::make_tuple(8, 20));
-    EXPECT_EQ(machine->mouse()->type, 4);
-    EXPECT_EQ(machine->mouse()->irq, 4);
-    const auto nw = machine->netware();
+    ASSERT_TRUE(machine->drivers().ems());
+    EXPECT_EQ(machine->drivers().ems()->version, 0x40);
+    EXPECT_EQ(machine->drivers().ems()->frameSegment, 0xE000);
+    EXPECT_EQ(machine->drivers().ems()->totalPages, 2048u);
+    EXPECT_EQ(machine->drivers().ems()->freePages, 512u);
+    ASSERT_TRUE(machine->drivers().mouse());
+    EXPECT_EQ(std::tie(machine->drivers().mouse()->major, machine->drivers().mouse()->minor), std::make_tuple(8, 20));
+    EXPECT_EQ(machine->drivers().mouse()->type, 4);
+    EXPECT_EQ(machine->drivers().mouse()->irq, 4);
+    const auto nw = machine->drivers().netware();
     ASSERT_TRUE(nw);
     EXPECT_EQ(std::tie(nw->major, nw->minor, nw->connection), std::make_tuple(3, 26, 5));
     EXPECT_EQ(nw->login, "SUPERVISOR");
     EXPECT_EQ(nw->network, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(nw->node, (std::array<std::uint8_t, 6>{0, 0, 0xC0, 0x12, 0x34, 0x56}));
-    EXPECT_EQ(machine->vinesVersion(), 30210u);
+    EXPECT_EQ(machine->drivers().vinesVersion(), 30210u);
 }
 
 TEST_F(FullProfile, LanManager) {
-    const auto w = machine->netWkstaGetInfo();
+    const auto w = machine->lan().netWkstaGetInfo();
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.root, "C:\\LANMAN");
     EXPECT_EQ(w.fields.at("computer"), "PC42");
     EXPECT_EQ(w.fields.at("ver_major"), "2");
-    EXPECT_EQ(machine->lanmanServers(), (std::vector<std::string>{"SRV1", "SRV2"}));
-    const auto disks = machine->netServerDiskEnum("\\\\srv1");
+    EXPECT_EQ(machine->lan().lanmanServers(), (std::vector<std::string>{"SRV1", "SRV2"}));
+    const auto disks = machine->lan().netServerDiskEnum("\\\\srv1");
     EXPECT_EQ(disks.status, 0);
     EXPECT_EQ(disks.disks, (std::vector<std::string>{"A:", "C:", "D:"}));
-    EXPECT_EQ(machine->netServerDiskEnum("\\\\SRV9").status, 53);
-    EXPECT_EQ(machine->lanmanShareRoot("\\\\SRV1"), (dir / "srv1").string());
-    EXPECT_FALSE(machine->lanmanShareRoot("SRV2"));
+    EXPECT_EQ(machine->lan().netServerDiskEnum("\\\\SRV9").status, 53);
+    EXPECT_EQ(machine->lan().lanmanShareRoot("\\\\SRV1"), (dir / "srv1").string());
+    EXPECT_FALSE(machine->lan().lanmanShareRoot("SRV2"));
 }
 
 TEST_F(FullProfile, AServersAdministrativeShareIsItsFolderForThatDrive) {
@@ -236,69 +236,69 @@ TEST_F(FullProfile, AServersAdministrativeShareIsItsFolderForThatDrive) {
 TEST_F(FullProfile, AUserBreakReachesAWalkAtItsNextFindNext) {
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) qortest::writeFile(dir / "c" / name, "x");
     struct Break {};
-    ASSERT_TRUE(machine->installBreakHandler([] { throw Break{}; }));
+    ASSERT_TRUE(machine->console().installBreakHandler([] { throw Break{}; }));
     auto search = machine->files().findFirst("C:\\*.*", 0);
     ASSERT_TRUE(search);
     FindRecord r;
     ASSERT_TRUE(search->next(r));
     BreakSignal::raiseFlag();
     EXPECT_THROW(search->next(r), Break);
-    machine->installBreakHandler([] {});
+    machine->console().installBreakHandler([] {});
 }
 
 TEST_F(FullProfile, HllapiAnswersListedCodesAndZeroForOthers) {
     std::string data;
     int length = 0;
-    EXPECT_EQ(machine->hllapi(21, data, length), 0);
-    EXPECT_EQ(machine->hllapi(90, data, length), 3);
-    EXPECT_EQ(machine->hllapi(99, data, length), 0);
+    EXPECT_EQ(machine->lan().hllapi(21, data, length), 0);
+    EXPECT_EQ(machine->lan().hllapi(90, data, length), 3);
+    EXPECT_EQ(machine->lan().hllapi(99, data, length), 0);
 }
 
 TEST_F(FullProfile, KeysComeInOrderThenEscapeWithoutATerminal) {
     std::string typed;
-    for (int i = 0; i < 11; ++i) typed += static_cast<char>(machine->readKey());
+    for (int i = 0; i < 11; ++i) typed += static_cast<char>(machine->bios().readKey());
     EXPECT_EQ(typed, "SMITH\tJOHN\x17");
     if (Terminal().available()) GTEST_SKIP() << "past the keys the host keyboard is read";
-    EXPECT_EQ(machine->readKey(), key::Escape);
+    EXPECT_EQ(machine->bios().readKey(), key::Escape);
 }
 
 TEST(BareProfile, AnAbsentSectionMeansAnAbsentService) {
     TempDir dir;
     auto m = profileMachine("[machine]\nbase = bare\n", dir);
-    EXPECT_EQ(m->dosVersion().major, 6);
-    EXPECT_FALSE(m->osVersionText());
-    EXPECT_FALSE(m->machineName());
-    EXPECT_FALSE(m->verifyFlag());
+    EXPECT_EQ(m->dos().dosVersion().major, 6);
+    EXPECT_FALSE(m->dos().osVersionText());
+    EXPECT_FALSE(m->dos().machineName());
+    EXPECT_FALSE(m->dos().verifyFlag());
     EXPECT_TRUE(m->files().driveLetters().empty());
-    EXPECT_FALSE(m->configTable());
-    EXPECT_FALSE(m->displayCombination());
-    EXPECT_EQ(m->biosDateBytes(), (std::array<std::uint8_t, 8>{}));
-    EXPECT_EQ(m->equipmentWord(), 0);
-    EXPECT_EQ(m->baseMemoryKB(), 640u);
-    EXPECT_EQ(m->extendedMemoryKB(), 0u);
-    EXPECT_EQ(m->processorClass(), 0);
-    EXPECT_FALSE(m->readCmos(0x10));
-    EXPECT_EQ(m->posIds()[0], 0xFFFF);
-    EXPECT_EQ(m->eisaProbe(), 0xFF);
-    EXPECT_FALSE(m->ems());
-    EXPECT_FALSE(m->mouse());
-    EXPECT_FALSE(m->netware());
-    EXPECT_FALSE(m->vinesVersion());
-    EXPECT_EQ(m->netWkstaGetInfo().status, 2138);
-    EXPECT_EQ(m->netServerDiskEnum("\\\\SRV1").status, 2138);
-    EXPECT_TRUE(m->lanmanServers().empty());
+    EXPECT_FALSE(m->bios().configTable());
+    EXPECT_FALSE(m->bios().displayCombination());
+    EXPECT_EQ(m->bios().biosDateBytes(), (std::array<std::uint8_t, 8>{}));
+    EXPECT_EQ(m->bios().equipmentWord(), 0);
+    EXPECT_EQ(m->bios().baseMemoryKB(), 640u);
+    EXPECT_EQ(m->bios().extendedMemoryKB(), 0u);
+    EXPECT_EQ(m->bios().processorClass(), 0);
+    EXPECT_FALSE(m->ports().readCmos(0x10));
+    EXPECT_EQ(m->ports().posIds()[0], 0xFFFF);
+    EXPECT_EQ(m->ports().eisaProbe(), 0xFF);
+    EXPECT_FALSE(m->drivers().ems());
+    EXPECT_FALSE(m->drivers().mouse());
+    EXPECT_FALSE(m->drivers().netware());
+    EXPECT_FALSE(m->drivers().vinesVersion());
+    EXPECT_EQ(m->lan().netWkstaGetInfo().status, 2138);
+    EXPECT_EQ(m->lan().netServerDiskEnum("\\\\SRV1").status, 2138);
+    EXPECT_TRUE(m->lan().lanmanServers().empty());
     std::string data;
     int length = 0;
-    EXPECT_EQ(m->hllapi(21, data, length), 1);
+    EXPECT_EQ(m->lan().hllapi(21, data, length), 1);
     Registers in;
     in.ax = 0x4300;
-    EXPECT_EQ(m->multiplex(in).ax, 0x4300);
+    EXPECT_EQ(m->drivers().multiplex(in).ax, 0x4300);
 }
 
 TEST(BareProfile, ConfigurationServiceNeedsAModel) {
     TempDir dir;
-    EXPECT_FALSE(profileMachine("[machine]\nbase=bare\n[bios]\nsubmodel = 01\n", dir)->configTable());
-    const auto t = profileMachine("[machine]\nbase=bare\n[bios]\nmodel = F8\n", dir)->configTable();
+    EXPECT_FALSE(profileMachine("[machine]\nbase=bare\n[bios]\nsubmodel = 01\n", dir)->bios().configTable());
+    const auto t = profileMachine("[machine]\nbase=bare\n[bios]\nmodel = F8\n", dir)->bios().configTable();
     ASSERT_TRUE(t);
     EXPECT_EQ(std::tie(t->model, t->submodel, t->feature1), std::make_tuple(0xF8, 0, 0));
 }
@@ -306,8 +306,8 @@ TEST(BareProfile, ConfigurationServiceNeedsAModel) {
 TEST(BareProfile, LanmanNotStartedAnswersItsStatusForDisksToo) {
     TempDir dir;
     auto m = profileMachine("[machine]\nbase=bare\n[lanman]\nstatus = 2138\ndisks.SRV1 = C\n", dir);
-    EXPECT_EQ(m->netWkstaGetInfo().status, 2138);
-    EXPECT_EQ(m->netServerDiskEnum("SRV1").status, 2138);
+    EXPECT_EQ(m->lan().netWkstaGetInfo().status, 2138);
+    EXPECT_EQ(m->lan().netServerDiskEnum("SRV1").status, 2138);
 }
 
 TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {
@@ -315,18 +315,18 @@ TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {
     host::HostMachine host;
     auto m = profileMachine("; base = host is the default\n[dos]\nverify = 1\n[bios]\nfeature1 = 02\n"
                             "[cmos]\n10 = 44\n", dir);
-    EXPECT_EQ(m->dosVersion().major, host.dosVersion().major);
-    EXPECT_EQ(m->dosVersion().minor, host.dosVersion().minor);
-    EXPECT_EQ(m->osVersionText(), host.osVersionText());
-    EXPECT_EQ(m->machineName(), host.machineName());
-    EXPECT_TRUE(m->verifyFlag());
-    const auto t = m->configTable();
+    EXPECT_EQ(m->dos().dosVersion().major, host.dosVersion().major);
+    EXPECT_EQ(m->dos().dosVersion().minor, host.dosVersion().minor);
+    EXPECT_EQ(m->dos().osVersionText(), host.osVersionText());
+    EXPECT_EQ(m->dos().machineName(), host.machineName());
+    EXPECT_TRUE(m->dos().verifyFlag());
+    const auto t = m->bios().configTable();
     ASSERT_TRUE(t);
     EXPECT_EQ(std::tie(t->model, t->submodel, t->feature1), std::make_tuple(0xFC, 0x01, 0x02));
-    EXPECT_EQ(m->extendedMemoryKB(), host.extendedMemoryKB());
-    EXPECT_EQ(m->equipmentWord(), host.equipmentWord());
-    EXPECT_EQ(m->readCmos(0x10), 0x44);
-    EXPECT_EQ(m->readCmos(0x11), host.readCmos(0x11).value_or(0));
+    EXPECT_EQ(m->bios().extendedMemoryKB(), host.extendedMemoryKB());
+    EXPECT_EQ(m->bios().equipmentWord(), host.equipmentWord());
+    EXPECT_EQ(m->ports().readCmos(0x10), 0x44);
+    EXPECT_EQ(m->ports().readCmos(0x11), host.readCmos(0x11).value_or(0));
     EXPECT_EQ(m->files().drive('C')->hostRoot, "/");
 }
 
@@ -353,9 +353,9 @@ TEST(HostBasedProfile, StartsInTheWorkingDirectoryWhereABareOneStartsAtTheRoot) 
 TEST(HostBasedProfile, ADosVersionReplacesTheKernelText) {
     TempDir dir;
     auto m = profileMachine("[dos]\nversion = 10.30\n", dir);
-    EXPECT_EQ(m->dosVersion().major, 10);
-    EXPECT_EQ(m->dosVersion().minor, 30);
-    EXPECT_FALSE(m->osVersionText());
+    EXPECT_EQ(m->dos().dosVersion().major, 10);
+    EXPECT_EQ(m->dos().dosVersion().minor, 30);
+    EXPECT_FALSE(m->dos().osVersionText());
 }
 
 TEST(HostBasedProfile, ListedDrivesReplaceTheHostDrivesOfTheirLetter) {
@@ -370,10 +370,10 @@ TEST(HostBasedProfile, ListedDrivesReplaceTheHostDrivesOfTheirLetter) {
 TEST(ProfileSyntax, CaseCommentsAndBlanksDoNotMatter) {
     TempDir dir;
     auto m = profileMachine("  [ DOS ]   ; system\r\n  MACHINE_NAME=PC7;comment\r\n\r\n[Clock]\nDate=2001-12-31\n", dir);
-    EXPECT_EQ(m->machineName(), "PC7");
-    EXPECT_EQ(m->now().year, 2001);
-    EXPECT_EQ(m->now().weekday, 1);
-    EXPECT_EQ(m->now().hour, 0);
+    EXPECT_EQ(m->dos().machineName(), "PC7");
+    EXPECT_EQ(m->dos().now().year, 2001);
+    EXPECT_EQ(m->dos().now().weekday, 1);
+    EXPECT_EQ(m->dos().now().hour, 0);
 }
 
 TEST(ProfileSyntax, AbsolutePathsStayAsWritten) {
@@ -396,7 +396,7 @@ TEST(CreateMachine, QormachineNamesTheProfile) {
     ::setenv("QORMACHINE", (dir / "pc.ini").c_str(), 1);
     auto m = createMachine();
     ::unsetenv("QORMACHINE");
-    EXPECT_EQ(m->machineName(), "FROMFILE");
+    EXPECT_EQ(m->dos().machineName(), "FROMFILE");
 }
 
 TEST(CreateMachine, ABadProfileEndsQorWithExitCodeOne) {

@@ -119,11 +119,11 @@ TEST(Environment, EveryStringInOrder) {
     StatusRun s(kPc, kDrives);
     qor::status::captureEnvironment(*s.run);
     std::vector<std::string> texts;
-    for (const auto& item : s.run->status.items) {
+    for (const auto& item : qor::status::state(*s.run).items) {
         EXPECT_EQ(item.code, 54);
         texts.push_back(item.text);
     }
-    EXPECT_EQ(texts, s.machine->environment());
+    EXPECT_EQ(texts, s.machine->dos().environment());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(CmosCapture, DiskAndFloppyTypes) {
 TEST(CmosCapture, BlockLayoutAndNoCmos) {
     StatusRun s(std::string(kBare) + "[cmos]\n10 = 74\n12 = F0\n19 = 2F\n17 = 00\n18 = 0C\n", {"c"});
     ASSERT_TRUE(qor::status::fillCmosBlock(*s.run));
-    const auto& block = s.run->status.cmos;
+    const auto& block = qor::status::state(*s.run).cmos;
     EXPECT_EQ(block[0], 47);
     EXPECT_EQ(block[1], 0);
     EXPECT_EQ(block[2], 6);
@@ -119,7 +119,7 @@ TEST(CmosCapture, BlockLayoutAndNoCmos) {
 
     StatusRun none(kBare, {"c"});  // no [cmos]: the machine has no CMOS to read
     EXPECT_FALSE(qor::status::captureCmos(*none.run));
-    EXPECT_TRUE(none.run->status.items.empty());
+    EXPECT_TRUE(qor::status::state(*none.run).items.empty());
 }
 
 TEST(MouseCapture, DriverVersionsAndTypes) {

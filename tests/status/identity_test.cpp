@@ -1,10 +1,12 @@
 // Identity: the identity options, the ID record, the entry form driven by keys, the saved
 // IDs in the state file, and the stamp values of output records.
 #include "autorun/ask_command.h"
-#include "autorun/state_file.h"
-#include "status/id_form.h"
-#include "status/id_record.h"
-#include "status/identity.h"
+#include "identity/state_record.h"
+#include "identity/id_form.h"
+#include "identity/id_record.h"
+#include "identity/identity.h"
+#include "identity/identity_state.h"
+#include "status/captures.h"
 #include "status/status_command.h"
 #include "status_test_run.h"
 
@@ -14,8 +16,8 @@ namespace {
 
 using namespace qortest;
 using namespace std::string_literals;
-using qor::status::IdRecord;
-namespace idrecord = qor::status::idrecord;
+using qor::identity::IdRecord;
+namespace idrecord = qor::identity::idrecord;
 
 const std::string kPc = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n";
 
@@ -97,19 +99,19 @@ TEST(IdentityCapture, EquipmentRowsNeedMoreThanATypeAndTwoLetters) {
 
 TEST(IdentityStamps, OptionsRecordAndNetwareName) {
     StatusRun s(kPc, {"c"});
-    s.run->status.netwareLogin = "SUPERVISOR";
-    EXPECT_EQ(qor::status::identityStampValue(*s.run, "USERID"), "SUPERVISOR");
-    EXPECT_EQ(qor::status::identityStampValue(*s.run, "COMPID"), "");
+    qor::identity::state(*s.run).netwareLogin = "SUPERVISOR";
+    EXPECT_EQ(qor::identity::identityStampValue(*s.run, "USERID"), "SUPERVISOR");
+    EXPECT_EQ(qor::identity::identityStampValue(*s.run, "COMPID"), "");
 
     StatusRun r(kPc, {"c"});
     writeFile(r.host("c/QORAUTO.DAT"), stateFileWith(sampleRecord()));
     r.set("USERID=SMITH, JONES");
     r.set("PARSEIDS");
-    EXPECT_EQ(qor::status::identityStampValue(*r.run, "USERID"), "SMITH, JONES");
-    EXPECT_EQ(qor::status::identityStampValue(*r.run, "username"), "JOHN SMITH");
-    EXPECT_EQ(qor::status::identityStampValue(*r.run, "COMPID"), "PC42");
-    EXPECT_EQ(qor::status::identityStampValue(*r.run, "USERNAME", 4), "JOHN");
-    std::string err = stderrOf([&] { EXPECT_EQ(qor::status::identityStampValue(*r.run, "OTHER"), ""); });
+    EXPECT_EQ(qor::identity::identityStampValue(*r.run, "USERID"), "SMITH, JONES");
+    EXPECT_EQ(qor::identity::identityStampValue(*r.run, "username"), "JOHN SMITH");
+    EXPECT_EQ(qor::identity::identityStampValue(*r.run, "COMPID"), "PC42");
+    EXPECT_EQ(qor::identity::identityStampValue(*r.run, "USERNAME", 4), "JOHN");
+    std::string err = stderrOf([&] { EXPECT_EQ(qor::identity::identityStampValue(*r.run, "OTHER"), ""); });
     EXPECT_NE(err.find("ERROR 25"), std::string::npos) << err;
 }
 
@@ -118,20 +120,20 @@ TEST(IdentityStamps, ComeFromTheSavedRecordUnderAsk) {
     StatusRun s(kPc + kFormKeysForStamps, {"c"});
     writeFile(s.host("c/QORAUTO.DAT"), stateFileWith(sampleRecord()));
     s.set("ASK");
-    EXPECT_EQ(qor::status::identityStampValue(*s.run, "USERNAME"), "JOHN SMITH");
+    EXPECT_EQ(qor::identity::identityStampValue(*s.run, "USERNAME"), "JOHN SMITH");
     // Once the form is saved its fields stamp the records, even with no state file written.
     StatusRun fresh(kPc + kFormKeysForStamps, {"c"});
     fresh.set("ASK");
-    ASSERT_TRUE(qor::status::askForIds(*fresh.run));
-    EXPECT_EQ(qor::status::identityStampValue(*fresh.run, "USERNAME"), "JOHN");
-    EXPECT_EQ(qor::status::identityStampValue(*fresh.run, "USERID"), "SMITH");
+    ASSERT_TRUE(qor::identity::askForIds(*fresh.run));
+    EXPECT_EQ(qor::identity::identityStampValue(*fresh.run, "USERNAME"), "JOHN");
+    EXPECT_EQ(qor::identity::identityStampValue(*fresh.run, "USERID"), "SMITH");
     EXPECT_FALSE(std::filesystem::exists(fresh.host("c/QORAUTO.DAT")));
 }
 
 TEST(IdForm, LaidOutOnTheRecord) {
     IdRecord r = sampleRecord();
     idrecord::setText(r, idrecord::UserName, "JOHN SMITH   ");
-    auto form = qor::status::buildIdForm(r);
+    auto form = qor::identity::buildIdForm(r);
     EXPECT_EQ(form.title, " ENTER ID INFORMATION ");
     ASSERT_EQ(form.fields.size(), 5u + 8u * 4u);
     EXPECT_EQ(form.fields[1].value, "JOHN SMITH");  // trailing blanks removed
@@ -156,7 +158,7 @@ TEST(IdForm, LaidOutOnTheRecord) {
     EXPECT_TRUE(hasText(18, 4, "C=Computer P=Printer D=Display M=Modem T=Tape"));
     EXPECT_TRUE(hasText(21, 4, "Hit CTRL-W to save or ESC to abort."));
     IdRecord back{};
-    qor::status::readIdForm(form, back);
+    qor::identity::readIdForm(form, back);
     EXPECT_EQ(idrecord::text(back, idrecord::equipmentField(1, idrecord::SerialOffset)), "S/N 7");
     EXPECT_EQ(idrecord::text(back, idrecord::UserName), "JOHN SMITH");
 }
@@ -204,8 +206,8 @@ TEST(AskForIds, EnterMovesToTheNextFieldAndOnlyCtrlWSaves) {
         SCOPED_TRACE(c.keys);
         StatusRun s(kPc + "[keyboard]\nkeys = " + c.keys + "\n", {"c"});
         s.set("ASK");
-        EXPECT_EQ(qor::status::askForIds(*s.run), c.saved);
-        const IdRecord saved = qor::autorun::savedIdRecord(*s.run);
+        EXPECT_EQ(qor::identity::askForIds(*s.run), c.saved);
+        const IdRecord saved = qor::identity::savedIdRecord(*s.run);
         EXPECT_EQ(idrecord::text(saved, idrecord::UserId), c.userId);
         EXPECT_EQ(idrecord::text(saved, idrecord::UserName), c.userName);
         EXPECT_EQ(idrecord::text(saved, idrecord::equipmentField(0, 0), idrecord::TypeWidth), c.type);
@@ -219,7 +221,7 @@ TEST(AskForIds, EscapeAbandonsStatus) {
     s.run->fileSpecs = {"IDI", "S"};
     std::string out = stdoutOf([&] { EXPECT_TRUE(qor::status::statusCommand(*s.run)); });
     EXPECT_EQ(out, "");
-    EXPECT_TRUE(s.run->status.items.empty());
+    EXPECT_TRUE(qor::status::state(*s.run).items.empty());
     EXPECT_FALSE(std::filesystem::exists(s.host("c/QORAUTO.DAT")));
 }
 
@@ -253,7 +255,7 @@ TEST(StateFile, DamagedFilesAreNoRecord) {
     for (const Case& c : cases) {
         StatusRun s(kPc, {"c"});
         writeFile(s.host("c/QORAUTO.DAT"), c.bytes);
-        std::string out = stdoutOf([&] { EXPECT_FALSE(qor::autorun::readStateRecord(*s.run)); });
+        std::string out = stdoutOf([&] { EXPECT_FALSE(qor::identity::readStateRecord(*s.run)); });
         EXPECT_EQ(out, c.output);
         EXPECT_EQ(readFile(s.host("c/QORAUTO.DAT")), c.bytes);  // left as it was
     }
@@ -261,9 +263,9 @@ TEST(StateFile, DamagedFilesAreNoRecord) {
 
 TEST(StateFile, LineFeedsAreStoredAsCrLfAndReadBack) {
     StatusRun s(kPc, {"c"});
-    s.run->status.stateRecord[30] = 0x0A;  // a drive with 10 root directories
-    s.run->status.stateRecord[1000] = 0x1A;
-    ASSERT_TRUE(qor::autorun::writeStateRecord(*s.run));
+    qor::identity::state(*s.run).stateRecord[30] = 0x0A;  // a drive with 10 root directories
+    qor::identity::state(*s.run).stateRecord[1000] = 0x1A;
+    ASSERT_TRUE(qor::identity::writeStateRecord(*s.run));
     std::string bytes = readFile(s.host("c/QORAUTO.DAT"));
     ASSERT_EQ(bytes.size(), 1333u);
     EXPECT_EQ(bytes.substr(30, 2), "\r\n");
@@ -271,8 +273,8 @@ TEST(StateFile, LineFeedsAreStoredAsCrLfAndReadBack) {
 
     qor::Run next(*s.machine);
     next.options.clearSwitches();
-    ASSERT_TRUE(qor::autorun::readStateRecord(next));
-    EXPECT_EQ(next.status.stateRecord, s.run->status.stateRecord);
+    ASSERT_TRUE(qor::identity::readStateRecord(next));
+    EXPECT_EQ(qor::identity::state(next).stateRecord, qor::identity::state(*s.run).stateRecord);
 }
 
 }  // namespace

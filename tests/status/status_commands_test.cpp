@@ -37,9 +37,9 @@ TEST(StatusCommands, DiagnosticCommands) {
 TEST(StatusCommands, TestExtAddsOnlyTheMemoryItemsAndPrintsNothing) {
     StatusRun s(kPc, {"a", "c", "f"});
     EXPECT_EQ(stdoutOf([&] { qor::status::testExtCommand(*s.run); }), "");
-    ASSERT_EQ(s.run->status.items.size(), 2u);
-    EXPECT_EQ(s.run->status.items[0].code, 8);
-    EXPECT_EQ(s.run->status.items[1].code, 1);
+    ASSERT_EQ(qor::status::state(*s.run).items.size(), 2u);
+    EXPECT_EQ(qor::status::state(*s.run).items[0].code, 8);
+    EXPECT_EQ(qor::status::state(*s.run).items[1].code, 1);
 }
 
 TEST(StatusCommands, NostatusendCountsOnlyWithAnOutputFile) {
@@ -86,5 +86,5 @@ TEST(StatusItems, AddingTraceShowsItemsButNoEnvironmentValues) {
     EXPECT_NE(err.find("Adding: 54 TOKEN=..."), std::string::npos) << err;
     EXPECT_NE(err.find("Adding: 28 ANN"), std::string::npos) << err;
     EXPECT_EQ(err.find("hunter2"), std::string::npos) << err;
-    EXPECT_EQ(s.run->status.items[0].text, "TOKEN=hunter2") << "the item itself keeps the whole string";
+    EXPECT_EQ(qor::status::state(*s.run).items[0].text, "TOKEN=hunter2") << "the item itself keeps the whole string";
 }

@@ -2,8 +2,9 @@
 // in a temporary folder with the drive folders it names created there.
 #pragma once
 
-#include "control/option_table.h"
-#include "control/run.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "status/status_state.h"
 #include "platform/machine.h"
 #include "support/profile_machine.h"
 #include "support/capture.h"
@@ -31,7 +32,7 @@ struct StatusRun {
     // "NAME=VALUE" or "NAME".
     void set(const std::string& setting) {
         auto eq = setting.find('=');
-        qor::control::setOption(*run, setting.substr(0, eq), false,
+        qor::core::setOption(*run, setting.substr(0, eq), false,
                                 eq == std::string::npos ? "" : setting.substr(eq + 1));
     }
 
@@ -45,7 +46,7 @@ struct StatusRun {
 // The items collected so far as (code, text), a number item's number in decimal.
 inline std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
     std::vector<std::pair<int, std::string>> out;
-    for (const auto& item : run.status.items)
+    for (const auto& item : qor::status::state(run).items)
         out.emplace_back(item.code, item.hasText ? item.text : std::to_string(item.number));
     return out;
 }

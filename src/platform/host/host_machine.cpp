@@ -1,9 +1,12 @@
 #include "platform/host/host_machine.h"
 
+#include "platform/console_streams.h"
+
 #include "platform/command_interpreter.h"
 #include "platform/host/host_probes.h"
 #include "platform/screen_form.h"
 
+#include <iostream>
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -115,6 +118,8 @@ CommandResult HostMachine::runCommand(const std::string& commandLine) {
     pollBreak();
     return runCommandLine(getEnv("COMSPEC"), commandLine);
 }
+
+void HostMachine::write(ConsoleStream stream, std::string_view text) { writeStandardStream(stream, text); }
 
 bool HostMachine::stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 

@@ -258,6 +258,7 @@ int ProfileMachine::hllapi(int function, std::string& data, int& length) {
 // ---- command interpreter, terminal, break
 
 CommandResult ProfileMachine::runCommand(const std::string& commandLine) { return host_.runCommand(commandLine); }
+void ProfileMachine::write(ConsoleStream stream, std::string_view text) { host_.write(stream, text); }
 bool ProfileMachine::stdoutIsTerminal() { return host_.stdoutIsTerminal(); }
 
 FormResult ProfileMachine::runForm(Form& form) {

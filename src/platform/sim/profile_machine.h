@@ -11,7 +11,7 @@
 
 namespace qor::platform::sim {
 
-class ProfileMachine : public Machine {
+class ProfileMachine : public AllServicesMachine {
 public:
     explicit ProfileMachine(MachineProfile profile);
 
@@ -52,6 +52,7 @@ public:
 
     CommandResult runCommand(const std::string& commandLine) override;
 
+    void write(ConsoleStream stream, std::string_view text) override;
     bool stdoutIsTerminal() override;
     FormResult runForm(Form& form) override;
     std::optional<bool> heapCheck() override;

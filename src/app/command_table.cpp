@@ -1,0 +1,90 @@
+#include "app/command_table.h"
+
+#include "autorun/ask_command.h"
+#include "app/control_commands.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
+#include "output/dataset.h"
+#include "status/status_command.h"
+
+#include <array>
+#include <string>
+
+namespace qor::app {
+
+using namespace qor::core;
+
+namespace {
+
+constexpr int batchKind = 9;
+constexpr int batchOutputType = 5;
+
+constexpr std::array<CommandRow, 22> rows{{
+    {"TESTMCA", "", status::testMcaCommand, 0},
+    {"TESTHLL", "", notImplementedCommand, 0},
+    {"TESTEXT", "", status::testExtCommand, 0},
+    {"TESTLOC", "", status::testLocCommand, 0},
+    {"TESTEQ", "", status::testEqCommand, 0},
+    {"REPEAT", "RPT", repeatCommand, 0},
+    {"DISKSPACE", "DS", notImplementedCommand, 6},
+    {"SHOWSIZES", "SHOWSIZES", notImplementedCommand, 0},
+    {"PROGRAMS", "PRO", notImplementedCommand, 1},
+    {"FINDEXES", "", notImplementedCommand, 1},
+    {"FILES", "FI", notImplementedCommand, 4},
+    {"WHERE", "WH", notImplementedCommand, 4},
+    {"BAKS", "BK", notImplementedCommand, 0},
+    {"ANALDISK", "AD", notImplementedCommand, 0},
+    {"DESTROY", "DESTROY", notImplementedCommand, 0},
+    {"CHANGEDIR", "CD", changeDirCommand, 0},
+    {"STATUS", "ST", status::statusCommand, 7},
+    {"RESET", "RE", status::resetCommand, 0},
+    {"MAKESHELL", "SHELL", makeShellCommand, 0},
+    {"AUTO", "AU", notImplementedCommand, 7},
+    {"ASK", "ASK", autorun::askCommand, 0},
+    {"RUN", "RUN", runCommand, 0},
+}};
+
+bool optionHasLetter(const Run& run, int code, char letter) {
+    return optionGiven(run, code) && containsLetter(optionValue(run, code), letter);
+}
+
+}  // namespace
+
+void enterCommand(Run& run, const CommandRow& row) {
+    const std::string alias = row.alias;
+    run.commandShortName = alias == "AU" ? "ST" : alias;
+    run.statusRun = alias == "ST" || alias == "AU";
+    run.output.path.clear();
+    run.output.state = 0;
+    run.output.kind = run.output.type == batchOutputType ? batchKind : row.datasetKind;
+}
+
+bool dispatcherOpensOutput(const Run& run) {
+    return run.output.kind != 0 && run.output.requested && !run.autoRun && !optionGiven(run, opt::ASK);
+}
+
+std::span<const CommandRow> commandTable() { return rows; }
+
+const CommandRow* findCommand(std::string_view word) {
+    for (const CommandRow& row : rows) {
+        if (word == row.name || (*row.alias && word == row.alias)) return &row;
+    }
+    return nullptr;
+}
+
+void dispatchCommand(Run& run) {
+    const CommandRow* row = findCommand(run.commandWord);
+    if (!row) {
+        report(run, 11);
+        return;
+    }
+    enterCommand(run, *row);
+    if (dispatcherOpensOutput(run) && !output::openbasedata(run)) return;
+    if (optionHasLetter(run, opt::LOG, 'C')) writeRunLogLine(run, std::string("COMMAND: ") + row->name);
+    row->handler(run);
+    run.machine.console().err("\n");
+}
+
+}  // namespace qor::app

@@ -1,0 +1,40 @@
+// The command table: the 22 command words, their short names, handlers and the dataset kind
+// each writes when output is requested; and the dispatcher that runs one of them.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace qor { struct Run; }
+
+namespace qor::app {
+
+using CommandHandler = bool (*)(Run&);
+
+struct CommandRow {
+    const char* name;
+    const char* alias;  // also the short name; "" when none
+    CommandHandler handler;
+    int datasetKind;    // 0: the command writes no dataset
+};
+
+// The rows in their fixed order.
+std::span<const CommandRow> commandTable();
+
+// The first row whose name or alias is the word (exact: command words are upper case), or null.
+const CommandRow* findCommand(std::string_view word);
+
+// The per-command state of a row: short name ("AU" becomes "ST"), status run flag, output
+// path and state cleared, dataset kind (9 for every command with batch output).
+void enterCommand(Run& run, const CommandRow& row);
+
+// Whether the dispatcher opens the output file before the handler: the command writes a
+// dataset, output was requested, and neither an AUTO run nor ASK opens it later itself.
+bool dispatcherOpensOutput(const Run& run);
+
+// Runs the handler of the run's command word with its per-command state (short name,
+// status run flag, dataset kind, output file opened when requested). A word that matches
+// no row reports message 11, which ends the run.
+void dispatchCommand(Run& run);
+
+}  // namespace qor::app

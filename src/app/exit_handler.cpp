@@ -1,0 +1,59 @@
+#include "app/exit_handler.h"
+
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/screen_output.h"
+#include "core/text_utils.h"
+#include "output/dataset.h"
+#include "output/output_lifecycle.h"
+
+#include <new>
+#include <string>
+
+namespace qor::app {
+
+using namespace qor::core;
+
+namespace {
+
+bool nomsgHas(const Run& run, char letter) {
+    return optionGiven(run, opt::NOMSG) && containsLetter(optionValue(run, opt::NOMSG), letter);
+}
+
+// The run is already ending: a message that would end it again (a fatal row, ONERROR) or a
+// failed allocation only cuts the step short.
+template <typename Step>
+void asFarAsItGoes(Step step) {
+    try {
+        step();
+    } catch (const RunExit&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void takeBackUnfinishedOutput(Run& run) {
+    if (run.output.state != 1) return;
+    const std::string path = run.output.path;
+    asFarAsItGoes([&] { output::closebasedata(run); });
+    if (path.empty() || optionGiven(run, opt::SAVEFILE)) return;
+    asFarAsItGoes([&] {
+        if (output::discardOutput(run) && !nomsgHas(run, 'F')) showLine(run, "File has been deleted: ", path);
+    });
+}
+
+}  // namespace
+
+void runExitHandler(Run& run) {
+    takeBackUnfinishedOutput(run);
+    if (nomsgHas(run, 'E') || run.autoRun) return;
+    asFarAsItGoes([&] { showLine(run, "End of program run."); });
+}
+
+void ringBellAtExit(Run& run) {
+    if (!run.ringBell) return;
+    run.ringBell = false;  // once, however the run ends
+    bell(run);
+}
+
+}  // namespace qor::app

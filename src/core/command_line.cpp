@@ -1,0 +1,131 @@
+// Command-line parsing: user-defined command expansion, the command word, file arguments
+// and options.
+#include "core/command_line.h"
+
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
+#include "core/user_commands.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qor::core {
+
+namespace {
+
+constexpr int MsgTooManyFileSpecs = 5;
+constexpr int MsgBufferTooSmall = 62;
+constexpr int MsgTooManyExpansions = 64;
+
+// Option names that stand for FILETYPE with themselves as the value: /DBASE is
+// /FILETYPE=DBASE.
+constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX"};
+
+void showCommandLine(Run& run, const std::string& line) {
+    const auto user = run.machine.dos().getEnv("QORUSER");
+    if (user && user->find("SHOWCMD") == std::string::npos) showLine(run, "Command Line: ", line);
+}
+
+bool isShortcut(std::string_view name) {
+    for (std::string_view shortcut : kFileTypeShortcuts)
+        if (name == shortcut) return true;
+    return false;
+}
+
+void addFileSpec(Run& run, const std::string& word) {
+    const int count = fileSpecCount(run);
+    if (count >= MaxFileSpecs) {
+        report(run, MsgTooManyFileSpecs);
+        return;
+    }
+    run.fileSpecs[count] = word;
+}
+
+void setOptionWord(Run& run, std::string_view body) {
+    std::size_t separator = body.find('=');
+    if (separator == std::string_view::npos) separator = body.find(':');
+    std::string_view name = body.substr(0, separator);
+    std::string_view value = separator == std::string_view::npos ? std::string_view{} : body.substr(separator + 1);
+    if (isShortcut(name)) {
+        value = name;
+        name = "FILETYPE";
+    }
+    setOption(run, name, false, value);
+}
+
+// The expansion followed by the remaining words of the line; none after message 62.
+std::optional<std::string> expandedLine(Run& run, const std::string& expansion,
+                                        const std::vector<std::string>& words) {
+    std::string line = expansion;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (words[i].size() + line.size() + 2 > CommandLineLimit) {
+            report(run, MsgBufferTooSmall, "(COMMAND LINE)");
+            return std::nullopt;
+        }
+        line += ' ';
+        line += words[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(std::string_view text, std::string_view separators) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = text.find_first_not_of(separators, i);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
+        words.emplace_back(text.substr(start, end - start));
+        i = end;
+    }
+    return words;
+}
+
+int fileSpecCount(const Run& run) {
+    int count = 0;
+    while (count < MaxFileSpecs && !run.fileSpecs[count].empty()) ++count;
+    return count;
+}
+
+void processArgument(Run& run, std::string_view word) {
+    const std::string upper = upperCase(word);
+    if (upper.empty()) return;
+    if (upper[0] != '/' && upper[0] != '-') {
+        addFileSpec(run, upper);
+        return;
+    }
+    setOptionWord(run, std::string_view(upper).substr(1));
+}
+
+bool parseCommandLine(Run& run, const std::string& text) {
+    CheckpointScope checks(run, "opt", 300);
+    const std::string line = upperCase(text);
+    showCommandLine(run, line);
+    const std::vector<std::string> words = splitWords(line);
+    const std::string commandWord = words.empty() ? std::string() : words.front();
+
+    if (const UserCommand* command = words.empty() ? nullptr : findUserCommand(run, commandWord)) {
+        if (!command->expansion) return false;
+        if (run.userCommands.expansions >= MaxExpansions) {
+            report(run, MsgTooManyExpansions);
+            return false;
+        }
+        ++run.userCommands.expansions;
+        const std::optional<std::string> expanded = expandedLine(run, *command->expansion, words);
+        if (!expanded) return false;
+        return parseCommandLine(run, *expanded);
+    }
+
+    for (std::size_t i = 1; i < words.size(); ++i) processArgument(run, words[i]);
+    if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
+    run.commandWord = keptTextCopy(run, commandWord);
+    return true;
+}
+
+}  // namespace qor::core

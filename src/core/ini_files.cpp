@@ -1,0 +1,202 @@
+// Options from the environment variables QOROPT, QORSI1/QORSI2 and QOR, and from the INI
+// files found through QORINI, on the remote drives and in the current directory or PATH.
+#include "core/ini_files.h"
+
+#include "core/command_line.h"
+#include "core/file_utils.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::core {
+
+namespace {
+
+constexpr int MsgReadError = 19;
+constexpr int MsgTooLong = 59;
+
+constexpr std::size_t QorOptLimit = 199;
+constexpr std::size_t QorWordLimit = 99;
+constexpr std::size_t LineReadLimit = 299;   // characters per read; longer lines come in pieces
+constexpr std::size_t NameOnlyLimit = 98;
+constexpr std::size_t NameLimit = 99;
+constexpr std::size_t ValuePartLimit = 99;
+constexpr std::size_t QuotedLength = 20;     // characters of an over-long text in message 59
+
+
+// Reads a text file as the C library's line read with a 300-byte buffer does: at most 299
+// characters per line, the line feed kept, the text cut at a NUL byte.
+class IniLineReader {
+public:
+    explicit IniLineReader(platform::File& file) : file_(file) {}
+
+    // False at the end of the file or after a read error (see failed()).
+    bool next(std::string& line) {
+        line.clear();
+        while (line.size() < LineReadLimit) {
+            if (pos_ == buffer_.size() && !refill()) break;
+            const char c = buffer_[pos_++];
+            line += c;
+            if (c == '\n') break;
+        }
+        if (line.empty()) return false;
+        if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+        return true;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    bool refill() {
+        if (atEnd_) return false;
+        buffer_.resize(512);
+        const std::int64_t got = file_.read(buffer_.data(), buffer_.size());
+        if (got <= 0) {
+            failed_ = got < 0;
+            atEnd_ = true;
+            buffer_.clear();
+            pos_ = 0;
+            return false;
+        }
+        buffer_.resize(static_cast<std::size_t>(got));
+        pos_ = 0;
+        return true;
+    }
+
+    platform::File& file_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+bool reportTooLong(Run& run, std::string_view text) {
+    report(run, MsgTooLong, text.substr(0, QuotedLength));
+    return false;
+}
+
+// The line as it is handed to the parser: line feed blanked, trimmed, remark cut off.
+// Empty when the line is a comment, a section header or blank.
+std::string significantPart(std::string line) {
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::string_view text = trimSpace(line);
+    if (text.empty() || text.front() == ';' || text.front() == '[') return {};
+    return std::string(text.substr(0, text.find(';')));
+}
+
+// False when reading stopped before the end of the file.
+bool readLines(Run& run, platform::File& file, bool detailed) {
+    IniLineReader reader(file);
+    std::string raw;
+    while (reader.next(raw)) {
+        const std::string line = significantPart(raw);
+        if (line.empty()) continue;
+        std::string name, value;
+        if (!parseIniLine(run, line, name, value) || name.empty()) continue;
+        if (detailed) run.machine.console().out("    Option: " + name + "  Value: " + value + "\n");
+        setOption(run, name, false, value);
+    }
+    return !reader.failed();
+}
+
+void processRemoteIni(Run& run) {
+    platform::DosFileSystem& files = run.machine.files();
+    for (char letter : files.driveLetters()) {
+        if (letter < 'C' || letter > 'Z' || files.isRemote(letter) != true) continue;
+        const std::string path = std::string(1, letter) + ":\\QOR\\QOR.INI";
+        const auto attributes = files.attributes(path);
+        if (!attributes || (*attributes & platform::attr::Directory)) continue;
+        if (processIniFile(run, path)) return;
+    }
+}
+
+void processLocalIni(Run& run) {
+    const std::string pathValue = run.machine.dos().getEnv("PATH").value_or("");
+    if (auto found = run.machine.files().searchPath("QOR.INI", pathValue)) processIniFile(run, *found);
+}
+
+}  // namespace
+
+void applyQorOpt(Run& run) {
+    const auto value = run.machine.dos().getEnv("QOROPT");
+    if (!value) return;
+    for (const std::string& word : splitWords(upperCase(value->substr(0, QorOptLimit)), ", \t"))
+        setOption(run, word, false, "");
+}
+
+void applyShowIniPresets(Run& run) {
+    if (run.machine.dos().getEnv("QORSI1"))
+        setOption(run, "SHOWINI", false, "");
+    else if (run.machine.dos().getEnv("QORSI2"))
+        setOption(run, "SHOWINI", false, "d");
+}
+
+void readIniFiles(Run& run) {
+    const std::string qorIni = run.machine.dos().getEnv("QORINI").value_or("");
+    if (namesMatch(qorIni, "NONE")) return;
+    if (!namesMatch(qorIni, "NOLAN")) {
+        if (!qorIni.empty() && qorIni.front() == '<') {
+            if (qorIni.size() > 1) processIniFile(run, qorIni.substr(1));
+        } else {
+            processRemoteIni(run);
+        }
+    }
+    processLocalIni(run);
+}
+
+void applyQorVariable(Run& run) {
+    const auto value = run.machine.dos().getEnv("QOR");
+    if (!value) return;
+    for (const std::string& word : splitWords(*value, " \t")) processArgument(run, word.substr(0, QorWordLimit));
+}
+
+bool processIniFile(Run& run, const std::string& dosPath) {
+    CheckpointScope checks(run, "opt", 200);
+    if (run.machine.dos().getEnv("INIS")) run.machine.console().out(" --------> " + dosPath + "\n");
+    std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
+    if (!file) return false;
+    bool detailed = false;
+    if (run.options.given(opt::SHOWINI)) {
+        run.machine.console().out("-- Processing file: " + dosPath + "\n");
+        detailed = !run.options.valueOf(opt::SHOWINI).empty();
+    }
+    if (!readLines(run, *file, detailed)) report(run, MsgReadError, dosPath);
+    file->close();
+    return true;
+}
+
+bool parseIniLine(Run& run, std::string_view line, std::string& name, std::string& value) {
+    name.clear();
+    value.clear();
+    if (line.size() > LineReadLimit) return reportTooLong(run, line);
+    const std::string text = upperCase(trimSpace(line));
+    if (!text.empty() && text.front() == ';') return true;
+
+    std::size_t separator = text.find('=');
+    if (separator == std::string::npos) separator = text.find(':');
+    if (separator == std::string::npos) {
+        if (text.size() > NameOnlyLimit) return reportTooLong(run, text);
+        name = text;
+        return true;
+    }
+    if (separator == 0) return true;
+    if (text.size() > 4 && text.starts_with("REM ")) return true;
+    if (text.size() - separator > ValuePartLimit) return reportTooLong(run, text);
+
+    const std::string_view whole(text);
+    const std::string_view before = trimSpace(whole.substr(0, separator));
+    if (before.size() > NameLimit) return reportTooLong(run, text);
+    std::string_view after = whole.substr(separator + 1);
+    while (!after.empty() && isSpaceChar(after.front())) after.remove_prefix(1);
+    name = before;
+    value = after;
+    return true;
+}
+
+}  // namespace qor::core

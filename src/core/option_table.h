@@ -1,0 +1,86 @@
+// The option table: 189 named options, their values, flags and the switch array that the
+// rest of the program tests. Options change only through setOption().
+#pragma once
+
+#include "core/option_codes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor { struct Run; }
+
+namespace qor::core {
+
+namespace optflag {
+inline constexpr std::uint16_t Locked = 0x01;
+inline constexpr std::uint16_t Ranged = 0x02;
+inline constexpr std::uint16_t NoLock = 0x10;
+}  // namespace optflag
+
+struct OptionDef {
+    const char* name;
+    const char* abbreviation;  // "" when none
+    int code;
+    std::uint16_t flags;       // Ranged, NoLock as the table fixes them
+    const char* kind;          // "switch", "number", "text", "letters", ...
+};
+
+// Names of options and user-defined commands compare ignoring the case of ASCII letters.
+bool namesMatch(std::string_view a, std::string_view b);
+
+// The fixed table, in table order.
+const std::vector<OptionDef>& optionDefinitions();
+
+struct OptionRange {
+    int code;
+    long smallest;
+    long largest;
+};
+const std::vector<OptionRange>& optionRanges();
+
+class OptionTable {
+public:
+    OptionTable();
+
+    // Row index of a name or abbreviation (ASCII case ignored), or -1.
+    int find(std::string_view name) const;
+    const OptionDef& definition(int row) const;
+    std::size_t size() const;
+
+    bool given(int code) const;                       // the switch array entry
+    std::string value(std::string_view name) const;   // at most 99 characters; "" when not set
+    std::string valueOf(int code) const;              // the same by option code
+    bool isSet(int row) const;
+    std::uint16_t flags(int row) const;
+
+    // Raw access for the setting rules (setOption) and start-up.
+    void clearSwitches();
+    void copySetFlagsToSwitches();
+    void store(int row, std::string value);           // set flag, switch entry and value
+    void unset(int row);                              // clear set flag and switch entry
+    void lock(int row);
+
+private:
+    struct Row {
+        std::optional<std::string> value;
+        bool set = false;
+        std::uint16_t flags = 0;
+    };
+    std::vector<Row> rows_;
+    std::array<bool, 300> switches_{};
+};
+
+// Set or unset an option by name (weak "^" names, OVERRIDE, COMMAND, locks, ranges and
+// environment substitution included). 1 when set or unset, 0 when a message was reported.
+bool setOption(Run& run, std::string_view name, bool unset, std::string_view value);
+void postProcessOptions(Run& run);
+
+bool optionGiven(const Run& run, int code);
+std::string optionValue(const Run& run, std::string_view name);
+std::string optionValue(const Run& run, int code);
+
+}  // namespace qor::core

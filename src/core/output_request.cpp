@@ -1,0 +1,38 @@
+#include "core/output_request.h"
+
+#include <array>
+
+namespace qor::core {
+
+namespace {
+
+struct TypeRow {
+    const char* word;
+    int type;
+    const char* extension;
+};
+
+// FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
+constexpr std::array<TypeRow, 5> typeRows = {{
+    {"DBASE", TypeDbase, "DBF"},
+    {"ASCII", TypeDelimited, "ASC"},
+    {"LOTUS", TypeWorksheet, "WK1"},
+    {"BATCH", TypeBatch, "BAT"},
+    {"BATCHFILE", TypeBatch, "BAT"},
+}};
+
+}  // namespace
+
+std::optional<int> outputTypeOf(std::string_view filetypeWord) {
+    for (const TypeRow& row : typeRows)
+        if (filetypeWord == row.word) return row.type;
+    return std::nullopt;
+}
+
+std::string_view fileTypeExtension(int type) {
+    for (const TypeRow& row : typeRows)
+        if (row.type == type) return row.extension;
+    return {};
+}
+
+}  // namespace qor::core

@@ -1,0 +1,77 @@
+// The run context: everything one run of the program shares, passed down to every routine
+// instead of global state.
+#pragma once
+
+#include "core/messages_state.h"
+#include "core/option_table.h"
+#include "core/trace_state.h"
+#include "core/utility_state.h"
+#include "core/user_commands.h"
+#include "core/output_request.h"
+#include "platform/machine.h"
+
+#include <array>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace qor {
+
+// Thrown to end the run with an exit code; main() catches it, runs the exit handler and
+// returns the code. Nothing else ends a run early.
+struct RunExit {
+    int code = 0;
+};
+
+struct Run {
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    explicit Run(platform::Machine& m) : machine(m) {}
+
+    platform::Machine& machine;
+    core::OptionTable options;
+    core::MessageState messages;
+    core::TraceState trace;
+    core::UtilityState utilities;
+    core::OutputRequest output;  // output type, dataset kind, open flag and path
+
+    std::string programPath;
+    bool autoRun = false;        // first argument is AUTO
+    bool abort = false;          // user break or out of memory
+    bool ringBell = false;       // RINGBELL: the bell sounds once at exit
+    std::string commandLine;     // arguments after the program name, each followed by a blank
+    std::string commandWord;     // empty when the parse found none
+    std::array<std::string, 20> fileSpecs;  // file specification list
+    core::UserCommandState userCommands;  // COMMAND definitions and expansion count
+    int bannerCopies = 0;        // banners copied to a redirected standard output
+
+    // Per-command state set by the dispatcher.
+    std::string commandShortName;  // the row's alias ("AU" becomes "ST"); empty without one
+    bool statusRun = false;        // the command is STATUS or AUTO
+
+    // Configuration files chosen at start-up from the DOS version.
+    std::string startupFile;
+    std::string configFile;
+    std::string lanmanIni;
+
+    // The state of a layer above this one, created empty at its first use. Each layer reaches
+    // its own through a function of its own (output::state(run), status::state(run)), so the
+    // context never needs to know the layers above it.
+    template <class State>
+    State& subsystem() {
+        std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(State))];
+        if (!slot) slot = std::make_shared<State>();
+        return *static_cast<State*>(slot.get());
+    }
+    template <class State>
+    const State& subsystem() const {
+        return const_cast<Run*>(this)->subsystem<State>();
+    }
+
+private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+};
+
+}  // namespace qor

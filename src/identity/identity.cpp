@@ -1,0 +1,59 @@
+// The identity stamps: the user name, computer ID and user ID stamped into output records,
+// from the identity options or the saved ID record.
+#include "identity/identity.h"
+
+#include "identity/state_record.h"
+#include "identity/identity_state.h"
+#include "core/command_line.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
+#include "identity/id_form.h"
+#include "identity/id_record.h"
+
+#include <vector>
+
+namespace qor::identity {
+
+namespace {
+
+// A field of the saved ID record: the form's once the user saved it, else the state file's.
+std::string savedRecordText(Run& run, std::size_t offset) {
+    if (!state(run).formCompleted && !readStateRecord(run)) return "";
+    return idrecord::text(savedIdRecord(run), offset);
+}
+
+}  // namespace
+
+const std::string& idSeparators(Run& run) {
+    auto& st = state(run);
+    if (!st.idSeparatorsFixed) {
+        st.idSeparatorsFixed = true;
+        st.idSeparators = core::optionGiven(run, opt::TKPARSEID) ? core::optionValue(run, opt::TKPARSEID) : ", ";
+    }
+    return st.idSeparators;
+}
+
+std::string identityStampValue(Run& run, std::string_view field, std::size_t maxLength) {
+    std::string name = core::upperCase(field.substr(0, 29));
+    std::string value;
+    if (name == "COMPID") {
+        value = core::optionGiven(run, opt::COMPUTERID) ? core::optionValue(run, opt::COMPUTERID)
+                                                           : savedRecordText(run, idrecord::Notes1);
+    } else if (name == "USERNAME") {
+        value = core::optionGiven(run, opt::USERNAME) ? core::optionValue(run, opt::USERNAME)
+                                                         : savedRecordText(run, idrecord::UserName);
+    } else if (name == "USERID") {
+        value = core::optionGiven(run, opt::USERID) ? core::optionValue(run, opt::USERID)
+                                                       : savedRecordText(run, idrecord::UserId);
+        if (value.empty()) value = state(run).netwareLogin.substr(0, 30);
+    } else {
+        core::reportInternalError(run, "eq", __LINE__);
+        return "";
+    }
+    if (value.size() > maxLength) value.resize(maxLength);
+    return value;
+}
+
+}  // namespace qor::identity

@@ -1,0 +1,37 @@
+// What identity keeps for the whole run: the ID record as the form edits it, the stamp
+// separators, and the autorun state record that holds the saved ID record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qor { struct Run; }
+
+namespace qor::identity {
+
+inline constexpr std::size_t IdRecordSize = 915;
+inline constexpr std::size_t StateRecordSize = 1332;
+
+using IdRecord = std::array<std::uint8_t, IdRecordSize>;
+
+struct IdentityState {
+    // The ID record as the form edits it and as the state file holds it.
+    IdRecord working{};
+    bool formShown = false;      // Ask for IDs ran in this run
+    bool formCompleted = false;  // ... and the user saved the form
+    bool idSeparatorsFixed = false;
+    std::string idSeparators;
+    std::string netwareLogin;    // for the USERID stamp, at most 30 characters
+
+    // The autorun state record (it holds the saved ID record at byte 416).
+    std::array<std::uint8_t, StateRecordSize> stateRecord{};
+    bool stateRecordRead = false;
+    bool autorunDecisionStarted = false;
+};
+
+IdentityState& state(Run& run);
+const IdentityState& state(const Run& run);
+
+}  // namespace qor::identity
