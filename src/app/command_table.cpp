@@ -6,6 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "network/hllapi.h"
 #include "output/dataset.h"
 #include "status/status_command.h"
 
@@ -23,7 +24,7 @@ constexpr int batchOutputType = 5;
 
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, 0},
-    {"TESTHLL", "", notImplementedCommand, 0},
+    {"TESTHLL", "", network::testHllCommand, 0},
     {"TESTEXT", "", status::testExtCommand, 0},
     {"TESTLOC", "", status::testLocCommand, 0},
     {"TESTEQ", "", status::testEqCommand, 0},

@@ -1,5 +1,6 @@
 #include "status/request_types.h"
 
+#include "network/lan_capture.h"
 #include "status/captures.h"
 
 #include <array>
@@ -19,7 +20,7 @@ const std::array<RequestType, 16> kTypes{{
     {3, "MAI", 'A', 10, captureMain, "Main", 0},
     {4, "IDI", 'I', 0, captureIdentity, "ID", 0},
     {6, "PRO", 'P', 50, captureNothing, "Program", 0},
-    {14, "LAN", 'L', 90, captureNothing, "LAN", 0},
+    {14, "LAN", 'L', 90, network::captureLan, "LAN", 0},
     {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
     {10, "DSK", 'D', 100, captureNothing, "Drive", 0},
     {11, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},
