@@ -40,9 +40,10 @@ void captureNetWare(Run& run) {
     const auto& net = shell->network;
     const auto& node = shell->node;
 
+    // kept first, so that every record of the LAN items carries it in its USERID stamp
+    identity::state(run).netwareLogin = login.substr(0, stampLoginLength);
     status::addNumberItem(run, 4001, shell->connection & 0xFF);
     status::addTextItem(run, 4002, login);
-    identity::state(run).netwareLogin = login.substr(0, stampLoginLength);
     status::addTextItem(run, 4003,
                         status::format("%02X%02X%02X%02X ", net[0], net[1], net[2], net[3]).substr(0, networkTextLength));
     status::addTextItem(run, 4004,
