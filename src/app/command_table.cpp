@@ -8,6 +8,7 @@
 #include "core/text_utils.h"
 #include "inventory/file_commands.h"
 #include "output/dataset.h"
+#include "programs/programs_command.h"
 #include "status/disk_space.h"
 #include "status/status_command.h"
 
@@ -32,8 +33,8 @@ constexpr std::array<CommandRow, 22> rows{{
     {"REPEAT", "RPT", repeatCommand, 0},
     {"DISKSPACE", "DS", status::diskSpaceCommand, 6},
     {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, 0},
-    {"PROGRAMS", "PRO", notImplementedCommand, 1},
-    {"FINDEXES", "", notImplementedCommand, 1},
+    {"PROGRAMS", "PRO", programs::programsCommand, 1},
+    {"FINDEXES", "", programs::findExesCommand, 1},
     {"FILES", "FI", inventory::filesCommand, 4},
     {"WHERE", "WH", inventory::whereCommand, 4},
     {"BAKS", "BK", inventory::baksCommand, 0},

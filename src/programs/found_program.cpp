@@ -4,6 +4,7 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 #include "core/trace.h"
+#include "inventory/scanner.h"
 #include "output/dataset.h"
 #include "platform/dos_files.h"
 #include "programs/extension_list.h"
@@ -63,7 +64,7 @@ Identification identify(Run& run, const Candidate& candidate) {
 
 void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
     if (!core::optionGiven(run, opt::TEXTFILESCAN) || core::optionGiven(run, opt::NOTEXTFILES)) return;
-    if (status::isConfigurationFileName(name)) state(run).configurationFiles.push_back(fullPath);
+    if (status::isConfigurationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
 }
 
 std::string itemText(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {

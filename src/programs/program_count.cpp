@@ -3,6 +3,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "programs/identification.h"
+#include "programs/program_search.h"
 #include "programs/programs_state.h"
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // What the program search keeps for the run: the loaded databases, the identification
-// settings fixed at first use, the extension list and the configuration files it found.
+// settings fixed at first use, the extension list and the found programs of the PROGRAMS
+// and FINDEXES commands.
 #pragma once
 
 #include "programs/program_table.h"
@@ -40,9 +41,6 @@ struct ProgramsState {
     // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
     // STATUS they are status items).
     std::vector<std::string> found;
-
-    // Paths of configuration files met on the walk, in the order found.
-    std::vector<std::string> configurationFiles;
 };
 
 ProgramsState& state(Run& run);

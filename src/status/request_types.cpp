@@ -2,6 +2,7 @@
 
 #include "status/captures.h"
 #include "status/disk_space.h"
+#include "programs/programs_command.h"
 
 #include <array>
 #include <cctype>
@@ -19,7 +20,7 @@ const std::array<RequestType, 16> kTypes{{
     {2, "VID", 'V', 20, captureVideo, "Video", 0},
     {3, "MAI", 'A', 10, captureMain, "Main", 0},
     {4, "IDI", 'I', 0, captureIdentity, "ID", 0},
-    {6, "PRO", 'P', 50, captureNothing, "Program", 0},
+    {6, "PRO", 'P', 50, programs::captureProgramSearch, "Program", 0},
     {14, "LAN", 'L', 90, captureNothing, "LAN", 0},
     {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
     {10, "DSK", 'D', 100, captureDiskSpace, "Drive", 0},
