@@ -14,7 +14,7 @@ namespace {
 bool captureNothing(Run&) { return true; }
 
 const std::array<RequestType, 16> kTypes{{
-    {8, "MCA", 'B', 60, captureNothing, "MCA Board", 0},
+    {8, "MCA", 'B', 60, captureMca, "MCA Board", 0},
     {0, "MEM", 'M', 30, captureMemory, "Memory", 0},
     {1, "MOU", 'O', 40, captureMouse, "Mouse", 0},
     {2, "VID", 'V', 20, captureVideo, "Video", 0},
