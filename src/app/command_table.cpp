@@ -9,6 +9,7 @@
 #include "inventory/file_commands.h"
 #include "network/hllapi.h"
 #include "output/dataset.h"
+#include "programs/programs_command.h"
 #include "status/disk_space.h"
 #include "status/status_command.h"
 
@@ -33,8 +34,8 @@ constexpr std::array<CommandRow, 22> rows{{
     {"REPEAT", "RPT", repeatCommand, 0},
     {"DISKSPACE", "DS", status::diskSpaceCommand, 6},
     {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, 0},
-    {"PROGRAMS", "PRO", notImplementedCommand, 1},
-    {"FINDEXES", "", notImplementedCommand, 1},
+    {"PROGRAMS", "PRO", programs::programsCommand, 1},
+    {"FINDEXES", "", programs::findExesCommand, 1},
     {"FILES", "FI", inventory::filesCommand, 4},
     {"WHERE", "WH", inventory::whereCommand, 4},
     {"BAKS", "BK", inventory::baksCommand, 0},

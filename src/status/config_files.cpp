@@ -110,6 +110,15 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
     return true;
 }
 
+bool isConfigurationFileName(std::string_view name) {
+    const std::string upper = core::upperCase(name);
+    for (const ConfigFile& file : kApplicationFiles) {
+        const std::string_view path = file.path;
+        if (path.substr(path.find_last_of('\\') + 1) == upper) return true;
+    }
+    return false;
+}
+
 bool captureSystemFiles(Run& run) {
     if (textFilesSkipped(run)) return true;
     // The run flow picks the files by DOS version (STARTUP.CMD in an OS/2 DOS box).

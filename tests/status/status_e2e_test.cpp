@@ -54,6 +54,8 @@ const std::string kDrive = heading("DRIVE INFORMATION") +
                            "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n";
 const std::string kConfig = heading("SYSTEM CONFIGURATION FILE INFORMATION") +
                             "\n******** [ CONFIG.SYS File ] ********\n   1. FILES=30 \n\n";
+// The PRO type finds no signature database in INDIR (QUICKSTATUS skips it).
+const std::string kNoPrograms = "QOR: ERROR 67 - No programs to search for\n";
 const std::string kExtensions = heading("DOS EXTENSIONS INFORMATION") + "SHARE\nAPPEND.EXE\n\n";
 
 TEST(StatusEndToEnd, WholeReportsUnderOptions) {
@@ -62,10 +64,10 @@ TEST(StatusEndToEnd, WholeReportsUnderOptions) {
         std::string report;
     };
     const Case cases[] = {
-        {"", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
-        {"/NOHW", mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
-        {"/NOHW=C", mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
-        {"/SKIPLAN", mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
+        {"", kNoPrograms + mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
+        {"/NOHW", kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
+        {"/NOHW=C", kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
+        {"/SKIPLAN", kNoPrograms + mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
         {"/QUICKSTATUS", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kExtensions},
     };
     Pc pc;

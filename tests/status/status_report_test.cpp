@@ -19,6 +19,7 @@ TEST(StatusReport, WholeReportOfADos620Pc) {
     writeFile(s.host("c/CONFIG.SYS"), "FILES=30\r\nBUFFERS=20\r\n");
     s.set("NOSTATUS=ENV");  // the environment is the test process's own
     std::string expected =
+        std::string("QOR: ERROR 67 - No programs to search for\n") +  // the PRO type: no databases in INDIR
         heading("MAIN INFORMATION") +
         textLine("Date", "03/01/93") + textLine("Time", "13:45:00") + textLine("Processor", "386") +
         textLine("Coprocessor (Bios)", "YES") + textLine("PC Model code", "01FC") +
