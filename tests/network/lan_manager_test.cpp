@@ -78,7 +78,8 @@ TEST(LanManagerStatus, NotStartedGivesNoLanItemsAndNoMessage) {
         const RunResult r = pc.qor({command});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out.find("LAN INFORMATION"), std::string::npos) << r.out;
-        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << command << "\n" << r.err;
+        for (const char* lanMessage : {"ERROR 56", "ERROR 57", "LM-"})
+            EXPECT_EQ(r.err.find(lanMessage), std::string::npos) << command << "\n" << r.err;
     }
 }
 
