@@ -7,6 +7,8 @@
 #include "core/screen_output.h"
 #include "core/text_utils.h"
 #include "inventory/scanner.h"
+#include "network/network_type.h"
+#include "network/server_disk_space.h"
 #include "output/dataset.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
@@ -97,6 +99,8 @@ public:
 
     bool operator()() {
         if (serversRefused(run_, status_)) return false;
+        if (core::optionGiven(run_, opt::SERVERS) && network::networkType(run_) == network::NetworkType::LanManager)
+            return network::serverDiskSpace(run_);
         if (report_) {
             printHeader(run_, "DISK SPACE REPORT");
             printText(run_, "DRIVE     TOTAL SPACE         USED SPACE -- (pct)\t  FREE SPACE -- (pct) ", 2);

@@ -90,3 +90,42 @@ TEST(ServersScan, AServerThatClaimsMoreDisksThanItSendsIsReadAsFarAsItsAnswerGoe
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qortest;
+
+TEST(ServersDiskSpace, RecordsEachServersSharesWithTheServerField) {
+    TwoServers pc;
+    const RunResult r = pc.qor({"DISKSPACE", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const RunResult check = python(
+        "import dbfread\n"
+        "for r in dbfread.DBF('" + (pc.dir / "c/QORDSKSP.DBF").string() + "'):\n"
+        "    ok = r['TOTAL'] > 0 and r['TOTAL'] == r['USED'] + r['FREE'] and r['USEDP'] + r['FREEP'] in (99, 100)\n"
+        "    print(r['DRIVE'], r['SERVER'], ok)\n");
+    EXPECT_EQ(check.out, "C SRV1 True\nD SRV1 True\nC SRV2 True\n");
+}
+
+TEST(ServersDiskSpace, TheReportNamesEachServerBeforeItsShares) {
+    TwoServers pc;
+    const RunResult r = pc.qor({"DISKSPACE", "/SERVERS"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto srv1 = r.out.find("\n\\\\SRV1\nC:  "), srv2 = r.out.find("\n\\\\SRV2\nC:  ");
+    ASSERT_NE(srv1, std::string::npos) << r.out;
+    ASSERT_NE(srv2, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nD:  ", srv1), std::string::npos);
+    EXPECT_NE(r.out.find("\nREMOTE", srv2), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("LOCAL"), std::string::npos) << r.out;
+}
+
+TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWare) {
+    TwoServers pc;
+    RunResult r = pc.qor({"STATUS", "DSK", "/SERVERS"});
+    EXPECT_NE(r.err.find("The 'SERVERS' option is incompatible with STATUS Command"), std::string::npos) << r.err;
+    NetworkPc netware("netware.ini");
+    r = netware.qor({"DISKSPACE", "/SERVERS"});
+    EXPECT_NE(r.err.find("ERROR 75 - Command not supported on this LAN"), std::string::npos) << r.err;
+}
+
+}  // namespace
