@@ -30,10 +30,14 @@ constexpr int os2BoxMessage = 56;     // "Some services not available in OS/2 DO
 constexpr int notLoadedMessage = 57;  // "Shell or Workstation service not loaded"
 constexpr int os2BoxFirstMajor = 10;
 
+}  // namespace
+
 bool isNotStarted(int code) {
     return code == status::NetworkNotStarted || code == status::WorkstationNotStarted ||
            code == status::ServiceNotStarted;
 }
+
+namespace {
 
 void reportNotStarted(Run& run) {
     NetworkState& st = state(run);
@@ -53,8 +57,13 @@ void setLastStatus(Run& run, int code) { state(run).lastStatus = code; }
 void setQuietPresence(Run& run) { state(run).quietPresence = true; }
 
 bool checkLastStatus(Run& run, std::string_view source, int line) {
-    const int code = state(run).lastStatus;
+    NetworkState& st = state(run);
+    const int code = st.lastStatus;
     if (code == status::Success) return true;
+    if (st.silent) {
+        if (isNotStarted(code)) st.quietPresence = false;
+        return false;
+    }
     if (isNotStarted(code)) {
         reportNotStarted(run);
         return false;

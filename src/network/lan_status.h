@@ -22,6 +22,9 @@ inline constexpr int InvalidComputerName = 2351;
 inline constexpr int LogFileCorrupt = 2379;
 }  // namespace status
 
+// 2102, 2138, 2139: the network software, the workstation or a service is not started.
+bool isNotStarted(int status);
+
 // Keeps the status of a call as the last status.
 void setLastStatus(Run& run, int status);
 

@@ -17,9 +17,15 @@ constexpr std::size_t machineNameLength = 15;
 NetworkType detect(Run& run) {
     if (netwareShellVersion(run) != 0) return NetworkType::NetWare;
     if (vinesPresent(run)) return NetworkType::Vines;
+    // A run that does not ask for the LAN hears nothing of it: the detection only notes
+    // what the workstation answered, and the LAN request type reports it.
+    NetworkState& st = state(run);
     setQuietPresence(run);
-    if (workstationInfo(run)) return NetworkType::LanManager;
-    return NetworkType::None;
+    st.silent = true;
+    const bool answered = workstationInfo(run).has_value();
+    st.silent = false;
+    st.detectionStatus = st.lastStatus;
+    return answered ? NetworkType::LanManager : NetworkType::None;
 }
 
 }  // namespace

@@ -83,6 +83,37 @@ TEST(LanManagerStatus, NotStartedGivesNoLanItemsAndNoMessage) {
     }
 }
 
+TEST(LanManagerStatus, AWorkstationErrorIsReportedOnlyWhenTheLanIsAskedFor) {
+    struct Case {
+        const char* extra;
+        const char* option;
+        std::string message;
+        int exitCode;  // of STATUS LAN /ONERROR=E
+    } cases[] = {
+        {"status = 5", nullptr, "ERROR 50 - You have insufficient privilege for this operation", 50},
+        {"status = 65", nullptr, "ERROR 51 - Network access is denied", 51},
+        {"status = 4711", nullptr, "ERROR 44 - Unexpected return code: LM-4711 at lanman:", 44},
+        {"", "/BUFSIZE=0F", "ERROR 44 - Unexpected return code: LM-2123 at lanman:", 44},
+    };
+    for (const Case& c : cases) {
+        NetworkPc pc("lanman.ini", c.extra);
+        auto with = [&](std::vector<std::string> args) {
+            if (c.option) args.push_back(c.option);
+            return pc.qor(args);
+        };
+        for (const char* other : {"MAI", "MEM"}) {
+            const RunResult quiet = with({"STATUS", other, "/ONERROR=E"});
+            EXPECT_EQ(quiet.exitCode, 0) << c.extra << " " << other << "\n" << quiet.err;
+            EXPECT_EQ(quiet.err.find("ERROR"), std::string::npos) << quiet.err;
+        }
+        EXPECT_EQ(with({"RESET"}).err.find("ERROR"), std::string::npos);
+        const RunResult asked = with({"STATUS", "LAN"});
+        EXPECT_EQ(asked.exitCode, 0);
+        EXPECT_NE(asked.err.find(c.message), std::string::npos) << c.extra << "\n" << asked.err;
+        EXPECT_EQ(with({"STATUS", "LAN", "/ONERROR=E"}).exitCode, c.exitCode) << c.extra;
+    }
+}
+
 TEST(LanManagerStatus, SkipLanGivesNoItemsAndNoMachineName) {
     NetworkPc pc("lanman.ini");
     const RunResult r = pc.qor({"STATUS", "LAN", "MAI", "/SKIPLAN"});
