@@ -107,7 +107,8 @@ int speed(const std::string& qor, long files, long directories) {
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches for both
         Child a = runTimed(m.qorCommand(qor));
         Child b = runTimed(m.findCommand());
-        if (a.status != 0 || b.status != 0) std::cerr << "a command failed\n";
+        if (a.status != 0) std::cerr << "qor FILES ended with status " << a.status << "\n";
+        if (b.status != 0) std::cerr << "find ended with status " << b.status << "\n";
         if (round < 0) continue;
         ours.push_back(a.seconds);
         theirs.push_back(b.seconds);
