@@ -150,3 +150,21 @@ TEST(FileListing, ShowSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qortest;
+
+TEST(FileListing, DebugTracesTheFindCalls) {
+    Pc pc;
+    pc.file("c/ONE/A.TXT");
+    RunResult r = pc.qor({"FILES", "C:\\ONE", "/DEBUG=2"});
+    EXPECT_NE(r.out.find("File=C:\\ONE\\*.*       Call=DosFindFirst   :  Ret=0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("File=C:\\ONE\\*.*       Call=DosFindNext    :  Ret=18\n"), std::string::npos) << r.out;
+    // DEBUG 1 traces only the calls that fail.
+    RunResult failures = pc.qor({"FILES", "C:\\ONE", "/DEBUG=1"});
+    EXPECT_EQ(failures.out.find("Ret=0"), std::string::npos) << failures.out;
+    EXPECT_NE(failures.out.find("Call=DosFindNext    :  Ret=18"), std::string::npos) << failures.out;
+}
+
+}  // namespace
