@@ -1,6 +1,5 @@
 // FILES /SERVERS: the LAN Manager servers' administrative shares walked as drives, with the
-// SERVER field in the records, and what the access layer says on the way. The walks name
-// "*.*": a bare "*" under SERVERS is the scanner's own matter.
+// SERVER field in the records, and what the access layer says on the way.
 #include "network_test_run.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ struct TwoServers : NetworkPc {
 
 TEST(ServersScan, FilesListsEveryServersSharesWithTheServerField) {
     TwoServers pc;
-    const RunResult r = pc.qor({"FILES", "*.*", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
+    const RunResult r = pc.qor({"FILES", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(pc.records("QORFILES.DBF", "DRIVE,DIRNAME,FILENAME,EXT,SIZE,SERVER"),
               "C:|\\APPS|WORD|EXE|2|SRV1\n"
@@ -32,7 +31,7 @@ TEST(ServersScan, FilesListsEveryServersSharesWithTheServerField) {
 
 TEST(ServersScan, TheScreenListingNamesEachShare) {
     TwoServers pc;
-    const RunResult r = pc.qor({"FILES", "*.*", "/SERVERS"});
+    const RunResult r = pc.qor({"FILES", "/SERVERS"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* share : {"\\\\SRV1\\C$\\APPS\\", "\\\\SRV1\\D$\\", "\\\\SRV2\\C$\\"})
         EXPECT_NE((r.out + r.err).find(share), std::string::npos) << share << "\n" << r.out;
@@ -42,7 +41,7 @@ TEST(ServersScan, TheScreenListingNamesEachShare) {
 
 TEST(ServersScan, DrivesAndSkipdrivesChooseTheSharesOfEachServer) {
     TwoServers pc;
-    const RunResult r = pc.qor({"FILES", "*.*", "/SERVERS", "/SKIPDRIVES=C", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
+    const RunResult r = pc.qor({"FILES", "/SERVERS", "/SKIPDRIVES=C", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // SRV2 has only C: left out, so it gives no letters and the walk ends there
     EXPECT_EQ(pc.records("QORFILES.DBF", "DRIVE,FILENAME,SERVER"), "D:|README|SRV1\n");
@@ -50,7 +49,7 @@ TEST(ServersScan, DrivesAndSkipdrivesChooseTheSharesOfEachServer) {
 
 TEST(ServersScan, ShowLmBufShowsEachGrowthAndPast64000TheWalkEnds) {
     TwoServers grows("need.SRV1 = 14000");
-    RunResult r = grows.qor({"FILES", "*.*", "/SERVERS", "/SHOWLMBUF"});
+    RunResult r = grows.qor({"FILES", "/SERVERS", "/SHOWLMBUF"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Allocating 4000 bytes to pbBuffer\nAllocating 8000 bytes to pbBuffer\n"
                          "Allocating 12000 bytes to pbBuffer\nAllocating 16000 bytes to pbBuffer\n"),
@@ -59,7 +58,7 @@ TEST(ServersScan, ShowLmBufShowsEachGrowthAndPast64000TheWalkEnds) {
     EXPECT_NE(r.out.find("README"), std::string::npos);
 
     TwoServers tooBig("need.SRV2 = 100000");
-    r = tooBig.qor({"FILES", "*.*", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
+    r = tooBig.qor({"FILES", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 62 - Buffer not large enough \\\\SRV2"), std::string::npos) << r.err;
     EXPECT_EQ(tooBig.records("QORFILES.DBF", "SERVER"), "SRV1\nSRV1\n");
@@ -67,24 +66,24 @@ TEST(ServersScan, ShowLmBufShowsEachGrowthAndPast64000TheWalkEnds) {
 
 TEST(ServersScan, WithoutAWorkstationOrServersItSaysSo) {
     TwoServers notStarted("status = 2138");
-    RunResult r = notStarted.qor({"FILES", "*.*", "/SERVERS"});
+    RunResult r = notStarted.qor({"FILES", "/SERVERS"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 57 - Shell or Workstation service not loaded"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("README"), std::string::npos);
 
     NetworkPc noServers("lanman.ini", "servers =");
-    r = noServers.qor({"FILES", "*.*", "/SERVERS"});
+    r = noServers.qor({"FILES", "/SERVERS"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
 
-    r = runQor({"FILES", "*.*", "/SERVERS"});  // the host: no LAN Manager, no servers
+    r = runQor({"FILES", "/SERVERS"});  // the host: no LAN Manager, no servers
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
 }
 
 TEST(ServersScan, AServerThatClaimsMoreDisksThanItSendsIsReadAsFarAsItsAnswerGoes) {
     TwoServers pc("entries.SRV1 = 65535\nSERVERS = SRV1 SRV2\n");
-    const RunResult r = pc.qor({"FILES", "*.*", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
+    const RunResult r = pc.qor({"FILES", "/SERVERS", "/FILETYPE=DBASE", "/OUTDIR=C:\\"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(pc.records("QORFILES.DBF", "FILENAME,SERVER"), "WORD|SRV1\nREADME|SRV1\nCONFIG|SRV2\n");
 }
