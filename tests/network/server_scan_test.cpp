@@ -128,3 +128,18 @@ TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWare) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qortest;
+
+TEST(ServersPrograms, TheProgramSearchWalksTheServersShares) {
+    TwoServers pc;
+    const RunResult r = pc.qor({"PROGRAMS", "/SERVERS", "/FINDEXTS", "/UNKNOWNSW"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("!OTHER"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WORD.EXE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("LOCAL.TXT"), std::string::npos) << r.out;
+}
+
+}  // namespace
