@@ -6,7 +6,11 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "inventory/file_commands.h"
+#include "network/hllapi.h"
 #include "output/dataset.h"
+#include "programs/programs_command.h"
+#include "status/disk_space.h"
 #include "status/status_command.h"
 
 #include <array>
@@ -23,20 +27,20 @@ constexpr int batchOutputType = 5;
 
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, 0},
-    {"TESTHLL", "", notImplementedCommand, 0},
+    {"TESTHLL", "", network::testHllCommand, 0},
     {"TESTEXT", "", status::testExtCommand, 0},
     {"TESTLOC", "", status::testLocCommand, 0},
     {"TESTEQ", "", status::testEqCommand, 0},
     {"REPEAT", "RPT", repeatCommand, 0},
-    {"DISKSPACE", "DS", notImplementedCommand, 6},
-    {"SHOWSIZES", "SHOWSIZES", notImplementedCommand, 0},
-    {"PROGRAMS", "PRO", notImplementedCommand, 1},
-    {"FINDEXES", "", notImplementedCommand, 1},
-    {"FILES", "FI", notImplementedCommand, 4},
-    {"WHERE", "WH", notImplementedCommand, 4},
-    {"BAKS", "BK", notImplementedCommand, 0},
-    {"ANALDISK", "AD", notImplementedCommand, 0},
-    {"DESTROY", "DESTROY", notImplementedCommand, 0},
+    {"DISKSPACE", "DS", status::diskSpaceCommand, 6},
+    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, 0},
+    {"PROGRAMS", "PRO", programs::programsCommand, 1},
+    {"FINDEXES", "", programs::findExesCommand, 1},
+    {"FILES", "FI", inventory::filesCommand, 4},
+    {"WHERE", "WH", inventory::whereCommand, 4},
+    {"BAKS", "BK", inventory::baksCommand, 0},
+    {"ANALDISK", "AD", inventory::analDiskCommand, 0},
+    {"DESTROY", "DESTROY", inventory::destroyCommand, 0},
     {"CHANGEDIR", "CD", changeDirCommand, 0},
     {"STATUS", "ST", status::statusCommand, 7},
     {"RESET", "RE", status::resetCommand, 0},

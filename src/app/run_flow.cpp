@@ -11,6 +11,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "network/network_start.h"
 #include "output/dataset.h"
 
 #include <array>
@@ -97,6 +98,7 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
     postProcessOptions(run);
     chooseConfigurationFiles(run);
     installUserBreak(run);
+    network::startNetwork(run);  // the network is detected once, before any command
 
     dispatchCommand(run);
 

@@ -41,6 +41,7 @@ struct DosFileSystem::Impl {
     SpaceQuery spaceQuery = statDiskSpace;
     std::chrono::milliseconds remoteLimit = kRemoteAnswerLimit;
     std::set<char> unanswered;  // network drives whose free space came too late: not ready
+    std::set<std::string> unansweredShares;  // the same for server shares, by host root
 
     const DriveMapping* find(char letter) const {
         for (const DriveMapping& d : drives)
@@ -219,6 +220,20 @@ std::optional<DiskSpace> DosFileSystem::askSpace(const DriveMapping& d) const {
     if (impl_->unanswered.count(d.letter)) return std::nullopt;
     TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root] { return query(root); }, impl_->remoteLimit);
     if (answer.late) impl_->unanswered.insert(d.letter);
+    return answer.space;
+}
+
+std::optional<DiskSpace> DosFileSystem::shareSpace(const std::string& dosPath) const {
+    const DosPath path = impl_->parse(dosPath);
+    const std::optional<DriveMapping> share = path.isNetwork() ? impl_->mappingFor(path) : std::nullopt;
+    if (!share || impl_->unansweredShares.count(share->hostRoot)) {
+        lastError_ = share ? EIO : ENOENT;
+        return std::nullopt;
+    }
+    TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root = share->hostRoot] { return query(root); },
+                                   impl_->remoteLimit);
+    if (answer.late) impl_->unansweredShares.insert(share->hostRoot);
+    if (!answer.space) lastError_ = EIO;
     return answer.space;
 }
 

@@ -92,6 +92,9 @@ public:
     // drive that does not answer within 2 seconds is not ready, and stays so from then on:
     // later calls answer at once instead of waiting and leaving another blocked thread).
     std::optional<DiskSpace> freeSpace(char letter) const;
+    // Free space of the disk behind a server's share (\\SERVER\C$), asked under the same
+    // time limit as a network drive; none when the share does not exist or is not ready.
+    std::optional<DiskSpace> shareSpace(const std::string& dosPath) const;
     // The host query behind the free-space service (statvfs of the drive's host root) and
     // how long a network drive's answer is awaited; tests put a hung mount in its place.
     using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostRoot)>;

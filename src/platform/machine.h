@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,15 +72,26 @@ struct NetWareInfo {  // NetWare shell
     std::array<std::uint8_t, 6> node{};
 };
 
+// LAN Manager status codes the machines answer themselves.
+namespace lanman {
+inline constexpr int Success = 0;
+inline constexpr int PathNotFound = 53;
+inline constexpr int MoreData = 234;
+inline constexpr int BufferTooSmall = 2123;
+inline constexpr int WorkstationNotStarted = 2138;
+}  // namespace lanman
+
 struct LanmanWorkstation {  // NetWkstaGetInfo, level 1
-    int status = 2138;                         // 0 on success; 2138: workstation not started
-    std::string root;
-    std::map<std::string, std::string> fields;  // level-1 field name (lower case) -> value text
+    int status = lanman::WorkstationNotStarted;  // 0; 2123: the buffer is too small
+    std::uint32_t totalAvailable = 0;            // bytes the level-1 information needs
+    std::string root;                            // filled only when status is 0
+    std::map<std::string, std::string> fields;   // level-1 field name (lower case) -> value text
 };
 
 struct LanmanDisks {  // NetServerDiskEnum, level 0
-    int status = 2138;
-    std::vector<std::string> disks;  // "A:", "C:" ...
+    int status = lanman::WorkstationNotStarted;  // 0; 234: more entries than the buffer holds
+    std::uint32_t entriesRead = 0;       // as the server claims them
+    std::uint32_t entriesAvailable = 0;
 };
 
 struct CommandResult {
@@ -197,8 +209,12 @@ public:
 class LanServices {
 public:
     virtual ~LanServices() = default;
-    virtual LanmanWorkstation netWkstaGetInfo() = 0;
-    virtual LanmanDisks netServerDiskEnum(const std::string& server) = 0;
+    // NetWkstaGetInfo at level 1 for the local workstation with a receive buffer of
+    // `bufferLength` bytes (0: only the size needed is asked for).
+    virtual LanmanWorkstation netWkstaGetInfo(std::uint32_t bufferLength) = 0;
+    // NetServerDiskEnum at level 0 for \\SERVER: fills `buffer` with 3-byte entries, each a
+    // drive letter, ":" and a zero byte, as many as fit.
+    virtual LanmanDisks netServerDiskEnum(const std::string& server, std::span<std::uint8_t> buffer) = 0;
     virtual std::vector<std::string> lanmanServers() = 0;
     // The host directory behind a server's administrative shares \\SERVER\<d>$, one
     // subfolder per drive letter; none when the server's disks cannot be reached.

@@ -7,6 +7,7 @@ namespace qor { struct Run; }
 
 namespace qor::status {
 
+bool captureMca(Run& run);               // MCA
 bool captureMemory(Run& run);            // MEM
 bool captureMouse(Run& run);             // MOU
 bool captureVideo(Run& run);             // VID

@@ -3,6 +3,7 @@
 #include "status/status_state.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "network/network_type.h"
 #include "status/captures.h"
 #include "status/dos_version.h"
 #include "status/drives.h"
@@ -47,12 +48,8 @@ void computeMainTexts(Run& run) {
 }
 
 void addMachineName(Run& run) {
-    if (core::optionGiven(run, opt::SKIPLAN)) return;
-    auto name = run.machine.dos().machineName();
-    if (!name) return;
-    std::string text = name->substr(0, 15);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (!text.empty() && text.front() != ' ') addTextItem(run, 101, text);
+    const std::string name = network::machineName(run);
+    if (!name.empty() && name.front() != ' ') addTextItem(run, 101, name);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "status/request_types.h"
 
+#include "network/lan_capture.h"
 #include "status/captures.h"
+#include "status/disk_space.h"
+#include "programs/programs_command.h"
 
 #include <array>
 #include <cctype>
@@ -12,16 +15,16 @@ namespace {
 bool captureNothing(Run&) { return true; }
 
 const std::array<RequestType, 16> kTypes{{
-    {8, "MCA", 'B', 60, captureNothing, "MCA Board", 0},
+    {8, "MCA", 'B', 60, captureMca, "MCA Board", 0},
     {0, "MEM", 'M', 30, captureMemory, "Memory", 0},
     {1, "MOU", 'O', 40, captureMouse, "Mouse", 0},
     {2, "VID", 'V', 20, captureVideo, "Video", 0},
     {3, "MAI", 'A', 10, captureMain, "Main", 0},
     {4, "IDI", 'I', 0, captureIdentity, "ID", 0},
-    {6, "PRO", 'P', 50, captureNothing, "Program", 0},
-    {14, "LAN", 'L', 90, captureNothing, "LAN", 0},
+    {6, "PRO", 'P', 50, programs::captureProgramSearch, "Program", 0},
+    {14, "LAN", 'L', 90, network::captureLan, "LAN", 0},
     {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
-    {10, "DSK", 'D', 100, captureNothing, "Drive", 0},
+    {10, "DSK", 'D', 100, captureDiskSpace, "Drive", 0},
     {11, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},
     {12, "INI", 'W', 120, captureApplicationFiles, "Application Configuration File", 0},
     {13, "SUB", 'S', 130, captureDosExtensions, "DOS Extensions", 0},

@@ -29,8 +29,8 @@ TEST(HostMachine, FixedAnswers) {
     EXPECT_FALSE(m.mouse());
     EXPECT_FALSE(m.netware());
     EXPECT_FALSE(m.vinesVersion());
-    EXPECT_EQ(m.netWkstaGetInfo().status, 2138);
-    EXPECT_EQ(m.netServerDiskEnum("\\\\SRV1").status, 2138);
+    EXPECT_EQ(m.netWkstaGetInfo(0).status, 2138);
+    EXPECT_EQ(m.netServerDiskEnum("\\\\SRV1", {}).status, 2138);
     std::string data;
     int length = 0;
     EXPECT_EQ(m.hllapi(21, data, length), 1);

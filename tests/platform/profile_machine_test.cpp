@@ -206,16 +206,21 @@ TEST_F(FullProfile, ResidentDrivers) {
 }
 
 TEST_F(FullProfile, LanManager) {
-    const auto w = machine->lan().netWkstaGetInfo();
+    const auto asked = machine->lan().netWkstaGetInfo(0);
+    EXPECT_EQ(asked.status, 2123);
+    EXPECT_GT(asked.totalAvailable, 0u);
+    const auto w = machine->lan().netWkstaGetInfo(asked.totalAvailable);
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.root, "C:\\LANMAN");
     EXPECT_EQ(w.fields.at("computer"), "PC42");
     EXPECT_EQ(w.fields.at("ver_major"), "2");
     EXPECT_EQ(machine->lan().lanmanServers(), (std::vector<std::string>{"SRV1", "SRV2"}));
-    const auto disks = machine->lan().netServerDiskEnum("\\\\srv1");
+    std::vector<std::uint8_t> buffer(4000);
+    const auto disks = machine->lan().netServerDiskEnum("\\\\srv1", buffer);
     EXPECT_EQ(disks.status, 0);
-    EXPECT_EQ(disks.disks, (std::vector<std::string>{"A:", "C:", "D:"}));
-    EXPECT_EQ(machine->lan().netServerDiskEnum("\\\\SRV9").status, 53);
+    EXPECT_EQ(disks.entriesRead, 3u);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 9), std::string("A:\0C:\0D:\0", 9));
+    EXPECT_EQ(machine->lan().netServerDiskEnum("\\\\SRV9", buffer).status, 53);
     EXPECT_EQ(machine->lan().lanmanShareRoot("\\\\SRV1"), (dir / "srv1").string());
     EXPECT_FALSE(machine->lan().lanmanShareRoot("SRV2"));
 }
@@ -284,8 +289,8 @@ TEST(BareProfile, AnAbsentSectionMeansAnAbsentService) {
     EXPECT_FALSE(m->drivers().mouse());
     EXPECT_FALSE(m->drivers().netware());
     EXPECT_FALSE(m->drivers().vinesVersion());
-    EXPECT_EQ(m->lan().netWkstaGetInfo().status, 2138);
-    EXPECT_EQ(m->lan().netServerDiskEnum("\\\\SRV1").status, 2138);
+    EXPECT_EQ(m->lan().netWkstaGetInfo(0).status, 2138);
+    EXPECT_EQ(m->lan().netServerDiskEnum("\\\\SRV1", {}).status, 2138);
     EXPECT_TRUE(m->lan().lanmanServers().empty());
     std::string data;
     int length = 0;
@@ -306,8 +311,8 @@ TEST(BareProfile, ConfigurationServiceNeedsAModel) {
 TEST(BareProfile, LanmanNotStartedAnswersItsStatusForDisksToo) {
     TempDir dir;
     auto m = profileMachine("[machine]\nbase=bare\n[lanman]\nstatus = 2138\ndisks.SRV1 = C\n", dir);
-    EXPECT_EQ(m->lan().netWkstaGetInfo().status, 2138);
-    EXPECT_EQ(m->lan().netServerDiskEnum("SRV1").status, 2138);
+    EXPECT_EQ(m->lan().netWkstaGetInfo(0).status, 2138);
+    EXPECT_EQ(m->lan().netServerDiskEnum("SRV1", {}).status, 2138);
 }
 
 TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {

@@ -19,6 +19,7 @@ TEST(StatusReport, WholeReportOfADos620Pc) {
     writeFile(s.host("c/CONFIG.SYS"), "FILES=30\r\nBUFFERS=20\r\n");
     s.set("NOSTATUS=ENV");  // the environment is the test process's own
     std::string expected =
+        std::string("QOR: ERROR 67 - No programs to search for\n") +  // the PRO type: no databases in INDIR
         heading("MAIN INFORMATION") +
         textLine("Date", "03/01/93") + textLine("Time", "13:45:00") + textLine("Processor", "386") +
         textLine("Coprocessor (Bios)", "YES") + textLine("PC Model code", "01FC") +
@@ -38,6 +39,8 @@ TEST(StatusReport, WholeReportOfADos620Pc) {
         numberLine("Extended memory", 3072) + numberLine("DOS memory total", 640) + "\n" +
         heading("MOUSE INFORMATION") +
         textLine("Mouse type", "Bus") + textLine("Mouse version", "8.20") + numberLine("Mouse IRQ", 5) + "\n" +
+        heading("DRIVE INFORMATION") +
+        "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n" +
         heading("SYSTEM CONFIGURATION FILE INFORMATION") +
         "\n******** [ CONFIG.SYS File ] ********\n" + "   1. FILES=30 \n" + "   2. BUFFERS=20 \n" + "\n" +
         heading("DOS EXTENSIONS INFORMATION") + "SHARE\n" + "APPEND.EXE\n" + "\n";

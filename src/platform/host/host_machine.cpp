@@ -108,8 +108,8 @@ std::optional<EmsInfo> HostMachine::ems() { return std::nullopt; }
 std::optional<MouseInfo> HostMachine::mouse() { return std::nullopt; }
 std::optional<NetWareInfo> HostMachine::netware() { return std::nullopt; }
 std::optional<std::uint32_t> HostMachine::vinesVersion() { return std::nullopt; }
-LanmanWorkstation HostMachine::netWkstaGetInfo() { return {}; }
-LanmanDisks HostMachine::netServerDiskEnum(const std::string&) { return {}; }
+LanmanWorkstation HostMachine::netWkstaGetInfo(std::uint32_t) { return {}; }
+LanmanDisks HostMachine::netServerDiskEnum(const std::string&, std::span<std::uint8_t>) { return {}; }
 std::vector<std::string> HostMachine::lanmanServers() { return {}; }
 std::optional<std::string> HostMachine::lanmanShareRoot(const std::string&) { return std::nullopt; }
 int HostMachine::hllapi(int, std::string&, int&) { return 1; }

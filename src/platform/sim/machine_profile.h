@@ -49,6 +49,10 @@ struct LanmanProfile {
     std::optional<std::vector<std::string>> servers;
     std::map<std::string, std::vector<std::string>> disks;  // server (upper case) -> "A:" ...
     std::map<std::string, std::string> shares;              // server (upper case) -> host dir
+    // A server's own answers to NetServerDiskEnum, for servers that answer oddly:
+    std::map<std::string, int> serverStatus;           // status.NAME: the status it answers
+    std::map<std::string, std::uint32_t> needed;       // need.NAME: bytes its answer needs
+    std::map<std::string, std::uint32_t> claimed;      // entries.NAME: entries read it claims
 };
 
 struct MachineProfile {

@@ -44,8 +44,8 @@ public:
     std::optional<MouseInfo> mouse() override;
     std::optional<NetWareInfo> netware() override;
     std::optional<std::uint32_t> vinesVersion() override;
-    LanmanWorkstation netWkstaGetInfo() override;
-    LanmanDisks netServerDiskEnum(const std::string& server) override;
+    LanmanWorkstation netWkstaGetInfo(std::uint32_t bufferLength) override;
+    LanmanDisks netServerDiskEnum(const std::string& server, std::span<std::uint8_t> buffer) override;
     std::vector<std::string> lanmanServers() override;
     std::optional<std::string> lanmanShareRoot(const std::string& server) override;
     int hllapi(int function, std::string& data, int& length) override;

@@ -312,14 +312,29 @@ void hllapiLine(Context& c, const std::string& key, const std::string& value) {
     (*c.profile.hllapi)[function] = signedDecimal(value, 0, 65535);
 }
 
-// The level-1 fields of the workstation information that the profile may set.
-const char* const lanmanFields[] = {
-    "computer",    "user",         "langroup",   "ver_major",     "ver_minor",     "charwait",
-    "chartime",    "charcount",    "keepconn",   "keepsearch",    "maxthreads",    "maxcmds",
-    "numworkbuf",  "sizworkbuf",   "maxwrkcache", "sesstimeout",  "sizerror",      "numalerts",
-    "numservices", "errlogsz",     "printbuftime", "numcharbuf",  "sizcharbuf",    "logon_server",
-    "wrkheuristics", "mailslots",  "logon_domain", "oth_domains", "numdgrambuf",
+// The level-1 fields of the workstation information that the profile may set, with the
+// largest value of a number field (0: a text field).
+struct LanmanField {
+    const char* name;
+    std::uint64_t max;
 };
+constexpr std::uint64_t lanmanByte = 0xFF, lanmanWord = 0xFFFF, lanmanDword = 0xFFFFFFFF;
+const LanmanField lanmanFields[] = {
+    {"computer", 0},         {"user", 0},             {"langroup", 0},           {"ver_major", lanmanByte},
+    {"ver_minor", lanmanByte}, {"charwait", lanmanWord}, {"chartime", lanmanDword}, {"charcount", lanmanWord},
+    {"keepconn", lanmanWord}, {"keepsearch", lanmanWord}, {"maxthreads", lanmanWord}, {"maxcmds", lanmanWord},
+    {"numworkbuf", lanmanWord}, {"sizworkbuf", lanmanWord}, {"maxwrkcache", lanmanWord},
+    {"sesstimeout", lanmanWord}, {"sizerror", lanmanWord}, {"numalerts", lanmanWord},
+    {"numservices", lanmanWord}, {"errlogsz", lanmanWord}, {"printbuftime", lanmanWord},
+    {"numcharbuf", lanmanWord}, {"sizcharbuf", lanmanWord}, {"logon_server", 0}, {"wrkheuristics", 0},
+    {"mailslots", lanmanWord}, {"logon_domain", 0}, {"oth_domains", 0}, {"numdgrambuf", lanmanWord},
+};
+
+// "disks.SRV1" -> "SRV1" when the key starts with the prefix and names a server.
+std::optional<std::string> serverOfKey(const std::string& key, const std::string& prefix) {
+    if (key.rfind(prefix, 0) != 0 || key.size() <= prefix.size()) return std::nullopt;
+    return upperCase(key.substr(prefix.size()));
+}
 
 void lanmanLine(Context& c, const std::string& key, const std::string& value) {
     auto& lm = *c.profile.lanman;
@@ -331,7 +346,7 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
         std::vector<std::string> servers;
         for (const auto& s : splitWords(value)) servers.push_back(upperCase(s));
         lm.servers = servers;
-    } else if (key.rfind("disks.", 0) == 0 && key.size() > 6) {
+    } else if (auto server = serverOfKey(key, "disks.")) {
         std::vector<std::string> disks;
         for (const auto& d : splitWords(value)) {
             std::string disk = upperCase(d);
@@ -339,15 +354,23 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
             if (disk.size() != 1 || disk[0] < 'A' || disk[0] > 'Z') throw ValueExpected("drive letters (A C D)");
             disks.push_back(disk + ":");
         }
-        lm.disks[upperCase(key.substr(6))] = disks;
-    } else if (key.rfind("share.", 0) == 0 && key.size() > 6) {
-        lm.shares[upperCase(key.substr(6))] = c.hostDirectory(value);
-    } else if (std::find_if(std::begin(lanmanFields), std::end(lanmanFields),
-                            [&](const char* f) { return key == f; }) != std::end(lanmanFields)) {
+        lm.disks[*server] = disks;
+    } else if (auto server = serverOfKey(key, "share.")) {
+        lm.shares[*server] = c.hostDirectory(value);
+    } else if (auto server = serverOfKey(key, "status.")) {
+        lm.serverStatus[*server] = signedDecimal(value, 0, 65535);
+    } else if (auto server = serverOfKey(key, "need.")) {
+        lm.needed[*server] = static_cast<std::uint32_t>(decimal(value, lanmanDword));
+    } else if (auto server = serverOfKey(key, "entries.")) {
+        lm.claimed[*server] = static_cast<std::uint32_t>(decimal(value, lanmanWord));
+    } else if (auto field = std::find_if(std::begin(lanmanFields), std::end(lanmanFields),
+                                         [&](const LanmanField& f) { return key == f.name; });
+               field != std::end(lanmanFields)) {
+        if (field->max != 0) decimal(value, field->max);  // a number field holds a number in range
         lm.fields[key] = value;
     } else {
-        throw UnknownKey("unknown key (expected status, root, servers, disks.SERVER, share.SERVER "
-                         "or a level-1 field name such as computer)");
+        throw UnknownKey("unknown key (expected status, root, servers, disks.SERVER, share.SERVER, "
+                         "status.SERVER, need.SERVER, entries.SERVER or a level-1 field name such as computer)");
     }
 }
 

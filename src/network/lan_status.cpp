@@ -1,0 +1,81 @@
+#include "network/lan_status.h"
+
+#include "core/messages.h"
+#include "core/run.h"
+#include "network/network_state.h"
+
+#include <array>
+
+namespace qor::network {
+
+namespace {
+
+// What each known status reports: its message and the message's argument.
+struct StatusRow {
+    int status;
+    int message;
+    const char* argument;
+};
+
+constexpr std::array<StatusRow, 6> statusTable{{
+    {status::AccessDenied, 50, ""},
+    {status::NetworkPathNotFound, 52, ""},
+    {status::NetworkAccessDenied, 51, ""},
+    {status::MoreData, 62, ""},
+    {status::InvalidComputerName, 60, ""},
+    {status::LogFileCorrupt, 65, "LANMAN Audit File"},
+}};
+
+constexpr int os2BoxMessage = 56;     // "Some services not available in OS/2 DOS box"
+constexpr int notLoadedMessage = 57;  // "Shell or Workstation service not loaded"
+constexpr int os2BoxFirstMajor = 10;
+
+}  // namespace
+
+bool isNotStarted(int code) {
+    return code == status::NetworkNotStarted || code == status::WorkstationNotStarted ||
+           code == status::ServiceNotStarted;
+}
+
+namespace {
+
+void reportNotStarted(Run& run) {
+    NetworkState& st = state(run);
+    if (st.quietPresence) {
+        st.quietPresence = false;
+        return;
+    }
+    if (run.commandShortName == "ST") return;
+    const bool os2Box = run.machine.dos().dosVersion().major >= os2BoxFirstMajor;
+    core::report(run, os2Box ? os2BoxMessage : notLoadedMessage);
+}
+
+}  // namespace
+
+void setLastStatus(Run& run, int code) { state(run).lastStatus = code; }
+
+void setQuietPresence(Run& run) { state(run).quietPresence = true; }
+
+bool checkLastStatus(Run& run, std::string_view source, int line) {
+    NetworkState& st = state(run);
+    const int code = st.lastStatus;
+    if (code == status::Success) return true;
+    if (st.silent) {
+        if (isNotStarted(code)) st.quietPresence = false;
+        return false;
+    }
+    if (isNotStarted(code)) {
+        reportNotStarted(run);
+        return false;
+    }
+    for (const StatusRow& row : statusTable) {
+        if (row.status == code) {
+            core::report(run, row.message, row.argument);
+            return false;
+        }
+    }
+    core::reportUnexpectedReturn(run, "LM", code, source, line);
+    return false;
+}
+
+}  // namespace qor::network

@@ -1,0 +1,60 @@
+#include "network/netware.h"
+
+#include "core/run.h"
+#include "identity/identity_state.h"
+#include "status/status_items.h"
+#include "status/status_output.h"
+
+#include <string>
+
+namespace qor::network {
+
+namespace {
+
+constexpr std::size_t objectNameLength = 48;  // the object name of the connection information
+constexpr std::size_t stampLoginLength = 30;
+constexpr std::size_t networkTextLength = 40;
+constexpr std::size_t nodeTextLength = 60;
+
+// The login name as the reply's object name holds it: at most 48 bytes, ended by a zero.
+std::string loginName(const std::string& objectName) {
+    std::string name = objectName.substr(0, objectNameLength);
+    const auto zero = name.find('\0');
+    return zero == std::string::npos ? name : name.substr(0, zero);
+}
+
+}  // namespace
+
+std::uint16_t netwareShellVersion(Run& run) {
+    const auto shell = run.machine.drivers().netware();
+    if (!shell) return 0;
+    return static_cast<std::uint16_t>(((shell->major & 0xFF) << 8) | (shell->minor & 0xFF));
+}
+
+void captureNetWare(Run& run) {
+    const std::uint16_t version = netwareShellVersion(run);
+    if (version == 0) return;
+    const auto shell = run.machine.drivers().netware();
+    const int major = version >> 8, minor = version & 0xFF;
+    const std::string login = loginName(shell->login);
+    const auto& net = shell->network;
+    const auto& node = shell->node;
+
+    // kept first, so that every record of the LAN items carries it in its USERID stamp
+    identity::state(run).netwareLogin = login.substr(0, stampLoginLength);
+    status::addNumberItem(run, 4001, shell->connection & 0xFF);
+    status::addTextItem(run, 4002, login);
+    status::addTextItem(run, 4003,
+                        status::format("%02X%02X%02X%02X ", net[0], net[1], net[2], net[3]).substr(0, networkTextLength));
+    status::addTextItem(run, 4004,
+                        status::format("%2.2X%2.2X%2.2X %2.2X%2.2X%2.2X ", node[0], node[1], node[2], node[3],
+                                       node[4], node[5])
+                            .substr(0, nodeTextLength));
+    status::addNumberItem(run, 4005, major);
+    status::addNumberItem(run, 4006, minor);
+    const std::string versionText = status::format("%d.%02d", major, minor);
+    status::addTextItem(run, 4007, versionText);
+    status::addTextItem(run, 100, "Novell Netware " + versionText);
+}
+
+}  // namespace qor::network

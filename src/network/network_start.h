@@ -1,0 +1,11 @@
+// What the network subsystem does once at the start of a run.
+#pragma once
+
+namespace qor { struct Run; }
+
+namespace qor::network {
+
+// Detects the network type and gives the file scan its servers.
+void startNetwork(Run& run);
+
+}  // namespace qor::network

@@ -1,0 +1,21 @@
+// The SERVERS mode of the file scan: the LAN Manager servers it walks and the drives of
+// their administrative shares.
+#pragma once
+
+#include "inventory/scanner.h"
+
+#include <vector>
+
+namespace qor { struct Run; }
+
+namespace qor::network {
+
+// Each server of the LAN in order, with its drive letters (no floppies; DRIVES and
+// SKIPDRIVES applied). The list ends with the first server that gives no letters, which is
+// kept with empty letters so that the walk ends there. No servers at all: message 48.
+std::vector<inventory::ServerDisks> serversToScan(Run& run);
+
+// Makes serversToScan the scanner's source of servers for this run.
+void installServerSource(Run& run);
+
+}  // namespace qor::network

@@ -1,0 +1,13 @@
+// Banyan Vines: presence, version and its items.
+#pragma once
+
+namespace qor { struct Run; }
+
+namespace qor::network {
+
+bool vinesPresent(Run& run);
+
+// Items 5024 to 5027 and the LAN Summary, when the version word is above 10000.
+void captureVines(Run& run);
+
+}  // namespace qor::network

@@ -1,0 +1,50 @@
+#include "programs/extension_list.h"
+
+#include "core/command_line.h"
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "programs/programs_state.h"
+
+namespace qor::programs {
+
+namespace {
+
+constexpr std::size_t kListLimit = 220;
+constexpr const char* kDefaultList = "#COM##EXE#";
+
+}  // namespace
+
+void prepareExtensionList(Run& run) {
+    ProgramsState& s = state(run);
+    s.extensionsPrepared = true;
+    s.unknownExtensions = core::optionGiven(run, opt::UNKNOWNSW);
+    const std::string value = core::optionValue(run, opt::FINDEXTSVAL);
+    if (value.empty()) {
+        s.extensionList = kDefaultList;
+        return;
+    }
+    if (value.front() == '*') {
+        s.extensionList = "*";
+        return;
+    }
+    s.extensionList.clear();
+    for (const std::string& token : core::splitWords(value, ", \t")) {
+        if (s.extensionList.size() + token.size() + 2 > kListLimit) {
+            core::reportInternalError(run, "programs", __LINE__);
+            throw RunExit{1};
+        }
+        s.extensionList += "#" + token + "#";
+    }
+}
+
+bool listedAsOther(const Run& run, std::string_view name) {
+    const ProgramsState& s = run.subsystem<ProgramsState>();
+    if (!s.unknownExtensions) return false;
+    if (s.extensionList == "*") return true;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    return s.extensionList.find("#" + std::string(name.substr(dot + 1)) + "#") != std::string::npos;
+}
+
+}  // namespace qor::programs

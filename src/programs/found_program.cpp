@@ -1,0 +1,125 @@
+// What the walk does with each file in identification mode: note configuration files,
+// identify the file, and add what qualifies as a found-program entry or record.
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
+#include "inventory/scanner.h"
+#include "output/dataset.h"
+#include "platform/dos_files.h"
+#include "programs/extension_list.h"
+#include "programs/identification.h"
+#include "programs/program_search.h"
+#include "programs/programs_state.h"
+#include "status/config_files.h"
+#include "status/status_items.h"
+#include "status/status_state.h"
+
+#include <cstdio>
+
+namespace qor::programs {
+
+namespace {
+
+constexpr const char* kOther = "!OTHER";
+
+Candidate candidateOf(const platform::FindRecord& file) {
+    Candidate c;
+    c.name = core::upperCase(file.name);
+    c.size = file.size;
+    c.year = 1980 + (file.date >> 9);
+    c.month = (file.date >> 5) & 0x0F;
+    c.day = file.date & 0x1F;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02u:%02u", static_cast<unsigned>(file.time >> 11),
+                  static_cast<unsigned>((file.time >> 5) & 0x3F));
+    c.time = time;
+    return c;
+}
+
+std::string dateText(const Candidate& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", c.year, c.month, c.day);
+    return text;
+}
+
+std::string fullPathOf(char drive, std::string_view directory, const std::string& name) {
+    std::string path(1, drive);
+    path += ':';
+    path += directory;
+    if (path.back() != '\\') path += '\\';
+    return path + name;
+}
+
+bool signatureForm(const Run& run) { return run.subsystem<ProgramsState>().form == Form::Signature; }
+
+Identification identify(Run& run, const Candidate& candidate) {
+    switch (run.subsystem<ProgramsState>().form) {
+        case Form::Signature: return identifyBySignature(run, candidate);
+        case Form::Table: return identifyByTable(run, candidate);
+        case Form::None: break;
+    }
+    return {};
+}
+
+void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
+    if (!core::optionGiven(run, opt::TEXTFILESCAN) || core::optionGiven(run, opt::NOTEXTFILES)) return;
+    if (status::isConfigurationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
+}
+
+std::string itemText(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {
+    if (signatureForm(run))
+        return core::joinFields(run, {fullPath, found.description, std::to_string(c.size), dateText(c), c.time,
+                                      std::to_string(found.productNumber), std::to_string(found.companyNumber),
+                                      found.programType, found.version});
+    if (core::optionGiven(run, opt::PROGINFO))
+        return core::joinFields(run, {fullPath, found.description, std::to_string(c.size), dateText(c), c.time});
+    return core::joinFields(run, {fullPath, found.description});
+}
+
+// The status dataset with the unpacked-field group: one record per program.
+void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {
+    const bool desc = status::descriptionSwitch(run);
+    const int name = desc ? 3 : 2;
+    output::addbasedata(run, 0, static_cast<std::int64_t>(ProgramItem));
+    output::addbasedata(run, 1, found.description);
+    if (desc) output::addbasedata(run, 2, "Program");
+    output::addbasedata(run, name, c.name);
+    output::addbasedata(run, name + 1, static_cast<std::int64_t>(c.size));
+    output::addbasedata(run, name + 2, dateText(c));
+    output::addbasedata(run, name + 3, c.time);
+    output::addbasedata(run, name + 4, static_cast<std::int64_t>(found.productNumber));
+    output::addbasedata(run, name + 5, static_cast<std::int64_t>(found.companyNumber));
+    output::addbasedata(run, name + 8, fullPath);
+    output::addbasedata(run, name + 9, found.version);
+    output::addbasedata(run, name + 10, found.programType);
+    output::writebaserec(run);
+}
+
+}  // namespace
+
+void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file, char drive,
+                     std::string_view directory) {
+    const Candidate candidate = candidateOf(file);
+    const std::string fullPath = fullPathOf(drive, directory, candidate.name);
+    noteConfigurationFile(run, candidate.name, fullPath);
+    Identification found;
+    if (kind == ScanKind::Programs) found = identify(run, candidate);
+    if (!found.matched) {
+        if (!listedAsOther(run, candidate.name)) return;
+        found = Identification{};
+        found.description = kOther;
+    }
+    if (run.statusRun && status::state(run).unpackedLines) {
+        writeUnpackedProgram(run, fullPath, candidate, found);
+        return;
+    }
+    const std::string text = itemText(run, fullPath, candidate, found);
+    if (core::debugLetter(run, 'Z')) core::writeTraceLine(run, text);
+    if (run.statusRun)
+        status::addItem(run, ProgramItem, 0, text);
+    else
+        state(run).found.push_back(text);  // the report writes them when the walk is done
+}
+
+}  // namespace qor::programs

@@ -1,0 +1,107 @@
+#include "programs/program_report.h"
+
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/screen_output.h"
+#include "core/text_utils.h"
+#include "output/dataset.h"
+#include "programs/programs_state.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace qor::programs {
+
+namespace {
+
+constexpr const char* kTitle = "INVENTORY OF PROGRAMS FOUND ON SELECTED DRIVES/DIRECTORIES";
+constexpr std::size_t kDescriptionColumn = 35;
+constexpr int kNotifyEvery = 25;
+
+// Positions of the program record (dataset kind 1).
+enum Field { ProgNo, ProgName, FileName, Drive, Path, Size, Date, Time };
+
+struct FoundProgram {
+    std::string fullPath, description, size, date, time;
+    std::string drive, directory, fileName;
+};
+
+FoundProgram split(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() < 5) {
+        const std::size_t end = text.find('^', start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    parts.resize(5);
+    FoundProgram p{parts[0], parts[1], parts[2], parts[3], parts[4], {}, {}, {}};
+    const std::size_t colon = p.fullPath.find(':');
+    const std::size_t slash = p.fullPath.rfind('\\');
+    p.drive = colon == std::string::npos ? "" : p.fullPath.substr(0, colon + 1);
+    const std::size_t dirStart = colon == std::string::npos ? 0 : colon + 1;
+    if (slash != std::string::npos && slash >= dirStart) {
+        p.directory = p.fullPath.substr(dirStart, slash + 1 - dirStart);
+        p.fileName = p.fullPath.substr(slash + 1);
+    } else {
+        p.fileName = p.fullPath.substr(dirStart);
+    }
+    return p;
+}
+
+void line(Run& run, const std::string& text) {
+    run.machine.console().out(text);
+    core::pagingNewline(run);
+}
+
+void printLine(Run& run, int number, const FoundProgram& p) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%3d. ", number);
+    if (p.description.size() < 45 && p.fullPath.size() < 33) {
+        const char fill = core::optionGiven(run, opt::NODOTS) ? ' ' : '.';
+        const std::size_t dots = p.description.size() < kDescriptionColumn ? kDescriptionColumn - p.description.size() : 0;
+        line(run, head + p.description + " " + std::string(dots, fill) + " " + p.fullPath);
+    } else {
+        line(run, head + p.description + "\n            " + p.fullPath);
+    }
+}
+
+bool writeRecord(Run& run, const FoundProgram& p) {
+    output::addbasedata(run, ProgNo, std::int64_t{0});
+    output::addbasedata(run, ProgName, p.description);
+    output::addbasedata(run, FileName, p.fileName);
+    output::addbasedata(run, Drive, p.drive);
+    output::addbasedata(run, Path, p.directory);
+    if (core::optionGiven(run, opt::PROGINFO)) {
+        output::addbasedata(run, Size, static_cast<std::int64_t>(std::strtoull(p.size.c_str(), nullptr, 10)));
+        output::addbasedata(run, Date, p.date);
+        output::addbasedata(run, Time, p.time);
+    }
+    return output::writebaserec(run);
+}
+
+bool processingShown(const Run& run) {
+    return !core::optionGiven(run, opt::QUIET) && !core::containsLetter(core::optionValue(run, opt::NOMSG), 'O');
+}
+
+}  // namespace
+
+void writeProgramReport(Run& run) {
+    core::reportHeader(run, kTitle);
+    int number = 0;
+    for (const std::string& text : state(run).found) {
+        const FoundProgram p = split(text);
+        ++number;
+        if (!run.output.open) {
+            printLine(run, number, p);
+            continue;
+        }
+        if (number == 1 && processingShown(run)) core::showLine(run, "Processing output");
+        if (!writeRecord(run, p)) return;
+        if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::RECSNOTIFY)) run.machine.console().err(".");
+    }
+}
+
+}  // namespace qor::programs

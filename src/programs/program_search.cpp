@@ -1,0 +1,40 @@
+#include "programs/program_search.h"
+
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "inventory/inventory_state.h"
+#include "inventory/scanner.h"
+#include "programs/extension_list.h"
+#include "programs/program_report.h"
+#include "programs/programs_state.h"
+
+namespace qor::programs {
+
+ProgramsState& state(Run& run) { return run.subsystem<ProgramsState>(); }
+
+void stopScan(Run& run) { inventory::state(run).breakFlag = true; }
+
+void runProgramSearch(Run& run, SearchSteps steps) {
+    if (!loadSignatureDatabase(run)) return;
+    ProgramsState& s = state(run);
+    if (s.recordsAvailable == 0 && !core::optionGiven(run, opt::FINDEXTS)) {
+        core::report(run, 67);
+        releaseSignatureDatabase(run);
+        return;
+    }
+    if (core::optionGiven(run, opt::FINDEXTS) || core::optionGiven(run, opt::UNKNOWNSW)) prepareExtensionList(run);
+    inventory::ScanRequest request;
+    request.kind = inventory::CommandKind::Programs;
+    request.onFile = [](Run& r, const inventory::FoundFile& file) {
+        handleFoundFile(r, ScanKind::Programs, file.record, file.directory.drive, file.directory.path);
+    };
+    inventory::scan(run, request);
+    if (steps.report) writeProgramReport(run);
+    if (steps.release) {
+        inventory::releaseDirectoryQueue(run);
+        releaseSignatureDatabase(run);
+    }
+}
+
+}  // namespace qor::programs

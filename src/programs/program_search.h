@@ -1,0 +1,31 @@
+// The program search: the walk of the selected drives with every file offered to program
+// identification, each identified program (and each listed unidentified file) becoming a
+// found-program entry, status item 33.
+#pragma once
+
+#include <string_view>
+
+namespace qor { struct Run; }
+namespace qor::platform { struct FindRecord; }
+
+namespace qor::programs {
+
+inline constexpr int ProgramItem = 33;
+
+enum class ScanKind { FindExtensions = 1, Programs = 2 };
+
+struct SearchSteps {
+    bool report = false;   // the report (or the records) when the walk is done
+    bool release = false;  // the directory queue and the loaded databases afterwards
+};
+
+void runProgramSearch(Run& run, SearchSteps steps);
+
+// The per-file work of the walk: `directory` is the node's path ("\" for the root).
+void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file, char drive,
+                     std::string_view directory);
+
+// Tells the walk to stop (PROGSLIMIT exceeded).
+void stopScan(Run& run);
+
+}  // namespace qor::programs

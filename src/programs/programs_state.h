@@ -1,0 +1,48 @@
+// What the program search keeps for the run: the loaded databases, the identification
+// settings fixed at first use, the extension list and the found programs of the PROGRAMS
+// and FINDEXES commands.
+#pragma once
+
+#include "programs/program_table.h"
+#include "programs/signature_database.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qor { struct Run; }
+
+namespace qor::programs {
+
+enum class Form { None, Signature, Table };
+
+struct MethodSettings {
+    bool fixed = false;
+    std::string globalMethod;  // at most 10 characters, upper case
+    bool override = false;     // O: the global method for every record
+    int traceLevel = 0;        // 2 with DEBUG 4, 1 with DEBUG 3
+};
+
+struct ProgramsState {
+    Form form = Form::None;
+    std::vector<SignatureDatabase> databases;  // in the order of their numbers
+    ProgramTable table;
+    std::int64_t recordsAvailable = 0;
+
+    MethodSettings method;
+    bool limitRead = false;
+    std::int64_t limit = 30000;
+    std::int64_t identified = 0;
+
+    bool extensionsPrepared = false;
+    bool unknownExtensions = false;  // UNKNOWNSW
+    std::string extensionList;       // "*" or "#COM##EXE#"
+
+    // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
+    // STATUS they are status items).
+    std::vector<std::string> found;
+};
+
+ProgramsState& state(Run& run);
+
+}  // namespace qor::programs
