@@ -7,7 +7,9 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "inventory/file_commands.h"
 #include "output/dataset.h"
+#include "status/disk_space.h"
 #include "status/status_command.h"
 
 #include <array>
@@ -29,15 +31,15 @@ constexpr std::array<CommandRow, 22> rows{{
     {"TESTLOC", "", status::testLocCommand, 0},
     {"TESTEQ", "", status::testEqCommand, 0},
     {"REPEAT", "RPT", repeatCommand, 0},
-    {"DISKSPACE", "DS", notImplementedCommand, 6},
-    {"SHOWSIZES", "SHOWSIZES", notImplementedCommand, 0},
+    {"DISKSPACE", "DS", status::diskSpaceCommand, 6},
+    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, 0},
     {"PROGRAMS", "PRO", notImplementedCommand, 1},
     {"FINDEXES", "", notImplementedCommand, 1},
-    {"FILES", "FI", notImplementedCommand, 4},
-    {"WHERE", "WH", notImplementedCommand, 4},
-    {"BAKS", "BK", notImplementedCommand, 0},
-    {"ANALDISK", "AD", notImplementedCommand, 0},
-    {"DESTROY", "DESTROY", notImplementedCommand, 0},
+    {"FILES", "FI", inventory::filesCommand, 4},
+    {"WHERE", "WH", inventory::whereCommand, 4},
+    {"BAKS", "BK", inventory::baksCommand, 0},
+    {"ANALDISK", "AD", inventory::analDiskCommand, 0},
+    {"DESTROY", "DESTROY", inventory::destroyCommand, 0},
     {"CHANGEDIR", "CD", changeDirCommand, 0},
     {"STATUS", "ST", status::statusCommand, 7},
     {"RESET", "RE", status::resetCommand, 0},

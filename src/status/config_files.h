@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qor { struct Run; }
 
@@ -11,5 +12,10 @@ namespace qor::status {
 // character, name, join character, line); under UNPACKFIELDS one record per line with the
 // file's name and directory in their own fields. False when the file cannot be opened.
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode);
+
+// True for the name of one of the LAN and Windows configuration files the INI request type
+// captures (LANMAN.INI, WIN.INI, ... PROGMAN.INI), in any case: the program search notes such
+// files for TEXTFILESCAN (inventory::noteConfigurationFile).
+bool isApplicationFileName(std::string_view name);
 
 }  // namespace qor::status

@@ -1,6 +1,7 @@
 #include "status/request_types.h"
 
 #include "status/captures.h"
+#include "status/disk_space.h"
 #include "status/virus_scan.h"
 
 #include <array>
@@ -22,7 +23,7 @@ const std::array<RequestType, 16> kTypes{{
     {6, "PRO", 'P', 50, captureNothing, "Program", 0},
     {14, "LAN", 'L', 90, captureNothing, "LAN", 0},
     {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
-    {10, "DSK", 'D', 100, captureNothing, "Drive", 0},
+    {10, "DSK", 'D', 100, captureDiskSpace, "Drive", 0},
     {11, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},
     {12, "INI", 'W', 120, captureApplicationFiles, "Application Configuration File", 0},
     {13, "SUB", 'S', 130, captureDosExtensions, "DOS Extensions", 0},

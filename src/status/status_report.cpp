@@ -4,6 +4,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "status/disk_space.h"
 #include "status/item_table.h"
 #include "status/request_types.h"
 #include "status/status_items.h"
@@ -97,8 +98,8 @@ struct Printer {
                 return plain(row, item);
             case Mca: return mca(item);
             case Environment:
-            case DosExtensions:
-            case Drive: return line(item.text);
+            case DosExtensions: return line(item.text);
+            case Drive: return line(diskLineOfItem(item.text));
             case SystemFile:
             case ApplicationFile: return fileLineItem(item);
             case Program: return program(item);

@@ -50,6 +50,8 @@ const std::string kMemoryNoHw = heading("MEMORY INFORMATION") + numberLine("Exte
                                 numberLine("DOS memory total", 640) + "\n";
 const std::string kMouse = heading("MOUSE INFORMATION") + textLine("Mouse type", "Bus") +
                            textLine("Mouse version", "8.20") + numberLine("Mouse IRQ", 5) + "\n";
+const std::string kDrive = heading("DRIVE INFORMATION") +
+                           "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n";
 const std::string kConfig = heading("SYSTEM CONFIGURATION FILE INFORMATION") +
                             "\n******** [ CONFIG.SYS File ] ********\n   1. FILES=30 \n\n";
 const std::string kExtensions = heading("DOS EXTENSIONS INFORMATION") + "SHARE\nAPPEND.EXE\n\n";
@@ -60,11 +62,11 @@ TEST(StatusEndToEnd, WholeReportsUnderOptions) {
         std::string report;
     };
     const Case cases[] = {
-        {"", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kConfig + kExtensions},
-        {"/NOHW", mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kConfig + kExtensions},
-        {"/NOHW=C", mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kConfig + kExtensions},
-        {"/SKIPLAN", mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kConfig + kExtensions},
-        {"/QUICKSTATUS", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kExtensions},
+        {"", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
+        {"/NOHW", mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
+        {"/NOHW=C", mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
+        {"/SKIPLAN", mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
+        {"/QUICKSTATUS", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kExtensions},
     };
     Pc pc;
     RunResult frame = pc.qor({"RESET"});
@@ -125,7 +127,8 @@ const std::vector<std::string> kRecords{
     "22|1|Printer ports", "21|2|Serial ports", "23|2|Floppy drives", "19|01FC|PC Model code",
     "20|PC-AT 3x9 or clone|PC Model name", "24|1|DOS Verify flag", "25|ABC|Local drives", "62|FG|Remote drives",
     "26|DOS  6.20|OS version", "27|01/10/92|Bios date", "17|386|Processor", "61|ISA|Bus type",
-    "101|PC42|Machine Name", "28|ANN|User Name", "29|PC42|Computer ID", "50|^CONFIG.SYS File|CONFIG.SYS Line",
+    "101|PC42|Machine Name", "28|ANN|User Name", "29|PC42|Computer ID", "35|3^41943040^10000000^31943040|Disk Info",
+    "50|^CONFIG.SYS File|CONFIG.SYS Line",
     "50|C:\\^CONFIG.SYS^FILES=30|CONFIG.SYS Line", "3001|SHARE|DOS Extensions", "3001|APPEND.EXE|DOS Extensions",
     "1001|Unknown|Floppy 1", "1002|3.5 1.44M|Floppy 2", "1003|47|Hard drive 1 type", "1005|640|Base Memory",
     "1006|3072|Expanded Memory",

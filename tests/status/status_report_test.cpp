@@ -38,6 +38,8 @@ TEST(StatusReport, WholeReportOfADos620Pc) {
         numberLine("Extended memory", 3072) + numberLine("DOS memory total", 640) + "\n" +
         heading("MOUSE INFORMATION") +
         textLine("Mouse type", "Bus") + textLine("Mouse version", "8.20") + numberLine("Mouse IRQ", 5) + "\n" +
+        heading("DRIVE INFORMATION") +
+        "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n" +
         heading("SYSTEM CONFIGURATION FILE INFORMATION") +
         "\n******** [ CONFIG.SYS File ] ********\n" + "   1. FILES=30 \n" + "   2. BUFFERS=20 \n" + "\n" +
         heading("DOS EXTENSIONS INFORMATION") + "SHARE\n" + "APPEND.EXE\n" + "\n";

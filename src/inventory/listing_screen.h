@@ -1,0 +1,16 @@
+// Where the listing writes: report text to standard output (line ends through the paging
+// newline), the progress line to the terminal's stream.
+#pragma once
+
+#include <string_view>
+
+namespace qor { struct Run; }
+
+namespace qor::inventory {
+
+void writeOut(Run& run, std::string_view text);
+void newlines(Run& run, int count);
+// Standard output when it is a terminal, standard error otherwise.
+void writeProgress(Run& run, std::string_view text);
+
+}  // namespace qor::inventory
