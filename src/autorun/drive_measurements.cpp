@@ -1,6 +1,7 @@
 #include "autorun/drive_measurements.h"
 
 #include "core/run.h"
+#include "status/disk_space.h"
 #include "status/drives.h"
 
 #include <algorithm>
@@ -33,9 +34,9 @@ DriveMeasurements measureDrives(Run& run) {
         if (letter == 'A' || letter == 'B') continue;
         // The free-space service answers a network drive within its time limit or counts it
         // as not ready, so that an unattended run never hangs on a dead mount.
-        const auto space = run.machine.files().freeSpace(letter);
-        if (!space) continue;
-        measured.freeBytes[position] = space->free;
+        status::DriveMeasurement drive;
+        if (status::measureDrive(run, letter - 'A' + 1, drive) != 0) continue;
+        measured.freeBytes[position] = drive.free;
         measured.rootDirectories[position] = countRootDirectories(run, letter);
     }
     return measured;
