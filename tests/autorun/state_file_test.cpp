@@ -136,3 +136,20 @@ TEST(StateFile, AnUnwritableDirectoryLeavesTheOldFileAndReportsTheFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StateFile, ASaveThatCannotOpenItsFileIsAnInternalErrorAndWritesNothing) {
+    autoruntest::AutoPc pc;
+    // No drive Q: the record is not available, so AUTO runs, and its save cannot open a file.
+    EXPECT_TRUE(pc.autoRuns({"/AUTORUNFILE=Q:\\QORAUTO.DAT"}));
+    EXPECT_NE(pc.last.err.find("ERROR 25"), std::string::npos) << pc.last.err;
+    EXPECT_NE(pc.last.err.find("auto"), std::string::npos) << pc.last.err;
+    EXPECT_FALSE(std::filesystem::exists(pc.stateFile()));
+    // AUTORUNFILE names where the record lives.
+    EXPECT_TRUE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
+    EXPECT_EQ(qortest::readFile(pc.dir / "d/STATE.DAT").substr(0, 2), "\x34\x05");
+    EXPECT_FALSE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
+}
+
+}  // namespace
