@@ -86,6 +86,17 @@ TEST(AutoDecision, EachConditionSeesItsOwnChange) {
     }
 }
 
+TEST(AutoDecision, DebugATracesAChangedEquipment) {
+    AutoPc pc;
+    ASSERT_TRUE(pc.autoRuns());
+    pc.date = "1993-03-02";
+    EXPECT_FALSE(pc.autoRuns({"/DEBUG=A"}));
+    EXPECT_EQ(pc.last.err.find("Autorec changed"), std::string::npos) << pc.last.err;
+    pc.equipment = "8443";
+    EXPECT_TRUE(pc.autoRuns({"/DEBUG=A"}));
+    EXPECT_NE(pc.last.err.find(" >>  Autorec changed:  biosdata\n"), std::string::npos) << pc.last.err;
+}
+
 TEST(AutoDecision, AutospaceCountsThousandsAndEqualDoesNotRun) {
     AutoPc pc;
     ASSERT_TRUE(pc.autoRuns());
