@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include "autorun/ask_command.h"
+#include "autorun/auto_command.h"
 #include "app/control_commands.h"
 #include "core/messages.h"
 #include "core/option_table.h"
@@ -45,7 +46,7 @@ constexpr std::array<CommandRow, 22> rows{{
     {"STATUS", "ST", status::statusCommand, 7},
     {"RESET", "RE", status::resetCommand, 0},
     {"MAKESHELL", "SHELL", makeShellCommand, 0},
-    {"AUTO", "AU", notImplementedCommand, 7},
+    {"AUTO", "AU", autorun::autoCommand, 7},
     {"ASK", "ASK", autorun::askCommand, 0},
     {"RUN", "RUN", runCommand, 0},
 }};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qor { struct Run; }
 
@@ -27,6 +28,7 @@ struct IdentityState {
 
     // The autorun state record (it holds the saved ID record at byte 416).
     std::array<std::uint8_t, StateRecordSize> stateRecord{};
+    std::vector<std::uint8_t> stateExtension;  // the bytes after the record, kept as read
     bool stateRecordRead = false;
     bool autorunDecisionStarted = false;
 };

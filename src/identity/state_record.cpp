@@ -6,7 +6,7 @@
 #include "core/run.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <vector>
 
 namespace qor::identity {
@@ -14,8 +14,13 @@ namespace qor::identity {
 namespace {
 
 constexpr std::uint16_t kRecordSize = 1332;
+constexpr std::uint8_t kNormalAttributes = 0x00;
+constexpr std::uint8_t kHiddenAttributes = 0x07;  // read-only, hidden, system
+constexpr int kReadErrorMessage = 19;
+// A damaged file is never read further than a few records' worth.
+constexpr std::size_t kReadLimit = 4 * StateRecordSize;
+constexpr std::size_t kExtensionLimit = StateRecordSize;
 
-// The file's bytes with every 0Dh 0Ah pair read as 0Ah.
 std::vector<std::uint8_t> fromTextMode(const std::vector<std::uint8_t>& raw) {
     std::vector<std::uint8_t> out;
     out.reserve(raw.size());
@@ -26,28 +31,39 @@ std::vector<std::uint8_t> fromTextMode(const std::vector<std::uint8_t>& raw) {
     return out;
 }
 
-std::vector<std::uint8_t> toTextMode(const std::array<std::uint8_t, StateRecordSize>& record) {
-    std::vector<std::uint8_t> out;
-    out.reserve(record.size() + 64);
-    for (std::uint8_t b : record) {
-        if (b == 0x0A) out.push_back(0x0D);
-        out.push_back(b);
+void appendTextMode(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == 0x0A) out.push_back(0x0D);
+        out.push_back(bytes[i]);
     }
-    return out;
 }
 
 void printAutoflError(Run& run, const char* what) { run.machine.console().out("\n" + std::string(what) + " on autofl\n\n"); }
 
-std::vector<std::uint8_t> readAll(platform::File& file) {
-    std::vector<std::uint8_t> raw;
+// The file's bytes; the error number of a read that failed, 0 when all went well.
+struct RawRead {
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+};
+
+RawRead readAll(platform::File& file) {
+    RawRead raw;
     std::uint8_t buffer[4096];
-    // The record is small: never read more than a few records' worth of a damaged file.
-    while (raw.size() < 4 * StateRecordSize) {
+    while (raw.bytes.size() < kReadLimit) {
         std::int64_t got = file.read(buffer, sizeof buffer);
+        if (got < 0) raw.error = errno ? errno : EIO;
         if (got <= 0) break;
-        raw.insert(raw.end(), buffer, buffer + got);
+        raw.bytes.insert(raw.bytes.end(), buffer, buffer + got);
     }
     return raw;
+}
+
+// Step one of opening the file in either mode: a name, and an existing file's attributes
+// set to normal. False when either fails.
+bool prepareStateFile(Run& run, const std::string& name) {
+    if (name.empty()) return false;
+    auto& files = run.machine.files();
+    return !files.attributes(name) || files.setAttributes(name, kNormalAttributes);
 }
 
 // The temporary file beside the state file: the same name with the extension $$$.
@@ -55,6 +71,35 @@ std::string temporaryName(const std::string& path) {
     std::size_t slash = path.find_last_of("\\:");
     std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
     return (dot == std::string::npos ? path : path.substr(0, dot)) + ".$$$";
+}
+
+std::vector<std::uint8_t> fileBytes(const IdentityState& st) {
+    std::vector<std::uint8_t> out;
+    out.reserve(2 * (st.stateRecord.size() + st.stateExtension.size()));
+    appendTextMode(out, st.stateRecord.data(), st.stateRecord.size());
+    appendTextMode(out, st.stateExtension.data(), st.stateExtension.size());
+    return out;
+}
+
+// Writes the bytes to the temporary file and puts it in the old file's place; on any failure
+// the temporary file goes and the old file stays as it was.
+StateSave replaceStateFile(Run& run, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    auto& files = run.machine.files();
+    const std::string temporary = temporaryName(files.fullPath(name));
+    auto file = files.open(temporary, platform::OpenMode::Create);
+    if (!file) return StateSave::NotOpened;
+    if (!file->write(bytes.data(), bytes.size()) || !file->flush()) {
+        file->close();
+        files.remove(temporary);
+        printAutoflError(run, "Fwrite error");
+        return StateSave::NotWritten;
+    }
+    if (!file->close() || !files.rename(temporary, name)) {
+        files.remove(temporary);
+        printAutoflError(run, "Fileclose error");
+        return StateSave::NotWritten;
+    }
+    return StateSave::Saved;
 }
 
 }  // namespace
@@ -67,64 +112,46 @@ std::string stateFileName(Run& run) {
 bool readStateRecord(Run& run) {
     auto& st = state(run);
     if (st.stateRecordRead) return true;
-    std::string name = stateFileName(run);
-    if (name.empty()) return false;
+    const std::string name = stateFileName(run);
     auto& files = run.machine.files();
-    if (!files.attributes(name)) return false;
-    if (!files.setAttributes(name, 0)) return false;
+    if (name.empty() || !files.attributes(name) || !prepareStateFile(run, name)) return false;
     auto file = files.open(name, platform::OpenMode::Read);
     if (!file) return false;
-    std::vector<std::uint8_t> record = fromTextMode(readAll(*file));
+    RawRead raw = readAll(*file);
     file->close();
-    if (record.size() < 2) {
+    std::vector<std::uint8_t> bytes = fromTextMode(raw.bytes);
+    if (bytes.size() < 2) {
         printAutoflError(run, "Fread error");
         return false;
     }
-    if ((record[0] | record[1] << 8) != kRecordSize) return false;
-    if (record.size() < StateRecordSize) {  // a truncated record is no record
+    if (raw.error != 0) {
+        core::report(run, kReadErrorMessage, "fread autofl, " + core::lastErrorText(raw.error));
+        throw RunExit{raw.error};
+    }
+    if ((bytes[0] | bytes[1] << 8) != kRecordSize) return false;
+    if (bytes.size() < StateRecordSize) {  // a truncated record is no record
         printAutoflError(run, "Fread error");
         return false;
     }
-    std::copy_n(record.begin(), StateRecordSize, st.stateRecord.begin());
+    std::copy_n(bytes.begin(), StateRecordSize, st.stateRecord.begin());
+    const std::size_t extra = std::min(bytes.size() - StateRecordSize, kExtensionLimit);
+    st.stateExtension.assign(bytes.begin() + StateRecordSize, bytes.begin() + StateRecordSize + extra);
     st.stateRecordRead = true;
     return true;
 }
 
-bool writeStateRecord(Run& run) {
+StateSave saveStateRecord(Run& run) {
     auto& st = state(run);
-    std::string name = stateFileName(run);
-    if (name.empty()) return false;
-    auto& files = run.machine.files();
-    if (files.attributes(name) && !files.setAttributes(name, 0)) return false;
+    const std::string name = stateFileName(run);
+    if (!prepareStateFile(run, name)) return StateSave::NotOpened;
     st.stateRecord[0] = kRecordSize & 0xFF;
     st.stateRecord[1] = kRecordSize >> 8;
-    std::string temporary = temporaryName(files.fullPath(name));
-    auto file = files.open(temporary, platform::OpenMode::Create);
-    if (!file) return false;
-    std::vector<std::uint8_t> bytes = toTextMode(st.stateRecord);
-    if (!file->write(bytes.data(), bytes.size()) || !file->flush()) {
-        file->close();
-        files.remove(temporary);
-        printAutoflError(run, "Fwrite error");
-        return false;
-    }
-    if (!file->close()) {
-        files.remove(temporary);
-        printAutoflError(run, "Fileclose error");
-        return false;
-    }
-    if (!files.rename(temporary, name)) {
-        // Renaming over an existing file is refused where the file system follows DOS.
-        if (!files.remove(name) || !files.rename(temporary, name)) {
-            files.remove(temporary);
-            printAutoflError(run, "Fileclose error");
-            return false;
-        }
-    }
-    if (core::optionGiven(run, opt::HIDE) && !files.setAttributes(name, 0x07))
+    const StateSave saved = replaceStateFile(run, name, fileBytes(st));
+    if (saved != StateSave::Saved) return saved;
+    if (core::optionGiven(run, opt::HIDE) && !run.machine.files().setAttributes(name, kHiddenAttributes))
         core::reportInternalError(run, "auto", __LINE__);
     st.stateRecordRead = true;
-    return true;
+    return StateSave::Saved;
 }
 
 IdRecord savedIdRecord(const Run& run) {

@@ -1,5 +1,6 @@
 #include "output/post_output.h"
 
+#include "core/command_runner.h"
 #include "core/option_table.h"
 #include "core/run.h"
 
@@ -32,8 +33,8 @@ void runPostOutputCommands(Run& run) {
     if (!zip && !viewer) return;
     // The command interpreter runs on the host, so it is handed the host's name of the file.
     const std::string file = run.machine.files().hostPath(run.output.path).value_or(run.output.path);
-    if (zip) run.machine.interpreter().runCommand(archiveCommand(run, file));
-    if (viewer) run.machine.interpreter().runCommand(viewerCommand(run, file));
+    if (zip) core::runDosCommand(run, archiveCommand(run, file));
+    if (viewer) core::runDosCommand(run, viewerCommand(run, file));
 }
 
 }  // namespace qor::output

@@ -4,6 +4,7 @@
 #include "status/captures.h"
 #include "status/disk_space.h"
 #include "programs/programs_command.h"
+#include "status/virus_scan.h"
 
 #include <array>
 #include <cctype>
@@ -29,7 +30,7 @@ const std::array<RequestType, 16> kTypes{{
     {12, "INI", 'W', 120, captureApplicationFiles, "Application Configuration File", 0},
     {13, "SUB", 'S', 130, captureDosExtensions, "DOS Extensions", 0},
     {15, "CMO", 'C', 25, captureCmos, "CMOS", 0},
-    {16, "VIR", 'U', 6, captureNothing, "Virus", 0},
+    {16, "VIR", 'U', 6, captureVirusScan, "Virus", 0},
     {17, "TSR", 'R', 140, captureNothing, "TSR", 0},
 }};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -90,13 +91,21 @@ TEST(RunFlow, UnknownCommandEndsWithMessage11) {
     EXPECT_NE(r.err.find(endLine), std::string::npos) << "every end goes through the exit path: " << r.err;
 }
 
-TEST(RunFlow, AutoShowsNeitherBannerNorTheEndLine) {
+TEST(RunFlow, AutoShowsTheBannerOnlyFromItsCommandAndNoEndLine) {
+    // A simulated PC, so that the autorun's state file lands in the test's folder.
     Folder f;
-    RunResult r = f.run({"auto", "/BANNER=SITE"});
-    EXPECT_EQ(r.err.find("NETWORK INVENTORY"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("SITE"), std::string::npos) << r.err;
+    std::filesystem::create_directories(f.dir / "c");
+    qortest::writeFile(f.dir / "pc.ini", "[machine]\nbase = bare\n[drives]\nC = c\n");
+    RunResult r = f.run({"auto", "/BANNER=SITE", "/NOSUCH"}, {{"QORMACHINE", (f.dir / "pc.ini").string()}});
+    // The option error comes from the start-up, the banner only later from AUTO itself.
+    const auto optionError = r.err.find("'NOSUCH' is an invalid option");
+    ASSERT_NE(optionError, std::string::npos) << r.err;
+    for (const char* banner : {"NETWORK INVENTORY", "SITE"}) {
+        const auto at = r.err.find(banner);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_GT(at, optionError) << r.err;
+    }
     EXPECT_EQ(r.err.find("End of program run."), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("NETWORK INVENTORY"), std::string::npos) << r.out;
 }
 
 TEST(RunFlow, QorHelloReplacesBothBannersAndIsNeverCopied) {
