@@ -5,6 +5,7 @@
 #include "core/command_line.h"
 #include "app/command_table.h"
 #include "app/exit_handler.h"
+#include "app/help.h"
 #include "core/ini_files.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -110,6 +111,7 @@ int runProgram(platform::Machine& machine, int argc, char** argv) {
     Run run(machine);
     run.programPath = argc > 0 && argv[0] ? argv[0] : "";
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (answerHelpWord(machine.console(), arguments)) return 0;
 
     // QOROPT is read before the exit path exists; a run that ends there ends plainly.
     try {

@@ -1,0 +1,129 @@
+#include "app/help.h"
+
+#include "app/command_help.h"
+#include "app/command_table.h"
+#include "app/option_forms.h"
+#include "app/version.h"
+#include "core/option_codes.h"
+#include "core/option_table.h"
+#include "platform/machine.h"
+
+#include <array>
+#include <string_view>
+
+namespace qor::app {
+
+namespace {
+
+struct WordRow {
+    std::string_view word;
+    HelpWord meaning;
+};
+
+constexpr std::array<WordRow, 4> helpWords{{
+    {"--help", HelpWord::Usage},
+    {"-h", HelpWord::Usage},
+    {"/?", HelpWord::Usage},
+    {"--version", HelpWord::Version},
+}};
+
+// The options a first-time user needs, in the order the usage lists them.
+constexpr std::array<int, 16> mostUsedOptions{
+    opt::FILETYPE, opt::OUTDIR,   opt::FILENAME, opt::APPEND, opt::OVERWRITE, opt::TIMESTAMP,
+    opt::ID,       opt::DRIVES,   opt::NOHW,     opt::QUIET,  opt::BATCH,     opt::ASK,
+    opt::NOSTATUS, opt::ONERROR,  opt::DEBUG,    opt::SAVEFILE,
+};
+
+const char* const usageHead =
+    "Usage: qor COMMAND [ARGUMENT...] [/OPTION[=VALUE]...]\n"
+    "       qor --help | -h | /?      this text\n"
+    "       qor --version             the program's version\n"
+    "\n"
+    "qor takes the inventory of this machine, one command per run: a report on standard\n"
+    "output, or records in one output file when /FILETYPE is given. Command words and\n"
+    "option names may be typed in any case. Options are /NAME, /NAME=VALUE or /NAME:VALUE\n"
+    "(or -NAME ...) after the command word; a name may be the option's abbreviation.\n";
+
+const char* const usageTail =
+    "\n"
+    "Options are read from, later ones winning: QOROPT; X:\\QOR\\QOR.INI on the first network\n"
+    "drive that has one; QOR.INI in the current directory or along PATH; QOR; the command line.\n"
+    "\n"
+    "Environment:\n"
+    "  QOROPT       switch names, set before everything else\n"
+    "  QOR          options and arguments, read as on the command line\n"
+    "  QORINI       NONE: no INI file; NOLAN: no network drive; <PATH: that file first\n"
+    "  QORMACHINE   a machine profile: inventory the simulated PC it describes\n"
+    "  QORCDFILE    MOVEME and CHANGEDIR write the directory to change to into this file\n"
+    "\n"
+    "Exit codes:\n"
+    "  0            normal end, also after messages that let the run continue\n"
+    "  1            fatal message, user break, out of memory, bad machine profile\n"
+    "  N            the number of the message, with /ONERROR=E\n"
+    "  errno        a failed read of the autorun state file\n"
+    "\n"
+    "Every command and option: man qor. The user guide: /usr/share/doc/qor/guide.md.\n";
+
+std::string padded(std::string text, std::size_t width) {
+    text.append(text.size() < width ? width - text.size() : 1, ' ');
+    return text;
+}
+
+std::string commandLines() {
+    std::string text = "\nCommands (word, alias):\n";
+    for (const CommandHelp& help : commandHelp()) {
+        std::string words = help.name;
+        const CommandRow* row = findCommand(help.name);
+        if (row && *row->alias && std::string_view(row->alias) != help.name) words += std::string(", ") + row->alias;
+        if (*help.arguments) words += std::string(" ") + help.arguments;
+        text += "  " + padded(words, 30) + help.meaning + "\n";
+    }
+    return text;
+}
+
+const core::OptionDef* optionOf(int code) {
+    for (const core::OptionDef& option : core::optionDefinitions())
+        if (option.code == code) return &option;
+    return nullptr;
+}
+
+std::string optionLines() {
+    std::string text = "\nMost used options (abbreviation):\n";
+    for (int code : mostUsedOptions) {
+        const core::OptionDef* option = optionOf(code);
+        if (!option) continue;
+        std::string form = optionForm(*option);
+        if (hasOwnAbbreviation(*option)) form += std::string(" (") + option->abbreviation + ")";
+        text += "  " + padded(form, 30) + option->meaning + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+HelpWord helpWordOf(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return HelpWord::None;
+    for (const WordRow& row : helpWords)
+        if (arguments.front() == row.word) return row.meaning;
+    return HelpWord::None;
+}
+
+std::string usageText() { return usageHead + commandLines() + optionLines() + usageTail; }
+
+std::string versionText() { return std::string("qor ") + ProgramVersion + "\nbuild " + buildVersion() + "\n"; }
+
+bool answerHelpWord(platform::Console& console, const std::vector<std::string>& arguments) {
+    switch (helpWordOf(arguments)) {
+    case HelpWord::Usage:
+        console.out(usageText());
+        return true;
+    case HelpWord::Version:
+        console.out(versionText());
+        return true;
+    case HelpWord::None:
+        break;
+    }
+    return false;
+}
+
+}  // namespace qor::app
