@@ -1,11 +1,16 @@
 # make run:  install what is missing, build, run `qor STATUS` on this machine
 # make test: install what is missing, build, run every test
-PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs and completion
+# make deb: the Debian package qor_<version>_<arch>.deb in this directory
+# make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
+PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl \
+	man-db dpkg-dev file
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-sanitize bench clean
+.PHONY: deps build run test test-sanitize bench install deb package-check clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -29,6 +34,17 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: build
+	rm -rf $(BUILD)/package qor_*.deb
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/package/qor_*.deb .
+
+package-check: deb
+	tools/check-package qor_*.deb
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done
