@@ -7,6 +7,7 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 #include "output/dataset.h"
+#include "output/field_table.h"
 #include "status/status_command.h"
 
 #include <array>
@@ -17,9 +18,6 @@ namespace qor::app {
 using namespace qor::core;
 
 namespace {
-
-constexpr int batchKind = 9;
-constexpr int batchOutputType = 5;
 
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, 0},
@@ -41,7 +39,7 @@ constexpr std::array<CommandRow, 22> rows{{
     {"STATUS", "ST", status::statusCommand, 7},
     {"RESET", "RE", status::resetCommand, 0},
     {"MAKESHELL", "SHELL", makeShellCommand, 0},
-    {"AUTO", "AU", notImplementedCommand, 7},
+    {"AUTO", "AU", notImplementedCommand, 7, "ST"},
     {"ASK", "ASK", autorun::askCommand, 0},
     {"RUN", "RUN", runCommand, 0},
 }};
@@ -53,12 +51,11 @@ bool optionHasLetter(const Run& run, int code, char letter) {
 }  // namespace
 
 void enterCommand(Run& run, const CommandRow& row) {
-    const std::string alias = row.alias;
-    run.commandShortName = alias == "AU" ? "ST" : alias;
-    run.statusRun = alias == "ST" || alias == "AU";
+    run.commandShortName = std::string(row.shortNameText());
+    run.statusRun = row.shortNameText() == "ST";
     run.output.path.clear();
     run.output.state = 0;
-    run.output.kind = run.output.type == batchOutputType ? batchKind : row.datasetKind;
+    run.output.kind = run.output.type == core::TypeBatch ? output::KindBatch : row.datasetKind;
 }
 
 bool dispatcherOpensOutput(const Run& run) {
@@ -77,7 +74,7 @@ const CommandRow* findCommand(std::string_view word) {
 void dispatchCommand(Run& run) {
     const CommandRow* row = findCommand(run.commandWord);
     if (!row) {
-        report(run, 11);
+        report(run, msg::InvalidCommand);
         return;
     }
     enterCommand(run, *row);

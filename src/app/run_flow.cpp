@@ -62,14 +62,14 @@ std::string joinArguments(const std::vector<std::string>& arguments) {
 // of it is read, so the dispatcher then finds no command word (message 11).
 bool commandLineFits(Run& run, const std::string& line) {
     if (line.size() < CommandLineLimit) return true;
-    report(run, 62, "(COMMAND LINE)");
+    report(run, msg::BufferTooSmall, "(COMMAND LINE)");
     return false;
 }
 
 void noCommandEntered(Run& run) {
     showBanner(run, BannerCall::First, "");
     run.machine.console().out("\n");
-    report(run, 8);  // fatal
+    report(run, msg::NoCommand);  // fatal
     throw RunExit{1};
 }
 
@@ -88,7 +88,7 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
     applyQorVariable(run);
 
     if (isOption(first)) {
-        report(run, 77);
+        report(run, msg::OptionsFirst);
         throw RunExit{0};
     }
     run.commandLine = joinArguments(arguments);
