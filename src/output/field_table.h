@@ -17,15 +17,19 @@ inline constexpr int KindProgramShell = 18;
 inline constexpr int KindUnpacked = 29;
 inline constexpr int LastKind = 31;
 
-// One row: the letter is the table's (C, N, D; E a description field defined only with
-// DESC; S a server field defined only with SERVERS). Names are stored as the layouts have
-// them and upper-cased when a field is defined.
+// When a field belongs to its layout: always, only with DESC (a description field) or only
+// with SERVERS (a server field).
+enum class FieldCondition { Always, WithDesc, WithServers };
+
+// One row: the dBASE type letter (C, N, D) and the condition. Names are stored as the
+// layouts have them and upper-cased when a field is defined.
 struct FieldRow {
     int kind;
     const char* name;
-    char letter;
+    char type;
     int width;
     int decimals;
+    FieldCondition when = FieldCondition::Always;
 };
 
 std::span<const FieldRow> fieldTable();
