@@ -4,6 +4,7 @@
 #include "app/command_table.h"
 #include "app/option_forms.h"
 #include "core/option_table.h"
+#include "status/request_types.h"
 
 #include <string_view>
 
@@ -48,6 +49,11 @@ std::string commandEntry(const CommandHelp& help) {
     return ".TP\n" + tag + "\n" + roffText(help.meaning) + "\n";
 }
 
+std::string requestTypeEntry(const status::RequestType& type) {
+    return ".TP\n" + bold(type.name) + ", " + bold(std::string(1, type.abbreviation)) + "\n" +
+           roffText(type.description) + "\n";
+}
+
 // Replaces what stands between the BEGIN and END marker lines of the list.
 std::string replaceList(const std::string& page, std::string_view list, const std::string& body) {
     const std::string begin = ".\\\" BEGIN GENERATED " + std::string(list) + "\n";
@@ -74,8 +80,16 @@ std::string manualOptionList() {
     return text;
 }
 
+std::string manualStatusTypeList() {
+    std::string text;
+    for (const status::RequestType& type : status::requestTypes()) text += requestTypeEntry(type);
+    return text;
+}
+
 std::string withGeneratedLists(const std::string& page) {
-    return replaceList(replaceList(page, "COMMANDS", manualCommandList()), "OPTIONS", manualOptionList());
+    std::string out = replaceList(page, "COMMANDS", manualCommandList());
+    out = replaceList(out, "STATUS TYPES", manualStatusTypeList());
+    return replaceList(out, "OPTIONS", manualOptionList());
 }
 
 }  // namespace qor::app

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/option_forms.h"
 #include "core/option_table.h"
+#include "status/request_types.h"
 
 #include <string_view>
 
@@ -29,6 +30,13 @@ std::string optionWords() {
     return words;
 }
 
+std::string statusTypeWords() {
+    std::string words;
+    for (const status::RequestType& type : status::requestTypes())
+        words += std::string(words.empty() ? "" : " ") + type.name;
+    return words;
+}
+
 const char* const completionFunction = R"(
 _qor()
 {
@@ -48,6 +56,8 @@ _qor()
         if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
             compopt -o nospace 2>/dev/null
         fi
+    elif [[ ${COMP_WORDS[1]^^} == @(STATUS|ST) ]]; then
+        COMPREPLY=($(compgen -W "$_qor_status_types" -- "$upper"))
     else
         COMPREPLY=($(compgen -f -- "$cur"))
     fi
@@ -61,7 +71,8 @@ std::string bashCompletion() {
     return "# bash completion for qor: command words, aliases and option names.\n"
            "# Made from the program's command and option tables by the build; do not edit.\n"
            "_qor_commands=\"" + commandWords() + "\"\n"
-           "_qor_options=\"" + optionWords() + "\"\n" + completionFunction;
+           "_qor_options=\"" + optionWords() + "\"\n"
+           "_qor_status_types=\"" + statusTypeWords() + "\"\n" + completionFunction;
 }
 
 }  // namespace qor::app

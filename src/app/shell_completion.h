@@ -1,5 +1,5 @@
-// The bash completion script: command words and aliases first, option names after, made
-// from the command and option tables.
+// The bash completion script: command words and aliases first, option names after, STATUS
+// request types after STATUS; made from the command, option and request type tables.
 #pragma once
 
 #include <string>

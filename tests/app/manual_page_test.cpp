@@ -5,6 +5,7 @@
 #include "app/manual_page.h"
 #include "app/shell_completion.h"
 #include "core/option_table.h"
+#include "status/request_types.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ TEST(ManualPage, NamesEveryOptionAndCommand) {
     }
     for (const qor::app::CommandRow& row : qor::app::commandTable())
         EXPECT_NE(page.find(std::string(".TP\n\\fB") + row.name + "\\fP"), std::string::npos) << row.name;
+    for (const qor::status::RequestType& type : qor::status::requestTypes())
+        EXPECT_NE(page.find(std::string(".TP\n\\fB") + type.name + "\\fP, \\fB"), std::string::npos) << type.name;
 }
 
 TEST(ManualPage, StaleListsAreReplacedAndTheRestKept) {
@@ -92,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompletionCase{"qor sta", "STATUS"}, CompletionCase{"qor MAKES", "MAKESHELL"},
                       CompletionCase{"qor --v", "--version"}, CompletionCase{"qor ST /outd", "/OUTDIR= /OUTDIRNOV"},
                       CompletionCase{"qor ST -appe", "-APPEND"}, CompletionCase{"qor ST /NOSUCH", ""},
-                      CompletionCase{"qor DIS", "DISKSPACE"}));
+                      CompletionCase{"qor DIS", "DISKSPACE"}, CompletionCase{"qor st me", "MEM"},
+                      CompletionCase{"qor FILES zzqqnofile", ""}));
 
 }  // namespace
