@@ -112,18 +112,22 @@ std::string usageText() { return usageHead + commandLines() + optionLines() + us
 
 std::string versionText() { return std::string("qor ") + ProgramVersion + "\nbuild " + buildVersion() + "\n"; }
 
-bool answerHelpWord(platform::Console& console, const std::vector<std::string>& arguments) {
+std::optional<std::string> helpAnswer(const std::vector<std::string>& arguments) {
     switch (helpWordOf(arguments)) {
     case HelpWord::Usage:
-        console.out(usageText());
-        return true;
+        return usageText();
     case HelpWord::Version:
-        console.out(versionText());
-        return true;
+        return versionText();
     case HelpWord::None:
         break;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool answerHelpWord(platform::Console& console, const std::vector<std::string>& arguments) {
+    const std::optional<std::string> answer = helpAnswer(arguments);
+    if (answer) console.out(*answer);
+    return answer.has_value();
 }
 
 }  // namespace qor::app

@@ -3,6 +3,7 @@
 // (no INI file, no environment option, no banner), so no command word changes meaning.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ HelpWord helpWordOf(const std::vector<std::string>& arguments);
 
 std::string usageText();
 std::string versionText();
+
+// The usage or version text when the first argument asks for one, else nothing.
+std::optional<std::string> helpAnswer(const std::vector<std::string>& arguments);
 
 // Writes the usage or version to standard output when the first argument asks for it;
 // false when it does not, and the run goes on.

@@ -54,6 +54,23 @@ TEST(VersionWord, PrintsTheProgramAndBuildVersion) {
     EXPECT_EQ(r.out.rfind("qor 1.70B\nbuild 1.70.0", 0), 0u) << r.out;
 }
 
+TEST(HelpWords, AnswerEvenWhenTheMachineProfileCannotBeRead) {
+    TempDir dir;
+    qortest::writeFile(dir / "bad.ini", "[nosuchsection]\n");
+    for (const char* word : {"--version", "--help"}) {
+        RunOptions options;
+        options.env = {{"QORMACHINE", (dir / "bad.ini").string()}};
+        const RunResult r = qortest::runQor({word}, options);
+        SCOPED_TRACE(word);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out.rfind("qor 1.70B\n", 0) == 0 || r.out.rfind("Usage: qor", 0) == 0) << r.out;
+    }
+    RunOptions options;
+    options.env = {{"QORMACHINE", (dir / "bad.ini").string()}};
+    EXPECT_EQ(qortest::runQor({"RESET"}, options).exitCode, 1);  // any other run still refuses the profile
+}
+
 TEST(HelpWords, AfterTheCommandWordTheyAreOrdinaryOptions) {
     const RunResult r = qortest::runQor({"RESET", "--help"}, withoutIniFiles());
     EXPECT_EQ(r.exitCode, 0);
