@@ -3,6 +3,7 @@
 #include "app/command_help.h"
 #include "app/command_table.h"
 #include "app/manual_page.h"
+#include "app/option_forms.h"
 #include "app/shell_completion.h"
 #include "core/option_table.h"
 #include "status/request_types.h"
@@ -56,6 +57,11 @@ TEST(ManualPage, RangesAndRoffTextInTheOptionList) {
     EXPECT_NE(list.find("\\fB/SKIPDRIVES\\fP\\fI=letters\\fP, \\fB/SKD\\fP\nletters, cannot be locked: "),
               std::string::npos);
     EXPECT_NE(list.find("\\fB/LOG\\fP\\fI=letters\\fP\nletters: "), std::string::npos);  // no abbreviation
+}
+
+TEST(ManualPage, EveryOptionKindHasItsWrittenForm) {
+    for (const qor::core::OptionDef& option : qor::core::optionDefinitions())
+        EXPECT_NE(qor::app::valueForm(option), "=value") << option.name << " is of an unknown kind: " << option.kind;
 }
 
 TEST(ManualPage, ManReportsNoWarnings) {
