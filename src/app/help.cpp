@@ -34,27 +34,32 @@ constexpr std::array<int, 16> mostUsedOptions{
     opt::NOSTATUS, opt::ONERROR,  opt::DEBUG,    opt::SAVEFILE,
 };
 
+constexpr std::size_t ScreenWidth = 79;
+constexpr std::size_t MeaningColumn = 28;
+
 const char* const usageHead =
     "Usage: qor COMMAND [ARGUMENT...] [/OPTION[=VALUE]...]\n"
     "       qor --help | -h | /?      this text\n"
     "       qor --version             the program's version\n"
     "\n"
-    "qor takes the inventory of this machine, one command per run: a report on standard\n"
-    "output, or records in one output file when /FILETYPE is given. Command words and\n"
-    "option names may be typed in any case. Options are /NAME, /NAME=VALUE or /NAME:VALUE\n"
-    "(or -NAME ...) after the command word; a name may be the option's abbreviation.\n";
+    "qor takes the inventory of this machine, one command per run: a report on\n"
+    "standard output, or records in one output file when /FILETYPE is given.\n"
+    "Command words and option names may be typed in any case. Options are /NAME,\n"
+    "/NAME=VALUE or /NAME:VALUE (or -NAME ...) after the command word; a name may\n"
+    "be the option's abbreviation.\n";
 
 const char* const usageTail =
     "\n"
-    "Options are read from, later ones winning: QOROPT; X:\\QOR\\QOR.INI on the first network\n"
-    "drive that has one; QOR.INI in the current directory or along PATH; QOR; the command line.\n"
+    "Options are read from, later ones winning: QOROPT; X:\\QOR\\QOR.INI on the first\n"
+    "network drive that has one; QOR.INI in the current directory or along PATH;\n"
+    "QOR; the command line.\n"
     "\n"
     "Environment:\n"
     "  QOROPT       switch names, set before everything else\n"
     "  QOR          options and arguments, read as on the command line\n"
-    "  QORINI       NONE: no INI file; NOLAN: no network drive; <PATH: that file first\n"
+    "  QORINI       NONE: no INI file; NOLAN: no network drive; <PATH: that first\n"
     "  QORMACHINE   a machine profile: inventory the simulated PC it describes\n"
-    "  QORCDFILE    MOVEME and CHANGEDIR write the directory to change to into this file\n"
+    "  QORCDFILE    MOVEME and CHANGEDIR write the directory to change to in it\n"
     "\n"
     "Exit codes:\n"
     "  0            normal end, also after messages that let the run continue\n"
@@ -64,9 +69,36 @@ const char* const usageTail =
     "\n"
     "Every command and option: man qor. The user guide: /usr/share/doc/qor/guide.md.\n";
 
-std::string padded(std::string text, std::size_t width) {
-    text.append(text.size() < width ? width - text.size() : 1, ' ');
-    return text;
+// One entry of a list: the words, then the meaning from its column on, wrapped at the
+// screen width; words too long for their column put the meaning on the next line.
+std::string entry(const std::string& words, std::string_view meaning) {
+    std::string text = "  " + words;
+    std::size_t column = text.size();
+    if (column + 1 > MeaningColumn) {
+        text += "\n";
+        column = 0;
+    }
+    std::size_t start = 0;
+    while (start < meaning.size()) {
+        std::size_t end = meaning.find(' ', start);
+        if (end == std::string_view::npos) end = meaning.size();
+        const std::string_view word = meaning.substr(start, end - start);
+        if (column > MeaningColumn && column + 1 + word.size() > ScreenWidth) {
+            text += "\n";
+            column = 0;
+        }
+        if (column < MeaningColumn) {
+            text.append(MeaningColumn - column, ' ');
+            column = MeaningColumn;
+        } else {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return text + "\n";
 }
 
 std::string commandLines() {
@@ -76,7 +108,7 @@ std::string commandLines() {
         const CommandRow* row = findCommand(help.name);
         if (row && *row->alias && std::string_view(row->alias) != help.name) words += std::string(", ") + row->alias;
         if (*help.arguments) words += std::string(" ") + help.arguments;
-        text += "  " + padded(words, 30) + help.meaning + "\n";
+        text += entry(words, help.meaning);
     }
     return text;
 }
@@ -94,7 +126,7 @@ std::string optionLines() {
         if (!option) continue;
         std::string form = optionForm(*option);
         if (hasOwnAbbreviation(*option)) form += std::string(" (") + option->abbreviation + ")";
-        text += "  " + padded(form, 30) + option->meaning + "\n";
+        text += entry(form, option->meaning);
     }
     return text;
 }

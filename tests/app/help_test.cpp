@@ -1,10 +1,12 @@
 // --help, -h, /? and --version, driven through the real binary: they answer before any INI
 // file or environment option is read, and only as the first argument.
 #include "app/command_table.h"
+#include "app/help.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -45,6 +47,12 @@ TEST_P(UsageWord, PrintsTheUsageOnStandardOutputBeforeAnythingIsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, UsageWord, ::testing::Values("--help", "-h", "/?"));
+
+TEST(UsageText, FitsAnEightyColumnScreen) {
+    std::istringstream lines(qor::app::usageText());
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 79u) << line;
+}
 
 TEST(VersionWord, PrintsTheProgramAndBuildVersion) {
     NoisySite site;
