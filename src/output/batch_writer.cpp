@@ -34,14 +34,14 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer&) override {
         file_ = run.machine.files().open(request.path, platform::OpenMode::Create, true);
         if (!file_) {
-            core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         path_ = request.path;
         lineTemplate_ = run.output.batchTemplate;
         if (lineTemplate_.find("%s") == std::string::npos) lineTemplate_ = DefaultBatchTemplate;
         if (!core::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header)))
-            core::report(run, msg::OpenOrReadError, path_);
+            core::report(run, 20, path_);
         return true;
     }
 
@@ -50,7 +50,7 @@ public:
     bool write(Run& run, const RecordBuffer&, std::uint32_t) override {
         const std::string& path = run.output.currentFilePath;
         if (path.empty()) return false;
-        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) core::report(run, msg::OpenOrReadError, path_);
+        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) core::report(run, 20, path_);
         return true;
     }
 
@@ -58,7 +58,7 @@ public:
         if (!file_) return true;
         const bool closed = file_->close();
         file_.reset();
-        if (!closed) core::report(run, msg::OpenOrReadError, path_);
+        if (!closed) core::report(run, 20, path_);
         return closed;
     }
 

@@ -71,7 +71,7 @@ std::string withApostrophe(const std::string& text) {
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
     if (value.size() > MaxTextLength) {
-        core::report(run, msg::InternalError, "text of 300 characters or more for field " + field.name);
+        core::report(run, 25, "text of 300 characters or more for field " + field.name);
         return false;
     }
     std::string text(value);
@@ -80,7 +80,7 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
                       static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(),
                       field.width, static_cast<int>(text.size()));
-        core::report(run, msg::TruncatedField, detail);
+        core::report(run, 61, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
     if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
@@ -115,7 +115,7 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
     }
     const std::size_t slot = static_cast<std::size_t>(position) + offset;
     if (slot >= record.fields.size()) {
-        core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
+        core::report(run, 70, "", std::to_string(state(run).recordNumber));
         return std::nullopt;
     }
     return slot;
@@ -160,13 +160,13 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
     }
     if (field.width < 1) core::reportInternalError(run, "dbase", __LINE__);
     if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
-        core::report(run, msg::InternalError, "maximum number of data fields exceeded");
+        core::report(run, 25, "maximum number of data fields exceeded");
         return false;
     }
     record.fields.push_back(field);
     record.recordSize += field.width + field.decimals;
     if (record.recordSize > MaxRecordSize) {
-        core::report(run, msg::InternalError, "Maximum record size exceeded");
+        core::report(run, 25, "Maximum record size exceeded");
         return false;
     }
     return true;

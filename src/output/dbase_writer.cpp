@@ -51,7 +51,7 @@ bool stampsMatch(Run& run, const dbase::Table& table) {
     const bool match = has.time == core::optionGiven(run, opt::TIMESTAMP) &&
                        has.identity == core::optionGiven(run, opt::ID) &&
                        has.description == core::optionGiven(run, opt::DESC);
-    if (!match) core::report(run, msg::InvalidStampOptions);
+    if (!match) core::report(run, 93);
     return match;
 }
 
@@ -60,13 +60,13 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto host = run.machine.files().hostPath(request.path);
         if (!host) {
-            core::report(run, msg::OpenOrReadError, request.path);
+            core::report(run, 20, request.path);
             return false;
         }
         hostPath_ = *host;
         dosPath_ = request.path;
         if (isReadOnly(run, request.path)) {
-            core::report(run, msg::OpenOrReadError, request.path, std::to_string(EACCES));
+            core::report(run, 20, request.path, std::to_string(EACCES));
             return false;
         }
         const platform::DateTime now = run.machine.dos().now();
@@ -74,7 +74,7 @@ public:
         const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
                                                     : table_.create(*host, specsOf(record));
         if (!result) {
-            core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_));
+            core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -109,7 +109,7 @@ public:
 
     bool close(Run& run) override {
         const dbase::Result result = table_.close();
-        if (!result) core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_));
+        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
         return result.ok();
     }
 
@@ -122,7 +122,7 @@ private:
             if (ref < 0) continue;
             const char type = table_.field(ref).type;
             if (type == f.type || (f.type == 'N' && type == 'F')) continue;
-            core::report(run, msg::OpenOrReadError, path + ": field " + f.name + " is of type " + std::string(1, type) +
+            core::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
                                          ", not " + std::string(1, f.type));
             return false;
         }

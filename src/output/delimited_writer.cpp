@@ -19,7 +19,7 @@ public:
         const auto mode = request.append ? platform::OpenMode::Append : platform::OpenMode::Create;
         file_ = run.machine.files().open(request.path, mode, true);
         if (!file_) {
-            core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         path_ = request.path;
@@ -47,7 +47,7 @@ public:
         const bool flushed = flush(run);
         const bool closed = file_->close();
         file_.reset();
-        if (!closed) core::report(run, msg::OpenOrReadError, path_);
+        if (!closed) core::report(run, 20, path_);
         return flushed && closed;
     }
 
@@ -56,7 +56,7 @@ private:
         if (pending_.empty()) return true;
         const bool ok = appending_ ? appendLocked(run) : file_->write(pending_);
         pending_.clear();
-        if (!ok) core::report(run, msg::OpenOrReadError, path_);
+        if (!ok) core::report(run, 20, path_);
         return ok;
     }
 

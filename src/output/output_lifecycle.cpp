@@ -146,19 +146,19 @@ bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
     if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != TypeBatch) {
-        core::report(run, msg::InternalError, "no data fields defined");
+        core::report(run, 25, "no data fields defined");
         return false;
     }
     auto writer = makeWriter(run.output.type);
     if (!writer) {
-        core::report(run, msg::InternalError, "no writer for output type " + std::to_string(run.output.type));
+        core::report(run, 25, "no writer for output type " + std::to_string(run.output.type));
         return false;
     }
     const auto built = buildOutputPath(run);
     if (!built) return false;
     const std::string path = core::upperCase(run.machine.files().fullPath(*built));
     if (path.size() > MaxPathLength) {
-        core::report(run, msg::InternalError, "output path too long: " + path);
+        core::report(run, 25, "output path too long: " + path);
         return false;
     }
     const bool exists = run.machine.files().attributes(path).has_value();
@@ -197,7 +197,7 @@ bool writebaserec(Run& run) {
     if (out.notifyInterval != 0 && out.recordNumber % out.notifyInterval == 0)
         core::showLine(run, "Number of records processed: " + std::to_string(out.recordNumber));
     if (out.recordLimit != 0 && out.recordNumber > out.recordLimit) {
-        core::report(run, msg::RecordLimitReached);
+        core::report(run, 55);
         --out.recordNumber;
         closebasedata(run);
         throw RunExit{1};

@@ -16,7 +16,7 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path);
         if (!handle_) {
-            core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         extendedFrom_ = request.append ? handle_->file->tell() : -1;
