@@ -7,7 +7,6 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 #include "output/dataset.h"
-#include "output/field_table.h"
 #include "status/status_command.h"
 
 #include <array>
@@ -18,6 +17,8 @@ namespace qor::app {
 using namespace qor::core;
 
 namespace {
+
+constexpr int batchKind = 9;  // the batch dataset: every command's with batch output
 
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, 0},
@@ -55,7 +56,7 @@ void enterCommand(Run& run, const CommandRow& row) {
     run.statusRun = row.shortNameText() == "ST";
     run.output.path.clear();
     run.output.state = 0;
-    run.output.kind = run.output.type == core::TypeBatch ? output::KindBatch : row.datasetKind;
+    run.output.kind = run.output.type == core::TypeBatch ? batchKind : row.datasetKind;
 }
 
 bool dispatcherOpensOutput(const Run& run) {
