@@ -1,16 +1,19 @@
 # make run:  install what is missing, build, run `qor STATUS` on this machine
 # make test: install what is missing, build, run every test
-# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs and completion
-# make deb: the Debian package qor_<version>_<arch>.deb in this directory
-# make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
-PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl \
-	man-db dpkg-dev file
+PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-sanitize bench install deb package-check clean
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs and completion
+# make deb: the Debian package qor_<version>_<arch>.deb in this directory
+# make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
+# The manual page test reads the page with man; the package needs dpkg-shlibdeps and file.
+PACKAGES += man-db dpkg-dev file
+.PHONY: install deb package-check
+
+.PHONY: deps build run test test-sanitize bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
