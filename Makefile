@@ -4,6 +4,14 @@ PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfr
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs and completion
+# make deb: the Debian package qor_<version>_<arch>.deb in this directory
+# make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
+# The manual page test reads the page with man; the package needs dpkg-shlibdeps and file.
+PACKAGES += man-db dpkg-dev file
+.PHONY: install deb package-check
 
 .PHONY: deps build run test test-sanitize bench clean
 
@@ -29,6 +37,17 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: build
+	rm -rf $(BUILD)/package qor_*.deb
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/package/qor_*.deb .
+
+package-check: deb
+	tools/check-package qor_*.deb
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done

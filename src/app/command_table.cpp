@@ -23,8 +23,7 @@ using namespace qor::core;
 
 namespace {
 
-constexpr int batchKind = 9;
-constexpr int batchOutputType = 5;
+constexpr int batchKind = 9;  // the batch dataset: every command's with batch output
 
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, 0},
@@ -46,7 +45,7 @@ constexpr std::array<CommandRow, 22> rows{{
     {"STATUS", "ST", status::statusCommand, 7},
     {"RESET", "RE", status::resetCommand, 0},
     {"MAKESHELL", "SHELL", makeShellCommand, 0},
-    {"AUTO", "AU", autorun::autoCommand, 7},
+    {"AUTO", "AU", autorun::autoCommand, 7, "ST"},
     {"ASK", "ASK", autorun::askCommand, 0},
     {"RUN", "RUN", runCommand, 0},
 }};
@@ -58,12 +57,11 @@ bool optionHasLetter(const Run& run, int code, char letter) {
 }  // namespace
 
 void enterCommand(Run& run, const CommandRow& row) {
-    const std::string alias = row.alias;
-    run.commandShortName = alias == "AU" ? "ST" : alias;
-    run.statusRun = alias == "ST" || alias == "AU";
+    run.commandShortName = std::string(row.shortNameText());
+    run.statusRun = row.shortNameText() == "ST";
     run.output.path.clear();
     run.output.state = 0;
-    run.output.kind = run.output.type == batchOutputType ? batchKind : row.datasetKind;
+    run.output.kind = run.output.type == core::TypeBatch ? batchKind : row.datasetKind;
 }
 
 bool dispatcherOpensOutput(const Run& run) {
@@ -82,7 +80,7 @@ const CommandRow* findCommand(std::string_view word) {
 void dispatchCommand(Run& run) {
     const CommandRow* row = findCommand(run.commandWord);
     if (!row) {
-        report(run, 11);
+        report(run, msg::InvalidCommand);
         return;
     }
     enterCommand(run, *row);

@@ -13,9 +13,14 @@ using CommandHandler = bool (*)(Run&);
 
 struct CommandRow {
     const char* name;
-    const char* alias;  // also the short name; "" when none
+    const char* alias;  // a second word for the command; "" when none
     CommandHandler handler;
     int datasetKind;    // 0: the command writes no dataset
+    // The short name other parts use in file names and reports, when it is not the alias
+    // (AUTO, alias AU, is a status run: ST).
+    const char* shortName = nullptr;
+
+    std::string_view shortNameText() const { return shortName ? shortName : alias; }
 };
 
 // The rows in their fixed order.
@@ -24,8 +29,8 @@ std::span<const CommandRow> commandTable();
 // The first row whose name or alias is the word (exact: command words are upper case), or null.
 const CommandRow* findCommand(std::string_view word);
 
-// The per-command state of a row: short name ("AU" becomes "ST"), status run flag, output
-// path and state cleared, dataset kind (9 for every command with batch output).
+// The per-command state of a row: short name, status run flag (short name ST), output path
+// and state cleared, dataset kind (9 for every command with batch output).
 void enterCommand(Run& run, const CommandRow& row);
 
 // Whether the dispatcher opens the output file before the handler: the command writes a

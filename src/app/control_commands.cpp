@@ -52,7 +52,7 @@ std::string shellIniText() {
 bool writeShellIni(Run& run) {
     auto file = openForWriting(run, shellIniName, false, true, "opt", shellIniLine);
     if (!file) return false;
-    if (!file->write(shellIniText())) report(run, 3, shellIniName, "WRITE");
+    if (!file->write(shellIniText())) report(run, msg::FileOperationError, shellIniName, "WRITE");
     closeFile(run, file, positionText("opt", shellIniLine));
     return true;
 }

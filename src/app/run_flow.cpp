@@ -5,6 +5,7 @@
 #include "core/command_line.h"
 #include "app/command_table.h"
 #include "app/exit_handler.h"
+#include "app/help.h"
 #include "core/ini_files.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -62,14 +63,14 @@ std::string joinArguments(const std::vector<std::string>& arguments) {
 // of it is read, so the dispatcher then finds no command word (message 11).
 bool commandLineFits(Run& run, const std::string& line) {
     if (line.size() < CommandLineLimit) return true;
-    report(run, 62, "(COMMAND LINE)");
+    report(run, msg::BufferTooSmall, "(COMMAND LINE)");
     return false;
 }
 
 void noCommandEntered(Run& run) {
     showBanner(run, BannerCall::First, "");
     run.machine.console().out("\n");
-    report(run, 8);  // fatal
+    report(run, msg::NoCommand);  // fatal
     throw RunExit{1};
 }
 
@@ -88,7 +89,7 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
     applyQorVariable(run);
 
     if (isOption(first)) {
-        report(run, 77);
+        report(run, msg::OptionsFirst);
         throw RunExit{0};
     }
     run.commandLine = joinArguments(arguments);
@@ -112,6 +113,7 @@ int runProgram(platform::Machine& machine, int argc, char** argv) {
     Run run(machine);
     run.programPath = argc > 0 && argv[0] ? argv[0] : "";
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (answerHelpWord(machine.console(), arguments)) return 0;
 
     // QOROPT is read before the exit path exists; a run that ends there ends plainly.
     try {

@@ -17,10 +17,6 @@ namespace qor::core {
 
 namespace {
 
-constexpr int MsgTooManyFileSpecs = 5;
-constexpr int MsgBufferTooSmall = 62;
-constexpr int MsgTooManyExpansions = 64;
-
 // Option names that stand for FILETYPE with themselves as the value: /DBASE is
 // /FILETYPE=DBASE.
 constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX"};
@@ -39,7 +35,7 @@ bool isShortcut(std::string_view name) {
 void addFileSpec(Run& run, const std::string& word) {
     const int count = fileSpecCount(run);
     if (count >= MaxFileSpecs) {
-        report(run, MsgTooManyFileSpecs);
+        report(run, msg::TooManyArguments);
         return;
     }
     run.fileSpecs[count] = word;
@@ -63,7 +59,7 @@ std::optional<std::string> expandedLine(Run& run, const std::string& expansion,
     std::string line = expansion;
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (words[i].size() + line.size() + 2 > CommandLineLimit) {
-            report(run, MsgBufferTooSmall, "(COMMAND LINE)");
+            report(run, msg::BufferTooSmall, "(COMMAND LINE)");
             return std::nullopt;
         }
         line += ' ';
@@ -113,7 +109,7 @@ bool parseCommandLine(Run& run, const std::string& text) {
     if (const UserCommand* command = words.empty() ? nullptr : findUserCommand(run, commandWord)) {
         if (!command->expansion) return false;
         if (run.userCommands.expansions >= MaxExpansions) {
-            report(run, MsgTooManyExpansions);
+            report(run, msg::TooManyNestedCommands);
             return false;
         }
         ++run.userCommands.expansions;

@@ -83,7 +83,7 @@ std::unique_ptr<platform::File> openSharedRead(Run& run, std::string_view path, 
     traceOpen(run, *resolved, "readshared 2", source, line);
     std::unique_ptr<platform::File> file =
         run.machine.files().open(*resolved, platform::OpenMode::Read, true);
-    if (!file && report) core::report(run, 3, *resolved, "OPEN");
+    if (!file && report) core::report(run, msg::FileOperationError, *resolved, "OPEN");
     return file;
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<platform::File> openForWriting(Run& run, std::string_view path, 
     traceOpen(run, path, "writeonly", source, line);
     std::unique_ptr<platform::File> file = run.machine.files().open(
         std::string(path), append ? platform::OpenMode::Append : platform::OpenMode::Create, true);
-    if (!file && report) core::report(run, 3, path, "OPEN");
+    if (!file && report) core::report(run, msg::FileOperationError, path, "OPEN");
     return file;
 }
 
@@ -100,7 +100,7 @@ bool closeFile(Run& run, std::unique_ptr<platform::File>& file, std::string_view
     if (!file) return true;
     bool closed = file->close();
     file.reset();
-    if (!closed) report(run, 3, "", "fclose," + std::string(position));
+    if (!closed) report(run, msg::FileOperationError, "", "fclose," + std::string(position));
     return closed;
 }
 

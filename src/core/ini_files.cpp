@@ -17,9 +17,6 @@ namespace qor::core {
 
 namespace {
 
-constexpr int MsgReadError = 19;
-constexpr int MsgTooLong = 59;
-
 constexpr std::size_t QorOptLimit = 199;
 constexpr std::size_t QorWordLimit = 99;
 constexpr std::size_t LineReadLimit = 299;   // characters per read; longer lines come in pieces
@@ -27,7 +24,6 @@ constexpr std::size_t NameOnlyLimit = 98;
 constexpr std::size_t NameLimit = 99;
 constexpr std::size_t ValuePartLimit = 99;
 constexpr std::size_t QuotedLength = 20;     // characters of an over-long text in message 59
-
 
 // Reads a text file as the C library's line read with a 300-byte buffer does: at most 299
 // characters per line, the line feed kept, the text cut at a NUL byte.
@@ -76,7 +72,7 @@ private:
 };
 
 bool reportTooLong(Run& run, std::string_view text) {
-    report(run, MsgTooLong, text.substr(0, QuotedLength));
+    report(run, msg::TextTooLong, text.substr(0, QuotedLength));
     return false;
 }
 
@@ -166,7 +162,7 @@ bool processIniFile(Run& run, const std::string& dosPath) {
         run.machine.console().out("-- Processing file: " + dosPath + "\n");
         detailed = !run.options.valueOf(opt::SHOWINI).empty();
     }
-    if (!readLines(run, *file, detailed)) report(run, MsgReadError, dosPath);
+    if (!readLines(run, *file, detailed)) report(run, msg::ReadError, dosPath);
     file->close();
     return true;
 }

@@ -1,105 +1,14 @@
-// The message catalogue: 96 slots, numbers 1, 66, 76 and 80 without a row.
+// The message catalogue, made from the rows of core/messages.def.
 #include "core/messages.h"
-
-#include <array>
 
 namespace qor::core {
 namespace {
 
-constexpr std::array<MessageRow, 92> catalogue{{
-    {0, 'I', 1, "Unknown error"},
-    {2, 'F', 1, "ID file cannot be opened/created"},
-    {3, 'F', 1, "Error on file %s with operation %s"},
-    {4, 'F', 1, "This feature/option not implemented in this version"},
-    {5, 'F', 1, "Too many command line options/commands entered"},
-    {6, 'F', 1, "No files specified for this operation"},
-    {7, 'F', 1, "Error executing '%s' call at '%s'"},
-    {8, 'F', 1, "No command was entered on the command line"},
-    {9, 'I', 0, "End of program run"},
-    {10, 'F', 1, "A fatal error has occurred in (%s) at (%s)"},
-    {11, 'F', 1, "Invalid command entered on the command line"},
-    {12, 'E', 0, "Invalid return code from HLLAPI call (%s, %s)"},
-    {13, 'I', 0, "HLLAPI operation completed (%s, %s)"},
-    {14, 'E', 0, "HLLAPI support not present"},
-    {15, 'E', 0, "The (%s) option requires a value"},
-    {16, 'E', 0, "Invalid syntax specified for the '%s' option   %s"},
-    {17, 'E', 0, "'%s' is an invalid option %s"},
-    {18, 'I', 0, "Formfeed sent to printer"},
-    {19, 'E', 0, "Error reading file '%s'"},
-    {20, 'E', 0, "Error opening or reading file/device (%s  %d)"},
-    {21, 'E', 0, "Invalid parameter passed to %s  %s"},
-    {22, 'I', 0, "Moving you to %s%s"},
-    {23, 'E', 0, "Netbios error received (%s, %s)"},
-    {24, 'E', 1, "The '%s' option is incompatible with %s"},
-    {25, 'E', 0, "Internal error detected (%s)"},
-    {26, 'I', 0, "%s%s\n"},
-    {27, 'E', 0, "Value for the '%s' option is out of range %s"},
-    {28, 'E', 0, "Not enough memory to continue this operation (%s)"},
-    {29, 'E', 0, "No directory specified for operation"},
-    {30, 'E', 0, "The directory (%s) doesn't exist"},
-    {31, 'E', 0, "This command not available at this time"},
-    {32, 'E', 0, "The file '%s' is not a valid inventory file"},
-    {33, 'I', 0, "Processed inventory file: %s"},
-    {34, 'E', 0, "Unexpected error: %s"},
-    {35, 'E', 1, "Out of memory at (%s, %u)"},
-    {36, 'E', 0, "Unrecognizable status request: %s"},
-    {37, 'E', 0, "No files specified for this command"},
-    {38, 'E', 0, "The file (%s) doesn't exist"},
-    {39, 'E', 0, "BAK file creation (%s --> %s) wasn't successful"},
-    {40, 'E', 0, "Invalid MCA line detected - line follows\n  %s"},
-    {41, 'E', 0, "Invalid HELP option: %s"},
-    {42, 'E', 0, "Not enough space on drive %s  %s"},
-    {43, 'E', 0, "Failed to read MCA ID, slot = %s"},
-    {44, 'E', 0, "Unexpected return code: %s "},
-    {45, 'E', 0, "The file %s already exists - Use Overwrite option"},
-    {46, 'E', 0, "Error opening file %s"},
-    {47, 'E', 0, "Invalid number of video rows specified: %s"},
-    {48, 'E', 0, "No servers were found for this operation"},
-    {49, 'E', 0, "The server '%s' could not be found"},
-    {50, 'E', 0, "You have insufficient privilege for this operation"},
-    {51, 'E', 0, "Network access is denied"},
-    {52, 'E', 0, "Server or network path not found"},
-    {53, 'E', 0, "'%s' is not a valid input data file for: %s"},
-    {54, 'E', 0, "'%s' command requires a file (i.e. /DBASE) "},
-    {55, 'E', 0, "Max number of records exceeded. Forcing end of job."},
-    {56, 'E', 0, "Some services not available in OS/2 DOS box"},
-    {57, 'E', 0, "Shell or Workstation service not loaded"},
-    {58, 'E', 0, "Maximum number of user-defined commands exceeded"},
-    {59, 'E', 0, "The following text is too long to process: '%s'"},
-    {60, 'E', 0, "A computer name was invalid"},
-    {61, 'E', 0, "Truncated field %s"},
-    {62, 'E', 0, "Buffer not large enough %s"},
-    {63, 'E', 0, "Option is locked from being overridden: %s"},
-    {64, 'E', 0, "Number of nested commands exceeded limit"},
-    {65, 'E', 0, "A file or resource is corrupt: '%s'"},
-    {67, 'E', 0, "No programs to search for"},
-    {68, 'E', 0, "Log file changed (%s) - processing needs to restart"},
-    {69, 'E', 0, "Maximum number of restarts exceeded (%s)"},
-    {70, 'E', 0, "Invalid field type '%s' at record %s"},
-    {71, 'E', 0, "Permission denied to perform operation: %s %s "},
-    {72, 'E', 0, "Access denied because too many users are using: %s"},
-    {73, 'E', 0, "No servers found meeting specified criteria"},
-    {74, 'E', 0, "No servers found on the network"},
-    {75, 'E', 0, "Command not supported on this LAN %s"},
-    {77, 'E', 0, "Options must be at the end of the command line"},
-    {78, 'E', 0, "Not enough space. %s"},
-    {79, 'E', 0, "No ID found for the /FILENAME=$... option specified"},
-    {81, 'E', 0, "Help file cannot be opened: %s"},
-    {82, 'E', 0, "Out of Memory"},
-    {83, 'E', 0, "No more than 6 misc. text files allowed - ignoring remainder"},
-    {84, 'E', 0, "Error in DBF operation (%s)"},
-    {85, 'E', 0, "Problem opening file: %s %s"},
-    {86, 'E', 0, "Problem with index: %s %s"},
-    {87, 'E', 0, "Field '%s' not defined in file '%s'"},
-    {88, 'E', 0, "Fields missing in %s %s"},
-    {89, 'I', 0, "File scan aborted"},
-    {90, 'I', 0, "Max Progslimit exceeded"},
-    {91, 'I', 0, "Creating Index %s"},
-    {92, 'I', 0, "Dbase Field not found: %s %s"},
-    {93, 'I', 0, "Invalid use of DESC, TIMESTAMP or ID options"},
-    {94, 'E', 0, "PROGMETHOD field missing: %s"},
-    {95, 'E', 0, "Execution aborted"},
-}};
+constexpr MessageRow catalogue[] = {
+#define QOR_MESSAGE(constant, number, severity, exitCode, text) {msg::constant, severity, exitCode, text},
+#include "core/messages.def"
+#undef QOR_MESSAGE
+};
 
 }  // namespace
 
@@ -107,7 +16,7 @@ const MessageRow& messageRow(int number) {
     for (const MessageRow& row : catalogue) {
         if (row.number == number) return row;
     }
-    return catalogue.front();
+    return catalogue[0];
 }
 
 }  // namespace qor::core

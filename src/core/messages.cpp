@@ -9,13 +9,9 @@
 #include "core/screen_output.h"
 #include "core/text_utils.h"
 
-
 namespace qor::core {
 namespace {
 
-constexpr int TextLine = 26;
-constexpr int ProgramEnd = 9;
-constexpr int Aborted = 95;
 constexpr std::size_t LineLimit = 199;
 
 // Every placeholder, whatever its conversion letter, shows the argument text in its place.
@@ -47,14 +43,14 @@ std::string fillPlaceholders(std::string_view format, const std::string& arg1,
 }
 
 std::string prefixFor(int number, const MessageRow& row) {
-    if (number == TextLine) return "QOR: ";
+    if (number == msg::TextLine) return "QOR: ";
     return std::string("QOR: ") + (row.severity == 'I' ? "MSG" : "ERROR") + " " +
            std::to_string(number) + " - ";
 }
 
 std::string formatLine(Run& run, int number, const MessageRow& row) {
     std::string_view text = row.text;
-    bool ownLineFeed = number == TextLine;
+    bool ownLineFeed = number == msg::TextLine;
     if (ownLineFeed) text.remove_suffix(1);  // "%s%s\n": the line feed is added below
     std::string line = prefixFor(number, row);
     if (text.find('%') != std::string_view::npos) {
@@ -78,7 +74,7 @@ bool logsErrors(const Run& run) {
 }
 
 bool silencedByQuiet(const Run& run, int number) {
-    return (number == ProgramEnd || number == TextLine) && optionGiven(run, opt::QUIET);
+    return (number == msg::EndOfRun || number == msg::TextLine) && optionGiven(run, opt::QUIET);
 }
 
 // Shows and logs the message.
@@ -108,23 +104,23 @@ void report(Run& run, int number) {
         return;
     }
     const MessageRow& row = messageRow(number);
-    if (number == Aborted && run.messages.abortedOnce) {
+    if (number == msg::ExecutionAborted && run.messages.abortedOnce) {
         run.messages.arg1.clear();
         run.messages.arg2.clear();
     } else {
         deliver(run, number, row);
-        if (number == Aborted) run.messages.abortedOnce = true;
+        if (number == msg::ExecutionAborted) run.messages.abortedOnce = true;
     }
     if (row.exitCode > 0) throw RunExit{row.exitCode};
     // A plain text line ("Created Datafile - ", "End of program run.") is progress, not an
     // error: ONERROR never ends the run on one.
-    if (number == TextLine) return;
+    if (number == msg::TextLine) return;
     const std::string& letters = *run.messages.onErrorLetters;
     bool quit = containsLetter(letters, 'Q');
     if (!quit && !containsLetter(letters, 'E')) return;
     if (!run.messages.abortedOnce) {
         run.messages.abortedOnce = true;
-        deliver(run, Aborted, messageRow(Aborted));
+        deliver(run, msg::ExecutionAborted, messageRow(msg::ExecutionAborted));
     }
     throw RunExit{quit ? 1 : number};
 }
@@ -136,7 +132,7 @@ void report(Run& run, int number, std::string_view text1, std::string_view text2
 }
 
 void showLine(Run& run, std::string_view text1, std::string_view text2) {
-    report(run, TextLine, text1, text2);
+    report(run, msg::TextLine, text1, text2);
 }
 
 void showProcessingStart(Run& run, std::string_view name) {
@@ -149,30 +145,30 @@ void reportInternalError(Run& run, std::string_view source, int line) {
     run.messages.lastInternalSource = key;
     run.messages.lastInternalLine = line;
     std::string_view name = source.substr(0, source.find('.'));
-    report(run, 25, std::string(name) + "/" + decimal(line));
+    report(run, msg::InternalError, std::string(name) + "/" + decimal(line));
 }
 
-void reportInternalErrorNumber(Run& run, long number) { report(run, 25, decimal(number)); }
+void reportInternalErrorNumber(Run& run, long number) { report(run, msg::InternalError, decimal(number)); }
 
 void reportUnexpectedReturn(Run& run, std::string_view call, long code, std::string_view source,
                             int line) {
-    report(run, 44, std::string(call) + "-" + decimal(code) + " at " + std::string(source) + ":" +
-                        decimal(line));
+    report(run, msg::UnexpectedReturnCode,
+           std::string(call) + "-" + decimal(code) + " at " + std::string(source) + ":" + decimal(line));
 }
 
 void reportUnexpectedErrorAndExit(Run& run, std::string_view text, int exitCode) {
-    report(run, 34, text);
+    report(run, msg::UnexpectedError, text);
     throw RunExit{exitCode};
 }
 
-void reportDatabaseError(Run& run, long code) { report(run, 84, decimal(code)); }
+void reportDatabaseError(Run& run, long code) { report(run, msg::DbfOperationError, decimal(code)); }
 
-void reportMemoryShortage(Run& run, std::string_view text) { report(run, 28, text); }
+void reportMemoryShortage(Run& run, std::string_view text) { report(run, msg::MemoryShortage, text); }
 
-void reportNotImplemented(Run& run) { report(run, 4); }
+void reportNotImplemented(Run& run) { report(run, msg::NotImplemented); }
 
 void reportFatalErrorAt(Run& run, std::string_view source, int line) {
-    report(run, 10, source, decimal(line));
+    report(run, msg::FatalErrorAt, source, decimal(line));
 }
 
 }  // namespace qor::core

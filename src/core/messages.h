@@ -2,6 +2,8 @@
 // the decision whether a message ends the run (by throwing RunExit).
 #pragma once
 
+#include "core/message_numbers.h"
+
 #include <string>
 #include <string_view>
 

@@ -16,11 +16,6 @@ namespace qor::core {
 
 namespace {
 
-constexpr int MsgInvalidOption = 17;
-constexpr int MsgIncompatible = 24;
-constexpr int MsgOutOfRange = 27;
-constexpr int MsgLocked = 63;
-
 bool isOneOf(std::string_view name, std::string_view full, std::string_view abbreviation) {
     return namesMatch(name, full) || namesMatch(name, abbreviation);
 }
@@ -34,7 +29,7 @@ const OptionRange* rangeOf(int code) {
 bool lockOption(Run& run, std::string_view target) {
     const int row = run.options.find(target);
     if (row < 0 || (run.options.flags(row) & optflag::NoLock)) {
-        report(run, MsgInvalidOption, target, "for OVERRIDE");
+        report(run, msg::InvalidOption, target, "for OVERRIDE");
         return false;
     }
     run.options.lock(row);
@@ -49,7 +44,7 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
     }
     const std::int64_t number = leadingDecimal(value);
     if (number < range->smallest || number > range->largest) {
-        report(run, MsgOutOfRange, name, "");
+        report(run, msg::OutOfRange, name, "");
         return false;
     }
     return true;
@@ -73,11 +68,11 @@ bool setOption(Run& run, std::string_view name, bool unset, std::string_view val
     OptionTable& table = run.options;
     const int row = table.find(name);
     if (row < 0) {
-        report(run, MsgInvalidOption, name, "");
+        report(run, msg::InvalidOption, name, "");
         return false;
     }
     if (table.isSet(row) && (table.flags(row) & optflag::Locked)) {
-        report(run, MsgLocked, name);
+        report(run, msg::OptionLocked, name);
         return false;
     }
     if (weak && table.isSet(row)) return true;
@@ -122,7 +117,7 @@ void chooseOutputType(Run& run) {
     const std::string word = optionValue(run, opt::FILETYPE);
     const std::optional<int> type = outputTypeOf(word);
     if (!type) {
-        report(run, MsgInvalidOption, word, "for FILETYPE");
+        report(run, msg::InvalidOption, word, "for FILETYPE");
         return;
     }
     run.output.type = *type;
@@ -157,7 +152,7 @@ void postProcessOptions(Run& run) {
     }
     if (optionGiven(run, opt::RINGBELL)) run.ringBell = true;
     if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)
-        report(run, MsgIncompatible, "MOVEME", "OS/2");
+        report(run, msg::IncompatibleOption, "MOVEME", "OS/2");
     chooseOutputType(run);
 }
 

@@ -21,12 +21,16 @@ inline constexpr std::uint16_t Ranged = 0x02;
 inline constexpr std::uint16_t NoLock = 0x10;
 }  // namespace optflag
 
+// One row of core/options.def.
 struct OptionDef {
     const char* name;
     const char* abbreviation;  // "" when none
     int code;
     std::uint16_t flags;       // Ranged, NoLock as the table fixes them
     const char* kind;          // "switch", "number", "text", "letters", ...
+    long smallest;             // the range of a Ranged option
+    long largest;
+    const char* meaning;       // one line for --help and the manual
 };
 
 // Names of options and user-defined commands compare ignoring the case of ASCII letters.
@@ -35,6 +39,7 @@ bool namesMatch(std::string_view a, std::string_view b);
 // The fixed table, in table order.
 const std::vector<OptionDef>& optionDefinitions();
 
+// The range table: code and limits of every Ranged row, in table order.
 struct OptionRange {
     int code;
     long smallest;

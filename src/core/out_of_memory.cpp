@@ -11,7 +11,7 @@ namespace qor::core {
 void outOfMemoryStop(Run& run) {
     bell(run);
     try {
-        report(run, 82);
+        report(run, msg::OutOfMemory);
     } catch (const std::bad_alloc&) {
         // no memory left even for the message: the stop goes on without it
     }

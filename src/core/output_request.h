@@ -9,12 +9,15 @@
 
 namespace qor::core {
 
-// Output types.
-inline constexpr int TypeDbase = 1;
-inline constexpr int TypeParadox = 2;
-inline constexpr int TypeDelimited = 3;
-inline constexpr int TypeWorksheet = 4;
-inline constexpr int TypeBatch = 5;
+// Output types; 0 while no FILETYPE word chose one.
+enum OutputType : int {
+    TypeNone = 0,
+    TypeDbase = 1,
+    TypeParadox = 2,
+    TypeDelimited = 3,
+    TypeWorksheet = 4,
+    TypeBatch = 5,
+};
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper
 // case; BATCHFILE is BATCH); none for any other word, PARADOX included, since no writer makes

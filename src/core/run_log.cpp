@@ -21,7 +21,7 @@ bool openRunLog(Run& run) {
         run.machine.files().open(RunLogName, platform::OpenMode::Append, true);
     if (!file) {
         state.runLogState = -1;  // before the report: message 46 may itself be logged
-        report(run, 46, std::string(RunLogName) + " - " +
+        report(run, msg::OpenError, std::string(RunLogName) + " - " +
                             lastErrorText(run.machine.files().lastError()));
         return false;
     }

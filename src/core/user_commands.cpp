@@ -11,8 +11,6 @@ namespace qor::core {
 
 namespace {
 
-constexpr int MsgTooManyUserCommands = 58;
-
 UserCommand parseDefinition(std::string_view text) {
     text = trimSpace(text);
     const std::size_t blank = text.find_first_of(" \t");
@@ -26,7 +24,7 @@ void defineUserCommand(Run& run, std::string_view text) {
     CheckpointScope checks(run, "opt", 400);
     auto& commands = run.userCommands.commands;
     if (commands.size() >= MaxUserCommands) {
-        report(run, MsgTooManyUserCommands);
+        report(run, msg::TooManyUserCommands);
         return;
     }
     commands.push_back(parseDefinition(text));

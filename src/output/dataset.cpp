@@ -178,9 +178,9 @@ bool addbasekind(Run& run, int kind) {
     bool ok = true;
     for (const FieldRow& row : fieldTable()) {
         if (row.kind != kind) continue;
-        if ((row.letter == 'E' && !desc) || (row.letter == 'S' && !servers)) continue;
-        const char type = (row.letter == 'E' || row.letter == 'S') ? 'C' : row.letter;
-        ok = addbasefield(run, row.name, type, row.width, row.decimals) && ok;
+        if ((row.when == FieldCondition::WithDesc && !desc) || (row.when == FieldCondition::WithServers && !servers))
+            continue;
+        ok = addbasefield(run, row.name, row.type, row.width, row.decimals) && ok;
     }
     return ok;
 }

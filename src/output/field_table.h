@@ -6,26 +6,57 @@
 
 namespace qor::output {
 
-inline constexpr int KindPrograms = 1;
-inline constexpr int KindFiles = 4;
-inline constexpr int KindIdentity = 5;
-inline constexpr int KindDiskSpace = 6;
-inline constexpr int KindStatus = 7;
-inline constexpr int KindBatch = 9;
-inline constexpr int KindAdapterShell = 10;
-inline constexpr int KindProgramShell = 18;
-inline constexpr int KindUnpacked = 29;
-inline constexpr int LastKind = 31;
+// Dataset kinds: each chooses a record layout and a file-name suffix. The reserved kinds
+// (no layout) keep their numbers and suffixes.
+enum DatasetKind : int {
+    KindNone = 0,
+    KindPrograms = 1,
+    KindExes = 2,  // reserved
+    KindMca = 3,  // reserved
+    KindFiles = 4,
+    KindIdentity = 5,
+    KindDiskSpace = 6,
+    KindStatus = 7,
+    KindKxcl = 8,  // reserved
+    KindBatch = 9,
+    KindAdapterShell = 10,
+    KindProgsDat = 11,  // reserved
+    KindRun = 12,  // reserved
+    KindServerStatistics = 13,
+    KindSt2St3 = 14,  // reserved
+    KindSt4 = 15,  // reserved
+    KindRes4 = 16,  // reserved
+    KindWorkstation = 17,
+    KindProgramShell = 18,
+    KindSharedResources = 19,
+    KindAuditLog = 20,
+    KindGroupReserved = 21,  // reserved
+    KindPrintQueues = 22,
+    KindUserAccounts = 23,
+    KindServerSettings = 24,
+    KindAccessPermissions = 25,
+    KindGroups = 26,
+    KindErrorLog = 27,
+    KindOpenFiles = 28,  // reserved
+    KindUnpacked = 29,
+    KindRes14 = 30,  // reserved
+    KindRes15 = 31,  // reserved
+    LastKind = KindRes15,
+};
 
-// One row: the letter is the table's (C, N, D; E a description field defined only with
-// DESC; S a server field defined only with SERVERS). Names are stored as the layouts have
-// them and upper-cased when a field is defined.
+// When a field belongs to its layout: always, only with DESC (a description field) or only
+// with SERVERS (a server field).
+enum class FieldCondition { Always, WithDesc, WithServers };
+
+// One row: the dBASE type letter (C, N, D) and the condition. Names are stored as the
+// layouts have them and upper-cased when a field is defined.
 struct FieldRow {
     int kind;
     const char* name;
-    char letter;
+    char type;
     int width;
     int decimals;
+    FieldCondition when = FieldCondition::Always;
 };
 
 std::span<const FieldRow> fieldTable();
