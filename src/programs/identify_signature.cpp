@@ -31,6 +31,7 @@ enum class Verdict { Fails, Matches, Ignore };
 struct Search {
     Run& run;
     const Candidate& candidate;
+    const std::string& key;  // the name padded to the key length
     const MethodSettings& settings;
     std::optional<RecordRef> fallback;  // the first record with N
     std::optional<RecordRef> match;     // of the last database that matched
@@ -94,7 +95,7 @@ Verdict judge(Search& s, std::size_t database) {
     s.method = methodOf(s, db);
     const std::string& method = s.method;
     if (s.settings.traceLevel >= 1)
-        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.candidate.name.c_str(),
+        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.key.c_str(),
                              static_cast<int>(database), method.c_str(),
                              static_cast<unsigned long>(db.table.recordNumber()));
     if (has(method, 'I')) {
@@ -185,9 +186,9 @@ Identification outcome(Search& s) {
 
 Identification identifyBySignature(Run& run, const Candidate& candidate) {
     prepareMethod(run);
-    Search s{run, candidate, state(run).method, std::nullopt, std::nullopt, state(run).method.globalMethod};
     std::string key = candidate.name;
     key.resize(std::max(key.size(), kKeyLength), ' ');
+    Search s{run, candidate, key, state(run).method, std::nullopt, std::nullopt, state(run).method.globalMethod};
     Identification result;
     bool ended = false;
     for (std::size_t database = 0; database < state(run).databases.size() && !ended; ++database)

@@ -34,6 +34,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
     if (steps.release) {
         inventory::releaseDirectoryQueue(run);
         releaseSignatureDatabase(run);
+        s.found.clear();
     }
 }
 

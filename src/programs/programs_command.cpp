@@ -27,6 +27,7 @@ bool findExesCommand(Run& run) {
     inventory::scan(run, request);
     writeProgramReport(run);
     inventory::releaseDirectoryQueue(run);
+    state(run).found.clear();
     return true;
 }
 

@@ -124,8 +124,8 @@ TEST(Identification, TracesOfTheMethodsFollowDebugLetters) {
     pc.signatures(1, {sig("EDIT.COM", "Editor", "100", "G"), sig("EDIT.COM", "Editor", "100", "NS", "1.0")});
     pc.file("EDIT.COM", 100);
     RunResult r = pc.qor({"PROGRAMS", "/DEBUG=4P"});
-    for (const char* line : {"Name:EDIT.COM File:0 Method:G Record:1", "  Evaluating G - Skipping current",
-                             "Loaded EDIT.COM record 1", "Name:EDIT.COM File:0 Method:NS Record:2",
+    for (const char* line : {"Name:EDIT.COM        File:0 Method:G Record:1", "  Evaluating G - Skipping current",
+                             "Loaded EDIT.COM record 1", "Name:EDIT.COM        File:0 Method:NS Record:2",
                              "  Evaluating N - Saving default", "  Evaluating S - FS=100 MIN=100 MAX=100 VAR=0 DIFF=0",
                              "  Evaluating N - Retrieving first match, rec:2", "PROGIDENT2: EDIT.COM (Match!)  Method=NS"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
