@@ -141,7 +141,7 @@ bool searchDatabase(Search& s, std::size_t database, const std::string& key) {
             case Verdict::Ignore: return false;
             case Verdict::Matches: s.match = RecordRef{database, db.table.recordNumber()}; return true;
             case Verdict::Fails:
-                if (core::debugLetter(s.run, 'P'))
+                if (s.settings.traceRecords)
                     core::traceFormatted(s.run, "Loaded %s record %ld", s.candidate.name.c_str(),
                                          static_cast<long>(db.table.recordNumber()));
                 break;
@@ -194,7 +194,7 @@ Identification identifyBySignature(Run& run, const Candidate& candidate) {
     for (std::size_t database = 0; database < state(run).databases.size() && !ended; ++database)
         ended = !searchDatabase(s, database, key);
     if (!ended) result = outcome(s);
-    if (core::debugLetter(run, 'P'))
+    if (s.settings.traceRecords)
         core::traceFormatted(run, "PROGIDENT2: %s (%s)  Method=%s", candidate.name.c_str(),
                              result.matched ? "Match!" : "No match", s.method.c_str());
     if (result.matched) countIdentifiedProgram(run);
