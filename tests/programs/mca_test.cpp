@@ -58,6 +58,17 @@ TEST(Mca, CmosMethodReadsTheSlotsOfTheStandardCmos) {
     EXPECT_TRUE(contains(pc.qor({"STATUS", "MCA", "/MCA2", "/NOHW=C"}).out, "  1.  0000      \n"));
 }
 
+TEST(Mca, CmosMethodReadsSevenSlotsOfTheExtendedCmos) {
+    Pc pc("[bios]\nmodel = F8\nsubmodel = 00\nrevision = 00\nfeature1 = 06\n" + kSlots +
+          "[cmos]\n23 = FE\n24 = 8E\n46 = FF\n47 = FF\nF5 = FF\nF6 = DD\n");
+    RunResult r = pc.qor({"STATUS", "MCA", "/MCA2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "  1.  8EFE      \n  2.  0000      \n  3.  0000      \n  4.  0000      \n"
+                                "  5.  0000      \n  6.  DDFF      \n  7.  0000      \n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, "  8.  ")) << r.out;
+}
+
 TEST(Mca, BoardRecordsInTheStatusFile) {
     Pc pc(kMicroChannel + kSlots);
     adapterTable(pc, 1, {{{"id", "8EFE"}, {"descrip", "Token-Ring"}}});
