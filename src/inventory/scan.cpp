@@ -89,7 +89,7 @@ public:
                 parts.directory = "\\";
             }
         } else if (servers && spec == "*") {
-            parts.name = "*";
+            parts.directory = "\\";  // every file of each share, from its root
         } else {
             parts = splitSpec(spec);
             if (given(run_, opt::ENTIREDISK)) parts.directory = "\\";

@@ -9,6 +9,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "inventory/scanner.h"
 #include "output/dataset.h"
 #include "status/captures.h"
 #include "status/item_table.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::size_t kLineLimit = 200;
 constexpr int kMaxTextFiles = 6;
+constexpr int kScannedFile = 72;
 
 struct ConfigFile {
     int itemCode;
@@ -110,13 +112,26 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
     return true;
 }
 
-bool isConfigurationFileName(std::string_view name) {
-    const std::string upper = core::upperCase(name);
-    for (const ConfigFile& file : kApplicationFiles) {
-        const std::string_view path = file.path;
-        if (path.substr(path.find_last_of('\\') + 1) == upper) return true;
-    }
+bool isApplicationFileName(std::string_view name) {
+    for (const ConfigFile& file : kApplicationFiles)
+        if (core::upperCase(name) == fileNameOf(file.path)) return true;
     return false;
+}
+
+// TEXTFILESCAN: the configuration files the program search found on the drives, code 72
+// each. Without an output file only their paths are kept; the report prints the files.
+static bool captureScannedFiles(Run& run) {
+    for (const std::string& path : inventory::configurationFiles(run)) {
+        if (run.output.open) {
+            captureFile(run, path, path + " file", kScannedFile);
+            continue;
+        }
+        auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
+        if (!file) continue;
+        core::closeFile(run, file, "eq");
+        addTextItem(run, kScannedFile, path);
+    }
+    return true;
 }
 
 bool captureSystemFiles(Run& run) {
@@ -132,8 +147,7 @@ bool captureSystemFiles(Run& run) {
 bool captureApplicationFiles(Run& run) {
     if (core::optionGiven(run, opt::TEXTFILES)) captureUserTextFiles(run);
     if (textFilesSkipped(run)) return true;
-    // The file names the drive scan finds for TEXTFILESCAN are captured by the scan itself.
-    if (core::optionGiven(run, opt::TEXTFILESCAN)) return true;
+    if (core::optionGiven(run, opt::TEXTFILESCAN)) return captureScannedFiles(run);
     for (const ConfigFile& file : kApplicationFiles) {
         // LAN Manager's own INI file, where the run flow found the workstation's, comes first.
         if (file.itemCode == 52 && !run.lanmanIni.empty() && captureFile(run, run.lanmanIni, file.label, 52)) continue;
