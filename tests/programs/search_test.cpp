@@ -160,3 +160,26 @@ TEST(Search, StatusRecordsOfProgramsPackedAndUnpacked) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qortest;
+
+TEST(Search, TextfilescanNotesTheConfigurationFilesOnTheWalk) {
+    Pc pc;
+    pc.signatures(1, {{{"NAME", "EDIT.COM"}, {"DESC", "Editor"}}});
+    std::filesystem::create_directories(pc.host("APPS/WIN"));
+    writeFile(pc.host("APPS/WIN/win.ini"), "[windows]\r\nload=\r\n");
+    RunResult r = pc.qor({"STATUS", "PRO", "INI", "/TEXTFILESCAN", "/FILETYPE=DBASE"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    RunResult values = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
+                              "'): print(r['ID'], r['VALUE'])\n");
+    EXPECT_NE(values.out.find("72 C:\\APPS\\WIN\\^WIN.INI^[windows]"), std::string::npos) << values.out;
+    RunResult without = pc.qor({"STATUS", "PRO", "INI", "/TEXTFILESCAN", "/NOTEXTFILES", "/FILETYPE=DBASE", "/OVERWRITE"});
+    EXPECT_EQ(without.exitCode, 0) << without.err;
+    RunResult none = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
+                            "'): print(r['ID'], r['VALUE'])\n");
+    EXPECT_EQ(none.out.find("WIN.INI"), std::string::npos) << none.out;
+}
+
+}  // namespace
