@@ -11,8 +11,6 @@
 
 namespace qor::programs {
 
-ProgramsState& state(Run& run) { return run.subsystem<ProgramsState>(); }
-
 void stopScan(Run& run) { inventory::state(run).breakFlag = true; }
 
 void runProgramSearch(Run& run, SearchSteps steps) {
