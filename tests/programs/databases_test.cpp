@@ -71,6 +71,14 @@ TEST(Databases, NothingToSearchFor) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(contains(r.out, "No programs to search for")) << r.out;
     EXPECT_FALSE(contains(r.out, "Starting file scan")) << r.out;
+    // A signature database without records gets its index, and has nothing to compare either.
+    pc.signatures(1, {});
+    RunResult empty = pc.qor({"PROGRAMS"});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(contains(empty.out, "Creating Index C:\\IN\\QORSW1.NDX")) << empty.out;
+    EXPECT_TRUE(contains(empty.out, "No programs to search for")) << empty.out;
+    RunResult again = pc.qor({"PROGRAMS"});
+    EXPECT_FALSE(contains(again.out, "Problem with index")) << again.out;
     // An INDIR that is a file, not a directory, holds no database either.
     writeFile(pc.host("NOTADIR"), "x");
     RunOptions options;
