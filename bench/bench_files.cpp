@@ -2,7 +2,9 @@
 // over the same tree, both warm, alternating rounds in one run; and the peak memory of FILES
 // /ASCII as the number of files grows.
 //   bench_files [files [directories]]   speed (default 200000 files in 20000 directories)
-//   bench_files --memory                peak RSS at 1, 100,000 and 1,000,000 files
+//   bench_files --memory [long]         peak RSS at 1, 100,000 and 1,000,000 files in 1,000
+//                                       directories (8.3 names; with "long" one name in ten
+//                                       is long and gets an alias, which the run keeps)
 // The qor binary is the one beside this program.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // `directories` directories, two levels deep (top folders of up to 100 subfolders), the files
-// spread evenly; one name in ten is long, so that aliases are handed out too.
-void makeTree(const fs::path& root, long files, long directories) {
+// spread evenly; with `longNames` one name in ten is long, so that aliases are handed out too.
+void makeTree(const fs::path& root, long files, long directories, bool longNames = true) {
     std::vector<fs::path> dirs;
     for (long top = 0; static_cast<long>(dirs.size()) < directories; ++top) {
         fs::path t = root / ("T" + std::to_string(top));
@@ -35,7 +37,7 @@ void makeTree(const fs::path& root, long files, long directories) {
     for (const fs::path& d : dirs) fs::create_directories(d);
     for (long i = 0; i < files; ++i) {
         const fs::path& d = dirs[static_cast<std::size_t>(i % directories)];
-        std::string name = i % 10 == 9 ? "a longer file name " + std::to_string(i) + ".text" : "F" + std::to_string(i) + ".DAT";
+        std::string name = longNames && i % 10 == 9 ? "a longer file name " + std::to_string(i) + ".text" : "F" + std::to_string(i) + ".DAT";
         std::ofstream(d / name) << i;
     }
 }
@@ -121,12 +123,12 @@ int speed(const std::string& qor, long files, long directories) {
     return m.records() == files ? 0 : 1;
 }
 
-int memory(const std::string& qor) {
+int memory(const std::string& qor, bool longNames) {
     std::printf("files      directories  records   peak RSS\n");
     int failures = 0;
     for (long files : {1L, 100000L, 1000000L}) {
         Machine m("memory");
-        makeTree(m.tree, files, 1000);
+        makeTree(m.tree, files, 1000, longNames);
         Child c = runTimed(m.qorCommand(qor));
         std::printf("%-10ld %-12d %-9ld %ld KB\n", files, 1000, m.records(), c.peakKB);
         failures += m.records() != files;
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
         std::cerr << "bench_files: no qor binary beside this program\n";
         return 2;
     }
-    if (argc > 1 && std::string(argv[1]) == "--memory") return memory(qor);
+    if (argc > 1 && std::string(argv[1]) == "--memory") return memory(qor, argc > 2 && std::string(argv[2]) == "long");
     long files = argc > 1 ? std::atol(argv[1]) : 200000;
     long directories = argc > 2 ? std::atol(argv[2]) : 20000;
     if (files <= 0 || directories <= 0) {

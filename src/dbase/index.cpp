@@ -51,6 +51,7 @@ struct Index::State {
     std::vector<bool> leavesSeen;   // leaves reached since the last seek or first
     std::map<std::uint32_t, NdxPage> cache;
     bool eof = false;
+    std::uint64_t pageReads = 0;  // pages read from the file (cache misses)
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
 
@@ -67,6 +68,7 @@ struct Index::State {
             return {};
         }
         page.number = number;
+        ++pageReads;
         if (!readPageBytes(*file, number, page.bytes.data()))
             return error(ErrorCode::ReadFailed, "cannot read page " + std::to_string(number));
         if (Result r = decodeNdxPage(header, path, page); !r) return r;
@@ -172,6 +174,7 @@ const std::string& Index::hostPath() const { return s_->path; }
 int Index::keyLength() const { return s_->header.keyLength; }
 const std::string& Index::expression() const { return s_->header.expression; }
 bool Index::eof() const { return s_->eof; }
+std::uint64_t Index::pageReads() const { return s_->pageReads; }
 
 Result Index::seek(std::string_view key) {
     State& s = *s_;

@@ -43,6 +43,8 @@ public:
     std::string key() const;            // key of the current entry; "" when none
 
     int keyLength() const;
+    // Pages read from the file since it was opened (pages found in the page cache not counted).
+    std::uint64_t pageReads() const;
     const std::string& expression() const;  // the key expression as stored, blanks trimmed
 
 private:

@@ -85,17 +85,6 @@ bool nameBefore(const platform::FindRecord& a, const platform::FindRecord& b) {
 
 }  // namespace
 
-std::string DirectoryNode::directoryText() const {
-    std::string out = server.empty() ? std::string(1, drive) + ":" : "\\\\" + server + "\\" + drive + "$";
-    out += path.empty() ? "\\" : path;
-    if (out.back() != '\\') out += '\\';
-    return out;
-}
-
-std::string entryPath(const DirectoryNode& directory, std::string_view name) {
-    return directory.directoryText() + std::string(name);
-}
-
 void listEntry(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
     if (state(run).suppressListing) return;
     if (run.output.open && run.output.type == core::TypeBatch) return writeBatchLine(run, record, directory);

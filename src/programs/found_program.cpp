@@ -64,7 +64,7 @@ Identification identify(Run& run, const Candidate& candidate) {
 
 void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
     if (!core::optionGiven(run, opt::TEXTFILESCAN) || core::optionGiven(run, opt::NOTEXTFILES)) return;
-    if (status::isConfigurationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
+    if (status::isApplicationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
 }
 
 std::string itemText(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {

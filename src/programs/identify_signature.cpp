@@ -31,6 +31,7 @@ enum class Verdict { Fails, Matches, Ignore };
 struct Search {
     Run& run;
     const Candidate& candidate;
+    const std::string& key;  // the name padded to the key length
     const MethodSettings& settings;
     std::optional<RecordRef> fallback;  // the first record with N
     std::optional<RecordRef> match;     // of the last database that matched
@@ -94,7 +95,7 @@ Verdict judge(Search& s, std::size_t database) {
     s.method = methodOf(s, db);
     const std::string& method = s.method;
     if (s.settings.traceLevel >= 1)
-        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.candidate.name.c_str(),
+        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.key.c_str(),
                              static_cast<int>(database), method.c_str(),
                              static_cast<unsigned long>(db.table.recordNumber()));
     if (has(method, 'I')) {
@@ -140,7 +141,7 @@ bool searchDatabase(Search& s, std::size_t database, const std::string& key) {
             case Verdict::Ignore: return false;
             case Verdict::Matches: s.match = RecordRef{database, db.table.recordNumber()}; return true;
             case Verdict::Fails:
-                if (core::debugLetter(s.run, 'P'))
+                if (s.settings.traceRecords)
                     core::traceFormatted(s.run, "Loaded %s record %ld", s.candidate.name.c_str(),
                                          static_cast<long>(db.table.recordNumber()));
                 break;
@@ -185,15 +186,15 @@ Identification outcome(Search& s) {
 
 Identification identifyBySignature(Run& run, const Candidate& candidate) {
     prepareMethod(run);
-    Search s{run, candidate, state(run).method, std::nullopt, std::nullopt, state(run).method.globalMethod};
     std::string key = candidate.name;
     key.resize(std::max(key.size(), kKeyLength), ' ');
+    Search s{run, candidate, key, state(run).method, std::nullopt, std::nullopt, state(run).method.globalMethod};
     Identification result;
     bool ended = false;
     for (std::size_t database = 0; database < state(run).databases.size() && !ended; ++database)
         ended = !searchDatabase(s, database, key);
     if (!ended) result = outcome(s);
-    if (core::debugLetter(run, 'P'))
+    if (s.settings.traceRecords)
         core::traceFormatted(run, "PROGIDENT2: %s (%s)  Method=%s", candidate.name.c_str(),
                              result.matched ? "Match!" : "No match", s.method.c_str());
     if (result.matched) countIdentifiedProgram(run);

@@ -19,7 +19,7 @@ bool applies(const ProgramEntry& entry, const Candidate& candidate) {
 const ProgramEntry* firstApplicable(const ProgramTable& table, const Candidate& candidate) {
     const auto found = table.byName.find(candidate.name);
     if (found == table.byName.end()) return nullptr;
-    for (std::uint32_t at : found->second)
+    for (std::uint32_t at = found->second; at != NoEntry; at = table.entries[at].nextOfName)
         if (applies(table.entries[at], candidate)) return &table.entries[at];
     return nullptr;
 }

@@ -37,6 +37,7 @@ void prepareMethod(Run& run) {
     m.globalMethod = method.empty() ? kDefaultMethod : core::upperCase(method);
     m.override = m.globalMethod.find('O') != std::string::npos;
     m.traceLevel = traceLevelOf(run);
+    m.traceRecords = core::debugLetter(run, 'P');
 }
 
 }  // namespace qor::programs

@@ -11,8 +11,6 @@
 
 namespace qor::programs {
 
-ProgramsState& state(Run& run) { return run.subsystem<ProgramsState>(); }
-
 void stopScan(Run& run) { inventory::state(run).breakFlag = true; }
 
 void runProgramSearch(Run& run, SearchSteps steps) {
@@ -34,6 +32,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
     if (steps.release) {
         inventory::releaseDirectoryQueue(run);
         releaseSignatureDatabase(run);
+        s.found.clear();
     }
 }
 

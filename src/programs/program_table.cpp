@@ -2,6 +2,7 @@
 
 #include "core/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qor::programs {
@@ -23,15 +24,30 @@ std::uint64_t sizeOf(const dbase::Table& table, int field) {
 
 ProgramEntry entryOf(const dbase::Table& table, int fileNumber, std::int32_t record) {
     ProgramEntry entry;
-    entry.name = core::upperCase(fieldTextCut(table, table.fieldByName("progname"), kNameLimit));
+    const std::string name = core::upperCase(fieldTextCut(table, table.fieldByName("progname"), kNameLimit));
+    std::copy(name.begin(), name.end(), entry.name.begin());
     entry.compareMethod = firstCharacter(table, table.fieldByName("compmethod"));
     entry.directoryMethod = firstCharacter(table, table.fieldByName("dirmethod"));
     const int prodno = table.fieldByName("prodno");
     entry.productNumber = prodno < 0 ? 0 : table.fieldLong(prodno);
     entry.size = sizeOf(table, table.fieldByName("size"));
-    entry.fileNumber = fileNumber;
+    entry.fileNumber = static_cast<std::uint8_t>(fileNumber);
     entry.record = record;
     return entry;
+}
+
+// Chains the entries of each name in table order: walking backwards, each entry goes in
+// front of the chain of its name.
+void linkNames(ProgramTable& table) {
+    table.byName.reserve(table.entries.size());
+    for (std::uint32_t at = static_cast<std::uint32_t>(table.entries.size()); at-- > 0;) {
+        ProgramEntry& entry = table.entries[at];
+        auto [slot, fresh] = table.byName.try_emplace(entry.nameText(), at);
+        if (!fresh) {
+            entry.nextOfName = slot->second;
+            slot->second = at;
+        }
+    }
 }
 
 }  // namespace
@@ -48,8 +64,7 @@ bool loadProgramTable(Run& run, ProgramTable& table) {
                                             [&](const dbase::Table& file, int fileNumber, std::int32_t record) {
                                                 table.entries.push_back(entryOf(file, fileNumber, record));
                                             });
-    for (std::uint32_t at = 0; at < table.entries.size(); ++at)
-        table.byName[table.entries[at].name].push_back(at);
+    linkNames(table);
     return loaded;
 }
 

@@ -4,8 +4,10 @@
 
 #include "programs/reference_tables.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,21 +15,27 @@ namespace qor { struct Run; }
 
 namespace qor::programs {
 
+inline constexpr std::uint32_t NoEntry = 0xFFFFFFFF;
+
 struct ProgramEntry {
-    std::int32_t productNumber = 0;
-    std::string name;         // progname, at most 12 characters, upper case
-    char compareMethod = ' '; // first character of compmethod; 'S': the size must agree
-    char directoryMethod = ' ';
     std::uint64_t size = 0;
-    int fileNumber = 0;       // QORPROGn.DBF
+    std::int32_t productNumber = 0;
     std::int32_t record = 0;
+    std::uint32_t nextOfName = NoEntry;  // the next entry of the same name, in table order
+    std::array<char, 13> name{};         // progname, at most 12 characters, upper case
+    char compareMethod = ' ';            // first character of compmethod; 'S': the size must agree
+    char directoryMethod = ' ';
+    std::uint8_t fileNumber = 0;         // QORPROGn.DBF
+
+    std::string_view nameText() const { return name.data(); }
 };
 
 struct ProgramTable {
     ReferenceTables files;
     std::vector<ProgramEntry> entries;  // in table order
-    // Name -> the positions of its entries, ascending (table order).
-    std::unordered_map<std::string, std::vector<std::uint32_t>> byName;
+    // Name -> its first entry; the others follow through nextOfName. The keys view the
+    // entries' names, so the entries do not move once the map is built.
+    std::unordered_map<std::string_view, std::uint32_t> byName;
 
     void release();
 };

@@ -27,13 +27,19 @@ bool findExesCommand(Run& run) {
     inventory::scan(run, request);
     writeProgramReport(run);
     inventory::releaseDirectoryQueue(run);
+    state(run).found.clear();
     return true;
 }
 
 bool captureProgramSearch(Run& run) {
     if (core::optionGiven(run, opt::QUICKSTATUS) || core::optionGiven(run, opt::NOPROGRAMS)) return true;
     if (core::optionGiven(run, opt::PROGINFO) && !run.output.open) core::setOption(run, "PROGINFO", true, "");
+    // STATUS keeps its request type words in the file specification list; the search walks
+    // every file of the selected drives, as it does for STATUS without arguments.
+    const auto typeWords = run.fileSpecs;
+    run.fileSpecs = {};
     runProgramSearch(run, {.report = false, .release = false});
+    run.fileSpecs = typeWords;
     return true;
 }
 

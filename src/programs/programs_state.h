@@ -21,6 +21,7 @@ struct MethodSettings {
     std::string globalMethod;  // at most 10 characters, upper case
     bool override = false;     // O: the global method for every record
     int traceLevel = 0;        // 2 with DEBUG 4, 1 with DEBUG 3
+    bool traceRecords = false; // DEBUG P: failing records and each file's outcome
 };
 
 struct ProgramsState {

@@ -28,7 +28,10 @@ struct ReferenceTables {
     std::int64_t total = 0;  // records of the files that have the required fields
 
     ReferenceTable* byNumber(int number);
-    void release() { files.clear(), total = 0; }
+    void release() {
+        files.clear();
+        total = 0;
+    }
 };
 
 // Called once per record with the file's current record read.

@@ -112,15 +112,6 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
     return true;
 }
 
-bool isConfigurationFileName(std::string_view name) {
-    const std::string upper = core::upperCase(name);
-    for (const ConfigFile& file : kApplicationFiles) {
-        const std::string_view path = file.path;
-        if (path.substr(path.find_last_of('\\') + 1) == upper) return true;
-    }
-    return false;
-}
-
 bool isApplicationFileName(std::string_view name) {
     for (const ConfigFile& file : kApplicationFiles)
         if (core::upperCase(name) == fileNameOf(file.path)) return true;

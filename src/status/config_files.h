@@ -13,9 +13,6 @@ namespace qor::status {
 // file's name and directory in their own fields. False when the file cannot be opened.
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode);
 
-// Whether a file name (case ignored) is one of the application configuration files the INI
-// request type captures; the drive scan notes where they lie for TEXTFILESCAN.
-bool isConfigurationFileName(std::string_view name);
 // True for the name of one of the LAN and Windows configuration files the INI request type
 // captures (LANMAN.INI, WIN.INI, ... PROGMAN.INI), in any case: the program search notes such
 // files for TEXTFILESCAN (inventory::noteConfigurationFile).

@@ -37,6 +37,14 @@ TEST(FilesOutput, DbaseRecordsReadBack) {
         << "SHOWDIR lists the directories too";
 }
 
+TEST(FilesOutput, SixGigabyteDirectoryCountsWhole) {
+    Files pc;
+    RunResult r = pc.qor({"FILES", "D:\\BIG", "/TOTALS"});
+    EXPECT_NE(r.out.find("  DIRECTORY SEARCH FOUND 0 DIRECTORIES, 1 FILES, 6,000,000,000 BYTES"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("MOVIE   .ISO  6000M"), std::string::npos) << r.out;
+}
+
 TEST(FilesOutput, DelimitedAndWorksheetRecords) {
     Files pc;
     ASSERT_EQ(pc.qor({"WHERE", "EDIT.COM", "/ASCII", "/OUTDIR=A:\\", "/TIMESTAMP"}).exitCode, 0);

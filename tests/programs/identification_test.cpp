@@ -124,11 +124,15 @@ TEST(Identification, TracesOfTheMethodsFollowDebugLetters) {
     pc.signatures(1, {sig("EDIT.COM", "Editor", "100", "G"), sig("EDIT.COM", "Editor", "100", "NS", "1.0")});
     pc.file("EDIT.COM", 100);
     RunResult r = pc.qor({"PROGRAMS", "/DEBUG=4P"});
-    for (const char* line : {"Name:EDIT.COM File:0 Method:G Record:1", "  Evaluating G - Skipping current",
-                             "Loaded EDIT.COM record 1", "Name:EDIT.COM File:0 Method:NS Record:2",
+    for (const char* line : {"Name:EDIT.COM        File:0 Method:G Record:1", "  Evaluating G - Skipping current",
+                             "Loaded EDIT.COM record 1", "Name:EDIT.COM        File:0 Method:NS Record:2",
                              "  Evaluating N - Saving default", "  Evaluating S - FS=100 MIN=100 MAX=100 VAR=0 DIFF=0",
                              "  Evaluating N - Retrieving first match, rec:2", "PROGIDENT2: EDIT.COM (Match!)  Method=NS"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    RunResult level1 = pc.qor({"PROGRAMS", "/DEBUG=3"});
+    EXPECT_NE(level1.err.find("Name:EDIT.COM        File:0 Method:NS Record:2"), std::string::npos) << level1.err;
+    EXPECT_EQ(level1.err.find("Evaluating"), std::string::npos) << level1.err;
+    EXPECT_EQ(level1.err.find("PROGIDENT2"), std::string::npos) << level1.err;
 }
 
 // The signature table and index of another writer: 1800 single names, 40 names of five.
@@ -189,9 +193,12 @@ TEST(Identification, TableFormTakesTheFirstEntryThatApplies) {
     std::sort(lines.begin(), lines.end());  // in the order the directory lists them
     EXPECT_EQ(lines, (std::vector<std::string>{dotted("(No Name)", "C:\\EMPTY.COM"),
                                               dotted("Any editor 2.0", "C:\\EDIT.COM")}));
-    RunResult quiet = pc.qor({"PROGRAMS", "/NOREADMSG"});
-    EXPECT_EQ(quiet.out.find("Loading data from"), std::string::npos);
-    EXPECT_EQ(quiet.out.find("Records read - "), std::string::npos);
+    for (const char* option : {"/NOREADMSG", "/NOMSG=R"}) {
+        RunResult quiet = pc.qor({"PROGRAMS", option});
+        EXPECT_EQ(quiet.out.find("Loading data from"), std::string::npos) << option;
+        EXPECT_EQ(quiet.out.find("Records read - "), std::string::npos) << option;
+        EXPECT_EQ(programLines(quiet.out).size(), 2u) << option;
+    }
 }
 
 TEST(Identification, TableWithoutTheRequiredFieldsIsRefused) {
