@@ -1,6 +1,7 @@
 #include "status/request_types.h"
 
 #include "status/captures.h"
+#include "status/status_state.h"
 
 #include <array>
 #include <cctype>
@@ -11,7 +12,7 @@ namespace {
 
 bool captureNothing(Run&) { return true; }
 
-const std::array<RequestType, 16> kTypes{{
+const std::array<RequestType, RequestTypeCount> kTypes{{
     {8, "MCA", 'B', 60, captureNothing, "MCA Board", 0},
     {0, "MEM", 'M', 30, captureMemory, "Memory", 0},
     {1, "MOU", 'O', 40, captureMouse, "Mouse", 0},
@@ -28,6 +29,7 @@ const std::array<RequestType, 16> kTypes{{
     {15, "CMO", 'C', 25, captureCmos, "CMOS", 0},
     {16, "VIR", 'U', 6, captureNothing, "Virus", 0},
     {17, "TSR", 'R', 140, captureNothing, "TSR", 0},
+    {18, "HOS", 'H', 15, captureHost, "Host", 0},
 }};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_machine.h"
 #include "platform/sim/machine_profile.h"
+#include "platform/sim/profile_host_facts.h"
 
 #include <cstddef>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     bool installBreakHandler(std::function<void()> handler) override;
     void pollBreak() override;
 
+    HostFacts& hostFacts() override { return hostFacts_; }
+
     const MachineProfile& profile() const { return profile_; }
 
 private:
@@ -73,6 +76,7 @@ private:
     host::HostMachine host_;
     std::unique_ptr<DosFileSystem> files_;
     std::size_t nextKey_ = 0;
+    ProfileHostFacts hostFacts_;
 };
 
 }  // namespace qor::platform::sim

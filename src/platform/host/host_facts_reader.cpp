@@ -1,0 +1,336 @@
+#include "platform/host/host_facts_reader.h"
+
+#include "platform/dos_space.h"
+#include "platform/host_mounts.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <ifaddrs.h>
+#include <map>
+#include <net/if.h>
+#include <netpacket/packet.h>
+#include <pwd.h>
+#include <set>
+#include <sstream>
+#include <sys/utsname.h>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qor::platform::host {
+
+namespace {
+
+constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
+
+std::optional<std::string> readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+}
+
+// The first line of a small file, without trailing blanks; none when missing, unreadable or empty.
+std::optional<std::string> readLine(const fs::path& path) {
+    auto text = readText(path);
+    if (!text) return std::nullopt;
+    std::string line = text->substr(0, text->find('\n'));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.erase(0, 1);
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+bool exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::optional<utsname> unameOf() {
+    utsname u{};
+    if (uname(&u) != 0) return std::nullopt;
+    return u;
+}
+
+// Sockets and cores from /sys/devices/system/cpu/cpuN/topology, where /proc/cpuinfo keeps none.
+struct Topology {
+    std::optional<int> sockets, cores;
+};
+
+Topology sysfsTopology() {
+    std::set<std::string> packages;
+    std::set<std::pair<std::string, std::string>> cores;
+    std::error_code ec;
+    for (fs::directory_iterator it("/sys/devices/system/cpu", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4 || !name.starts_with("cpu") || !std::isdigit(static_cast<unsigned char>(name[3]))) continue;
+        auto package = readLine(it->path() / "topology/physical_package_id");
+        auto core = readLine(it->path() / "topology/core_id");
+        if (!package || !core) continue;
+        packages.insert(*package);
+        cores.insert({*package, *core});
+    }
+    Topology t;
+    if (!packages.empty()) t.sockets = static_cast<int>(packages.size());
+    if (!cores.empty()) t.cores = static_cast<int>(cores.size());
+    return t;
+}
+
+// The hypervisor's own name, from CPUID leaf 40000000h (x86 only, when the CPU says a
+// hypervisor runs it).
+std::optional<std::string> cpuidHypervisor() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 31))) return std::nullopt;
+    __cpuid(0x40000000, eax, ebx, ecx, edx);
+    char signature[13] = {};
+    std::memcpy(signature, &ebx, 4);
+    std::memcpy(signature + 4, &ecx, 4);
+    std::memcpy(signature + 8, &edx, 4);
+    return hypervisorOfSignature(std::string_view(signature, 12));
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<std::string> containerEngine() {
+    if (auto name = readLine("/run/systemd/container")) return name;
+    if (exists("/.dockerenv")) return std::string("docker");
+    if (exists("/run/.containerenv")) return std::string("podman");
+    if (auto cgroup = readText("/proc/1/cgroup")) return containerOfCgroup(*cgroup);
+    return std::nullopt;
+}
+
+const char* dmiFile(DmiField field) {
+    switch (field) {
+        case DmiField::SystemVendor: return "sys_vendor";
+        case DmiField::SystemProduct: return "product_name";
+        case DmiField::SystemSerial: return "product_serial";
+        case DmiField::BiosVendor: return "bios_vendor";
+        case DmiField::BiosVersion: return "bios_version";
+        case DmiField::BiosDate: return "bios_date";
+    }
+    return "";
+}
+
+std::string macText(const sockaddr_ll& link) {
+    std::string text;
+    char part[4];
+    for (int i = 0; i < link.sll_halen && i < 8; ++i) {
+        std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", link.sll_addr[i]);
+        text += part;
+    }
+    return text;
+}
+
+std::optional<std::string> addressText(const ifaddrs& entry) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (entry.ifa_addr->sa_family == AF_INET) {
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry.ifa_addr);
+        const auto* mask = reinterpret_cast<const sockaddr_in*>(entry.ifa_netmask);
+        if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) return std::nullopt;
+        const int prefix = mask ? prefixLength(reinterpret_cast<const unsigned char*>(&mask->sin_addr), 4) : 32;
+        return std::string(text) + "/" + std::to_string(prefix);
+    }
+    const auto* address = reinterpret_cast<const sockaddr_in6*>(entry.ifa_addr);
+    const auto* mask = reinterpret_cast<const sockaddr_in6*>(entry.ifa_netmask);
+    if (!inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof text)) return std::nullopt;
+    const int prefix = mask ? prefixLength(mask->sin6_addr.s6_addr, 16) : 128;
+    return std::string(text) + "/" + std::to_string(prefix);
+}
+
+}  // namespace
+
+std::optional<std::string> HostFactsReader::hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
+    return std::string(name);
+}
+
+std::optional<std::string> HostFactsReader::distribution() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
+        if (auto text = readText(path)) return prettyName(*text);
+    return std::nullopt;
+}
+
+std::optional<std::string> HostFactsReader::kernelRelease() {
+    auto u = unameOf();
+    if (!u || !*u->release) return std::nullopt;
+    return std::string(u->release);
+}
+
+std::optional<std::string> HostFactsReader::kernelMachine() {
+    auto u = unameOf();
+    if (!u || !*u->machine) return std::nullopt;
+    return std::string(u->machine);
+}
+
+const CpuInfo& HostFactsReader::cpuInfo() {
+    if (!cpuInfo_) {
+        auto text = readText("/proc/cpuinfo");
+        cpuInfo_ = text ? parseCpuInfo(*text) : CpuInfo{};
+        if (!cpuInfo_->sockets || !cpuInfo_->cores) {
+            const Topology t = sysfsTopology();
+            if (!cpuInfo_->sockets) cpuInfo_->sockets = t.sockets;
+            if (!cpuInfo_->cores) cpuInfo_->cores = t.cores;
+        }
+    }
+    return *cpuInfo_;
+}
+
+std::optional<std::string> HostFactsReader::cpuModel() { return cpuInfo().model; }
+
+std::optional<int> HostFactsReader::logicalCpus() {
+    if (cpuInfo().logical > 0) return cpuInfo().logical;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online <= 0) return std::nullopt;
+    return static_cast<int>(online);
+}
+
+std::optional<int> HostFactsReader::cpuSockets() { return cpuInfo().sockets; }
+std::optional<int> HostFactsReader::cpuCores() { return cpuInfo().cores; }
+
+const std::optional<std::string>& HostFactsReader::meminfo() {
+    if (!meminfo_) meminfo_ = readText("/proc/meminfo");
+    return *meminfo_;
+}
+
+std::optional<std::uint64_t> HostFactsReader::memoryTotalKB() {
+    return meminfo() ? meminfoKB(*meminfo(), "MemTotal") : std::nullopt;
+}
+
+std::optional<std::uint64_t> HostFactsReader::swapTotalKB() {
+    return meminfo() ? meminfoKB(*meminfo(), "SwapTotal") : std::nullopt;
+}
+
+std::optional<std::uint64_t> HostFactsReader::uptimeSeconds() {
+    auto text = readText("/proc/uptime");
+    return text ? host::uptimeSeconds(*text) : std::nullopt;
+}
+
+std::optional<DateTime> HostFactsReader::bootTime() {
+    auto text = readText("/proc/stat");
+    auto epoch = text ? bootEpoch(*text) : std::nullopt;
+    if (!epoch) return std::nullopt;
+    const std::time_t t = static_cast<std::time_t>(*epoch);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    d.weekday = local.tm_wday;
+    return d;
+}
+
+std::optional<std::string> HostFactsReader::virtualization() {
+    std::optional<std::string> machine;
+    if (cpuInfo().hypervisorFlag) {
+        machine = cpuidHypervisor();
+        if (!machine) machine = hypervisorOfDmi(dmi(DmiField::SystemVendor).value_or(""), dmi(DmiField::SystemProduct).value_or(""));
+        if (!machine) machine = readLine("/sys/hypervisor/type");
+        if (!machine) machine = std::string("virtual machine");
+    } else if (auto xen = readLine("/sys/hypervisor/type")) {
+        machine = xen;
+    }
+    const std::optional<std::string> container = containerEngine();
+    if (container && machine) return *container + " on " + *machine;
+    if (container) return container;
+    if (machine) return machine;
+    if (cpuInfo().hasFlags) return std::string("none");  // an x86 CPU would say "hypervisor"
+    return std::nullopt;
+}
+
+std::optional<std::string> HostFactsReader::dmi(DmiField field) {
+    return readLine(fs::path("/sys/class/dmi/id") / dmiFile(field));
+}
+
+std::vector<NetworkInterface> HostFactsReader::networkInterfaces() {
+    std::vector<NetworkInterface> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    auto entryOf = [&](const std::string& name) -> NetworkInterface& {
+        for (auto& i : out)
+            if (i.name == name) return i;
+        out.push_back(NetworkInterface{name, std::nullopt, {}, {}});
+        return out.back();
+    };
+    for (const ifaddrs* e = list; e; e = e->ifa_next) {
+        if (!e->ifa_name || std::string_view(e->ifa_name) == "lo" || !e->ifa_addr) continue;
+        NetworkInterface& i = entryOf(e->ifa_name);
+        switch (e->ifa_addr->sa_family) {
+            case AF_PACKET: {
+                const auto* link = reinterpret_cast<const sockaddr_ll*>(e->ifa_addr);
+                if (link->sll_halen > 0) i.mac = macText(*link);
+                break;
+            }
+            case AF_INET:
+                if (auto a = addressText(*e)) i.ipv4.push_back(*a);
+                break;
+            case AF_INET6:
+                if (auto a = addressText(*e)) i.ipv6.push_back(*a);
+                break;
+            default: break;
+        }
+    }
+    freeifaddrs(list);
+    return out;
+}
+
+std::optional<Gateway> HostFactsReader::defaultGateway() {
+    if (auto route = readText("/proc/net/route"))
+        if (auto g = ipv4DefaultGateway(*route)) return g;
+    if (auto route = readText("/proc/net/ipv6_route")) return ipv6DefaultGateway(*route);
+    return std::nullopt;
+}
+
+std::vector<std::string> HostFactsReader::dnsServers() {
+    auto text = readText("/etc/resolv.conf");
+    return text ? nameservers(*text) : std::vector<std::string>{};
+}
+
+std::vector<FilesystemSpace> HostFactsReader::filesystems() {
+    std::vector<FilesystemSpace> out;
+    auto text = readText("/proc/self/mountinfo");
+    if (!text) return out;
+    for (const MountEntry& m : realFilesystems(parseMountInfo(*text))) {
+        const std::string point = m.mountPoint;
+        const std::optional<DiskSpace> space = isNetworkFilesystem(m.fsType)
+            ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)
+            : statDiskSpace(point);
+        if (!space) continue;
+        out.push_back(FilesystemSpace{m.mountPoint, m.fsType, space->total, space->free});
+    }
+    return out;
+}
+
+std::optional<int> HostFactsReader::installedPackages() {
+    auto status = readText("/var/lib/dpkg/status");
+    if (!status) return std::nullopt;
+    return installedPackageCount(*status);
+}
+
+std::optional<std::string> HostFactsReader::loginName() {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_name || !*found->pw_name)
+        return std::nullopt;
+    return std::string(found->pw_name);
+}
+
+}  // namespace qor::platform::host
