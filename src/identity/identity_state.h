@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qor { struct Run; }
@@ -24,6 +25,7 @@ struct IdentityState {
     bool idSeparatorsFixed = false;
     std::string idSeparators;
     std::string netwareLogin;    // for the USERID stamp, at most 30 characters
+    std::optional<std::string> loginName;  // the login name of the user running qor, read once
 
     // The autorun state record (it holds the saved ID record at byte 416).
     std::array<std::uint8_t, StateRecordSize> stateRecord{};
