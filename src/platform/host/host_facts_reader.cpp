@@ -52,7 +52,7 @@ std::optional<std::string> readLine(const fs::path& path) {
     return line;
 }
 
-bool exists(const fs::path& path) {
+bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
 }
@@ -68,11 +68,11 @@ struct Topology {
     std::optional<int> sockets, cores;
 };
 
-Topology sysfsTopology() {
+Topology sysfsTopology(const fs::path& cpuFolder) {
     std::set<std::string> packages;
     std::set<std::pair<std::string, std::string>> cores;
     std::error_code ec;
-    for (fs::directory_iterator it("/sys/devices/system/cpu", ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(cpuFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() < 4 || !name.starts_with("cpu") || !std::isdigit(static_cast<unsigned char>(name[3]))) continue;
         auto package = readLine(it->path() / "topology/physical_package_id");
@@ -104,11 +104,11 @@ std::optional<std::string> cpuidHypervisor() {
 #endif
 }
 
-std::optional<std::string> containerEngine() {
-    if (auto name = readLine("/run/systemd/container")) return name;
-    if (exists("/.dockerenv")) return std::string("docker");
-    if (exists("/run/.containerenv")) return std::string("podman");
-    if (auto cgroup = readText("/proc/1/cgroup")) return containerOfCgroup(*cgroup);
+std::optional<std::string> containerEngine(const fs::path& root) {
+    if (auto name = readLine(root / "run/systemd/container")) return name;
+    if (pathExists(root / ".dockerenv")) return std::string("docker");
+    if (pathExists(root / "run/.containerenv")) return std::string("podman");
+    if (auto cgroup = readText(root / "proc/1/cgroup")) return containerOfCgroup(*cgroup);
     return std::nullopt;
 }
 
@@ -160,7 +160,7 @@ std::optional<std::string> HostFactsReader::hostName() {
 
 std::optional<std::string> HostFactsReader::distribution() {
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
-        if (auto text = readText(path)) return prettyName(*text);
+        if (auto text = readText(file(path))) return prettyName(*text);
     return std::nullopt;
 }
 
@@ -178,10 +178,10 @@ std::optional<std::string> HostFactsReader::kernelMachine() {
 
 const CpuInfo& HostFactsReader::cpuInfo() {
     if (!cpuInfo_) {
-        auto text = readText("/proc/cpuinfo");
+        auto text = readText(file("/proc/cpuinfo"));
         cpuInfo_ = text ? parseCpuInfo(*text) : CpuInfo{};
         if (!cpuInfo_->sockets || !cpuInfo_->cores) {
-            const Topology t = sysfsTopology();
+            const Topology t = sysfsTopology(file("/sys/devices/system/cpu"));
             if (!cpuInfo_->sockets) cpuInfo_->sockets = t.sockets;
             if (!cpuInfo_->cores) cpuInfo_->cores = t.cores;
         }
@@ -202,7 +202,7 @@ std::optional<int> HostFactsReader::cpuSockets() { return cpuInfo().sockets; }
 std::optional<int> HostFactsReader::cpuCores() { return cpuInfo().cores; }
 
 const std::optional<std::string>& HostFactsReader::meminfo() {
-    if (!meminfo_) meminfo_ = readText("/proc/meminfo");
+    if (!meminfo_) meminfo_ = readText(file("/proc/meminfo"));
     return *meminfo_;
 }
 
@@ -215,12 +215,12 @@ std::optional<std::uint64_t> HostFactsReader::swapTotalKB() {
 }
 
 std::optional<std::uint64_t> HostFactsReader::uptimeSeconds() {
-    auto text = readText("/proc/uptime");
+    auto text = readText(file("/proc/uptime"));
     return text ? host::uptimeSeconds(*text) : std::nullopt;
 }
 
 std::optional<DateTime> HostFactsReader::bootTime() {
-    auto text = readText("/proc/stat");
+    auto text = readText(file("/proc/stat"));
     auto epoch = text ? bootEpoch(*text) : std::nullopt;
     if (!epoch) return std::nullopt;
     const std::time_t t = static_cast<std::time_t>(*epoch);
@@ -242,12 +242,12 @@ std::optional<std::string> HostFactsReader::virtualization() {
     if (cpuInfo().hypervisorFlag) {
         machine = cpuidHypervisor();
         if (!machine) machine = hypervisorOfDmi(dmi(DmiField::SystemVendor).value_or(""), dmi(DmiField::SystemProduct).value_or(""));
-        if (!machine) machine = readLine("/sys/hypervisor/type");
+        if (!machine) machine = readLine(file("/sys/hypervisor/type"));
         if (!machine) machine = std::string("virtual machine");
-    } else if (auto xen = readLine("/sys/hypervisor/type")) {
+    } else if (auto xen = readLine(file("/sys/hypervisor/type"))) {
         machine = xen;
     }
-    const std::optional<std::string> container = containerEngine();
+    const std::optional<std::string> container = containerEngine(root_);
     if (container && machine) return *container + " on " + *machine;
     if (container) return container;
     if (machine) return machine;
@@ -256,7 +256,7 @@ std::optional<std::string> HostFactsReader::virtualization() {
 }
 
 std::optional<std::string> HostFactsReader::dmi(DmiField field) {
-    return readLine(fs::path("/sys/class/dmi/id") / dmiFile(field));
+    return readLine(file("/sys/class/dmi/id") / dmiFile(field));
 }
 
 std::vector<NetworkInterface> HostFactsReader::networkInterfaces() {
@@ -292,23 +292,23 @@ std::vector<NetworkInterface> HostFactsReader::networkInterfaces() {
 }
 
 std::optional<Gateway> HostFactsReader::defaultGateway() {
-    if (auto route = readText("/proc/net/route"))
+    if (auto route = readText(file("/proc/net/route")))
         if (auto g = ipv4DefaultGateway(*route)) return g;
-    if (auto route = readText("/proc/net/ipv6_route")) return ipv6DefaultGateway(*route);
+    if (auto route = readText(file("/proc/net/ipv6_route"))) return ipv6DefaultGateway(*route);
     return std::nullopt;
 }
 
 std::vector<std::string> HostFactsReader::dnsServers() {
-    auto text = readText("/etc/resolv.conf");
+    auto text = readText(file("/etc/resolv.conf"));
     return text ? nameservers(*text) : std::vector<std::string>{};
 }
 
 std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     std::vector<FilesystemSpace> out;
-    auto text = readText("/proc/self/mountinfo");
+    auto text = readText(file("/proc/self/mountinfo"));
     if (!text) return out;
     for (const MountEntry& m : realFilesystems(parseMountInfo(*text))) {
-        const std::string point = m.mountPoint;
+        const std::string point = (root_ / m.mountPoint.substr(1)).string();
         const std::optional<DiskSpace> space = isNetworkFilesystem(m.fsType)
             ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)
             : statDiskSpace(point);
@@ -319,7 +319,7 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    auto status = readText("/var/lib/dpkg/status");
+    auto status = readText(file("/var/lib/dpkg/status"));
     if (!status) return std::nullopt;
     return installedPackageCount(*status);
 }

@@ -5,13 +5,19 @@
 #include "platform/host_facts.h"
 #include "platform/host/host_fact_texts.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qor::platform::host {
 
 class HostFactsReader : public HostFacts {
 public:
+    // `root`: the folder that stands for "/" when the files are read (tests give a small
+    // tree); the kernel's own answers (uname, interfaces, the login name) are always live.
+    explicit HostFactsReader(std::filesystem::path root = "/") : root_(std::move(root)) {}
+
     std::optional<std::string> hostName() override;
     std::optional<std::string> distribution() override;
     std::optional<std::string> kernelRelease() override;
@@ -34,9 +40,11 @@ public:
     std::optional<std::string> loginName() override;
 
 private:
+    std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
     const CpuInfo& cpuInfo();
     const std::optional<std::string>& meminfo();
 
+    std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                        // read once
     std::optional<std::optional<std::string>> meminfo_;     // read once
 };
