@@ -245,7 +245,7 @@ std::optional<std::string> hypervisorOfDmi(std::string_view vendor, std::string_
 
 std::optional<std::string> containerOfCgroup(std::string_view cgroup) {
     static const std::pair<std::string_view, const char*> kEngines[] = {
-        {"/docker", "docker"}, {"/kubepods", "kubernetes"}, {"/lxc", "lxc"}, {"libpod", "podman"},
+        {"/docker", "docker"}, {"docker-", "docker"}, {"/kubepods", "kubernetes"}, {"/lxc", "lxc"}, {"libpod", "podman"},
         {"/machine.slice/", "systemd-nspawn"},
     };
     for (const auto& [part, name] : kEngines)
