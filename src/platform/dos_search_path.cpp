@@ -32,9 +32,18 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 bool isHostFile(const std::string& path) { return existsOnHost(path) && !isHostDirectory(path); }
 
-// The entry of a host directory named `name` in any case (the first in byte order).
-std::optional<std::string> hostFileIgnoringCase(const std::string& dir, const std::string& name) {
-    if (isHostFile(joinHost(dir, name))) return joinHost(dir, name);
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The entry of a host directory named `name` in any case: as typed or in lower case
+// without listing the directory, else the first match in byte order.
+std::optional<std::string> hostNameIgnoringCase(const std::string& dir, const std::string& name) {
+    if (isHostFile(joinHost(dir, name))) return name;
+    const std::string lower = lowerAscii(name);
+    if (dosnames::isValid83(dosnames::upperAscii(name)) && isHostFile(joinHost(dir, lower))) return lower;
     int fd = openDirectory(dir);
     if (fd < 0) return std::nullopt;
     std::vector<std::string> names;
@@ -44,8 +53,7 @@ std::optional<std::string> hostFileIgnoringCase(const std::string& dir, const st
     for (const std::string& entry : names)
         if (read && dosnames::equalsIgnoringCase(entry, name) && (!best || entry < *best) && isHostFile(joinHost(dir, entry)))
             best = entry;
-    if (!best) return std::nullopt;
-    return joinHost(dir, *best);
+    return best;
 }
 
 // The last component of a DOS path.
@@ -64,11 +72,15 @@ std::optional<std::string> DosFileSystem::searchPath(const std::string& name, co
         std::string fileName = dos ? lastComponent(*dos) : dosnames::upperAscii(name);
         return full + (full.back() == '\\' ? "" : "\\") + fileName;
     };
-    // A host directory: its DOS path when it lies on a drive, else the host path.
+    // A host directory: its DOS path when it lies on a drive, else the host path. The DOS
+    // names of a directory are built only once the file is known to be in it.
     auto inHostDirectory = [&](const std::string& dir) -> std::optional<std::string> {
         if (!isHostDirectory(dir)) return std::nullopt;
+        const std::string host = normalHostPath(dir);
+        std::optional<std::string> hostName = hostNameIgnoringCase(host, name);
+        if (!hostName) return std::nullopt;
         if (std::optional<std::string> dos = dosPathOf(dir)) return inDosDirectory(*dos);
-        return hostFileIgnoringCase(normalHostPath(dir), name);
+        return joinHost(host, *hostName);
     };
     if (std::optional<std::string> here = inDosDirectory(fullPath(""))) return here;
     for (const std::string& entry : split(pathValue, ';')) {
