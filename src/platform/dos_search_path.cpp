@@ -2,12 +2,14 @@
 #include "platform/dos_files.h"
 
 #include "platform/dos_host_paths.h"
-#include "platform/dos_listing.h"
 #include "platform/dos_names.h"
 
 #include <cctype>
 #include <cerrno>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qor::platform {
 namespace {
@@ -38,22 +40,13 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-// The entry of a host directory named `name` in any case: as typed or in lower case
-// without listing the directory, else the first match in byte order.
-std::optional<std::string> hostNameIgnoringCase(const std::string& dir, const std::string& name) {
+// The entry of a host directory named `name` as typed or in lower case, the spellings a
+// Linux directory on PATH uses; found with a probe each, never by listing the directory.
+std::optional<std::string> hostNameOnPath(const std::string& dir, const std::string& name) {
     if (isHostFile(joinHost(dir, name))) return name;
     const std::string lower = lowerAscii(name);
-    if (dosnames::isValid83(dosnames::upperAscii(name)) && isHostFile(joinHost(dir, lower))) return lower;
-    int fd = openDirectory(dir);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::string> names;
-    bool read = readDirectoryNames(fd, names);
-    ::close(fd);
-    std::optional<std::string> best;
-    for (const std::string& entry : names)
-        if (read && dosnames::equalsIgnoringCase(entry, name) && (!best || entry < *best) && isHostFile(joinHost(dir, entry)))
-            best = entry;
-    return best;
+    if (lower != name && isHostFile(joinHost(dir, lower))) return lower;
+    return std::nullopt;
 }
 
 // The last component of a DOS path.
@@ -74,10 +67,13 @@ std::optional<std::string> DosFileSystem::searchPath(const std::string& name, co
     };
     // A host directory: its DOS path when it lies on a drive, else the host path. The DOS
     // names of a directory are built only once the file is known to be in it.
+    std::set<std::pair<dev_t, ino_t>> searched;  // /bin and /usr/bin are often one directory
     auto inHostDirectory = [&](const std::string& dir) -> std::optional<std::string> {
-        if (!isHostDirectory(dir)) return std::nullopt;
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        if (!searched.insert({st.st_dev, st.st_ino}).second) return std::nullopt;
         const std::string host = normalHostPath(dir);
-        std::optional<std::string> hostName = hostNameIgnoringCase(host, name);
+        std::optional<std::string> hostName = hostNameOnPath(host, name);
         if (!hostName) return std::nullopt;
         if (std::optional<std::string> dos = dosPathOf(dir)) return inDosDirectory(*dos);
         return joinHost(host, *hostName);

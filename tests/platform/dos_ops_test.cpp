@@ -127,8 +127,9 @@ TEST(DosOps, SearchPathLooksHereFirstThenAlongPath) {
         {"TOOL.EXE", "C:\\EMPTY;C:\\DOS;" + hostBin, "C:\\BIN\\TOOL.EXE"},
         {"tool.exe", "/nonexistent:" + hostBin, "C:\\BIN\\TOOL.EXE"},
         {"OTHER.EXE", outside, outside + "/other.exe"},
-        {"MIXED.INI", outside, outside + "/Mixed.Ini"},  // neither as typed nor in lower case
-        {"MIXED.INI", hostBin + ":" + outside, outside + "/Mixed.Ini"},
+        // a host directory on PATH is probed as typed and in lower case, never listed
+        {"MIXED.INI", outside, std::nullopt},
+        {"mixed.ini", hostBin + ":" + outside, std::nullopt},
         {"QOR.INI", "", "C:\\WORK\\QOR.INI"},
         {"MISSING.EXE", "C:\\DOS;" + hostBin, std::nullopt},
         {"EMPTY", "C:\\", std::nullopt},  // a directory is no match

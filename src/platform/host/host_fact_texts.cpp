@@ -212,9 +212,15 @@ std::vector<std::string> nameservers(std::string_view resolvConf) {
 }
 
 int installedPackageCount(std::string_view dpkgStatus) {
+    static constexpr std::string_view kInstalled = "Status: install ok installed";
     int count = 0;
-    for (std::string_view line : linesOf(dpkgStatus))
-        if (trimmed(line) == "Status: install ok installed") ++count;
+    for (std::size_t at = dpkgStatus.find(kInstalled); at != std::string_view::npos;
+         at = dpkgStatus.find(kInstalled, at + kInstalled.size())) {
+        const std::size_t end = at + kInstalled.size();
+        const bool lineStart = at == 0 || dpkgStatus[at - 1] == '\n';
+        const bool lineEnd = end == dpkgStatus.size() || dpkgStatus[end] == '\n' || dpkgStatus[end] == '\r';
+        if (lineStart && lineEnd) ++count;
+    }
     return count;
 }
 

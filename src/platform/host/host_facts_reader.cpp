@@ -3,21 +3,23 @@
 #include "platform/dos_space.h"
 #include "platform/host_mounts.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <map>
 #include <net/if.h>
 #include <netpacket/packet.h>
 #include <pwd.h>
 #include <set>
-#include <sstream>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
@@ -32,13 +34,39 @@ namespace {
 
 constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
 
+// Reads a file piece by piece, each piece ending at a line end (a last line may lack one);
+// false when the file cannot be opened or read.
+template <class Piece>
+bool readLines(const fs::path& path, Piece piece) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string buffer(1 << 14, '\0');
+    std::size_t kept = 0;  // bytes of an unfinished line carried to the next read
+    for (;;) {
+        if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        const std::size_t filled = kept + static_cast<std::size_t>(n);
+        const std::string_view data(buffer.data(), filled);
+        const std::size_t lastNewline = data.rfind('\n');
+        const std::size_t lineEnd = n == 0 ? filled : lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        if (lineEnd > 0) piece(data.substr(0, lineEnd));
+        if (n == 0) break;
+        kept = filled - lineEnd;
+        std::memmove(buffer.data(), buffer.data() + lineEnd, kept);
+    }
+    ::close(fd);
+    return true;
+}
+
 std::optional<std::string> readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
+    std::string text;
+    if (!readLines(path, [&](std::string_view piece) { text.append(piece); })) return std::nullopt;
+    return text;
 }
 
 // The first line of a small file, without trailing blanks; none when missing, unreadable or empty.
@@ -319,9 +347,10 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    auto status = readText(file("/var/lib/dpkg/status"));
-    if (!status) return std::nullopt;
-    return installedPackageCount(*status);
+    int count = 0;
+    if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) { count += installedPackageCount(piece); }))
+        return std::nullopt;
+    return count;
 }
 
 std::optional<std::string> HostFactsReader::loginName() {
