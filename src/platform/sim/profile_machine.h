@@ -15,6 +15,8 @@ namespace qor::platform::sim {
 class ProfileMachine : public AllServicesMachine {
 public:
     explicit ProfileMachine(MachineProfile profile);
+    ProfileMachine(const ProfileMachine&) = delete;  // its host facts refer to its own profile
+    ProfileMachine& operator=(const ProfileMachine&) = delete;
 
     DosFileSystem& files() override;
     DosVersion dosVersion() override;
