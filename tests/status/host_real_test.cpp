@@ -1,5 +1,5 @@
-// `qor STATUS HOS /DBASE` on this Linux machine: the records agree with what the system's
-// own tools say.
+// `qor STATUS /DBASE` on this Linux machine: the host section's records agree with what the
+// system's own tools say.
 #include "status_test_run.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::string shellLine(const std::string& command) {
 std::multimap<int, std::string> hostRecords(const TempDir& dir) {
     RunOptions options;
     options.cwd = dir.path();
-    RunResult r = runQor({"STATUS", "HOS", "/DBASE"}, options);
+    RunResult r = runQor({"STATUS", "/DBASE", "/QUICKSTATUS"}, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     RunResult read = runShell(
         "/usr/bin/python3 -c \"import dbfread,sys\n"
@@ -36,7 +36,8 @@ std::multimap<int, std::string> hostRecords(const TempDir& dir) {
         const std::size_t end = read.out.find('\n', start);
         const std::string line = read.out.substr(start, end - start);
         const std::size_t bar = line.find('|');
-        if (bar != std::string::npos) records.emplace(std::stoi(line.substr(0, bar)), line.substr(bar + 1));
+        const int code = bar == std::string::npos ? 0 : std::stoi(line.substr(0, bar));
+        if (code >= 7000 && code < 8000) records.emplace(code, line.substr(bar + 1));
         start = end == std::string::npos ? read.out.size() : end + 1;
     }
     return records;
