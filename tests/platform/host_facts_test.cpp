@@ -110,11 +110,17 @@ TEST(HostProfile, BareWithoutTheSectionTellsNothing) {
 
 TEST(HostProfile, AHostBasedProfileOverridesOnlyWhatItSays) {
     TempDir dir;
-    auto m = qortest::profileMachine("[host]\ndistribution = Test Linux 1\ndns = 10.9.9.9\n", dir);
+    auto m = qortest::profileMachine("[host]\ndistribution = Test Linux 1\ndns = 10.9.9.9\n"
+                                     "interface = tap7, 10.7.7.7/30\n", dir);
     host::HostFactsReader live;
     HostFacts& facts = m->hostFacts();
     EXPECT_EQ(facts.distribution(), "Test Linux 1");
     EXPECT_EQ(facts.dnsServers(), std::vector<std::string>{"10.9.9.9"});
+    const auto interfaces = facts.networkInterfaces();  // the profile's list replaces the host's
+    ASSERT_EQ(interfaces.size(), 1u);
+    EXPECT_EQ(interfaces[0].name, "tap7");
+    EXPECT_EQ(interfaces[0].ipv4, std::vector<std::string>{"10.7.7.7/30"});
+    EXPECT_FALSE(interfaces[0].mac);
     EXPECT_EQ(facts.kernelRelease(), live.kernelRelease());
     EXPECT_EQ(facts.logicalCpus(), live.logicalCpus());
     EXPECT_EQ(facts.memoryTotalKB(), live.memoryTotalKB());
