@@ -63,6 +63,19 @@ TEST(HostFactsReader, ReadsTheFilesUnderItsRootAndLeavesMissingOnesOut) {
     EXPECT_EQ(facts.installedPackages(), std::nullopt);
 }
 
+TEST(HostFactsReader, PackagesAreCountedAcrossLongLinesAndPieces) {
+    TempDir tree;
+    std::string status;
+    for (int i = 0; i < 3000; ++i) {
+        status += "Package: p" + std::to_string(i) + "\nStatus: " +
+                  (i % 3 == 2 ? "deinstall ok config-files" : "install ok installed") + "\n";
+        if (i == 1000) status += "Description: " + std::string(70000, 'x') + "\n";
+        status += "\n";
+    }
+    writeFile(tree / "var/lib/dpkg/status", status);
+    EXPECT_EQ(host::HostFactsReader(tree.path()).installedPackages(), 2000);
+}
+
 TEST(HostFactsReader, AnEmptyTreeGivesNoFileFactsAndAnUnreadableSerialIsLeftOut) {
     TempDir empty;
     std::filesystem::create_directories(empty / "sys/class/dmi/id/product_serial");  // a read that fails

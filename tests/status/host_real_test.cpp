@@ -78,6 +78,9 @@ TEST(HostOnThisMachine, RecordsAgreeWithTheSystemsOwnTools) {
     EXPECT_EQ(total, totalMB);
     EXPECT_LE(free > freeMB ? free - freeMB : freeMB - free, totalMB / 50 + 64) << rootLine;
 
+    if (std::filesystem::exists("/var/lib/dpkg/status")) {
+        EXPECT_EQ(only(records, 7027), shellLine("grep -c '^Status: install ok installed$' /var/lib/dpkg/status"));
+    }
     EXPECT_EQ(records.count(7000), 1u) << "host name";
     EXPECT_EQ(records.count(7028), 1u) << "login user";
 }
