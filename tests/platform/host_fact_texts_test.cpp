@@ -34,29 +34,43 @@ std::string twoSocketCpuinfo(bool hypervisor) {
         for (int core = 0; core < 2; ++core)
             for (int thread = 0; thread < 2; ++thread)
                 text += "processor\t: " + std::to_string(n++) + "\nmodel name\t: Intel(R) Xeon(R) CPU E5-2620\n" +
-                        "physical id\t: " + std::to_string(socket) + "\ncore id\t\t: " + std::to_string(core * 4) +
-                        "\ncpu cores\t: 2\nflags\t\t: fpu vme" + (hypervisor ? " hypervisor" : "") + " lm\n\n";
+                        "physical id\t: " + std::to_string(socket) + "\nsiblings\t: 4\ncore id\t\t: " +
+                        std::to_string(core * 4) + "\ncpu cores\t: 2\nflags\t\t: fpu vme" +
+                        (hypervisor ? " hypervisor" : "") + " lm\n\n";
     return text;
 }
 
-TEST(HostTexts, CpuinfoCountsThreadsSocketsAndCores) {
-    const CpuInfo x86 = parseCpuInfo(twoSocketCpuinfo(false));
+TEST(HostTexts, TheFirstProcessorTellsModelSocketsAndCores) {
+    const CpuInfo x86 = parseFirstCpu(twoSocketCpuinfo(false));
     EXPECT_EQ(x86.model, "Intel(R) Xeon(R) CPU E5-2620");
-    EXPECT_EQ(x86.logical, 8);
-    EXPECT_EQ(x86.sockets, 2);
-    EXPECT_EQ(x86.cores, 4);
+    EXPECT_EQ(x86.siblings, 4);
+    EXPECT_EQ(x86.coresPerSocket, 2);
     EXPECT_TRUE(x86.hasFlags);
     EXPECT_FALSE(x86.hypervisorFlag);
-    EXPECT_TRUE(parseCpuInfo(twoSocketCpuinfo(true)).hypervisorFlag);
+    EXPECT_TRUE(parseFirstCpu(twoSocketCpuinfo(true)).hypervisorFlag);
+    EXPECT_EQ(cpuCounts(x86, 8).sockets, 2);
+    EXPECT_EQ(cpuCounts(x86, 8).cores, 4);
+    EXPECT_FALSE(cpuCounts(x86, 6).sockets);  // CPUs offline: the entry no longer tells
+    // only the first entry counts: a second one's words change nothing
+    EXPECT_EQ(parseFirstCpu("processor\t: 0\nmodel name\t: A\n\nprocessor\t: 1\nmodel name\t: B\n"
+                            "flags\t: hypervisor\n").model, "A");
 
     // an ARM kernel names no model and no sockets: the counts come from elsewhere
-    const CpuInfo arm = parseCpuInfo("processor\t: 0\nBogoMIPS\t: 48.00\nFeatures\t: fp asimd\n\n"
-                                     "processor\t: 1\nBogoMIPS\t: 48.00\n\n");
-    EXPECT_EQ(arm.logical, 2);
+    const CpuInfo arm = parseFirstCpu("processor\t: 0\nBogoMIPS\t: 48.00\nFeatures\t: fp asimd\n\n"
+                                      "processor\t: 1\nBogoMIPS\t: 48.00\n\n");
     EXPECT_FALSE(arm.model);
-    EXPECT_FALSE(arm.sockets);
-    EXPECT_FALSE(arm.cores);
     EXPECT_FALSE(arm.hasFlags);
+    EXPECT_FALSE(cpuCounts(arm, 2).sockets);
+    EXPECT_FALSE(cpuCounts(arm, 2).cores);
+}
+
+TEST(HostTexts, CpuListsCountTheirRanges) {
+    EXPECT_EQ(cpuListCount("0-14\n"), 15);
+    EXPECT_EQ(cpuListCount("0,2-3,8-11"), 7);
+    EXPECT_EQ(cpuListCount("5"), 1);
+    EXPECT_EQ(cpuListCount(""), std::nullopt);
+    EXPECT_EQ(cpuListCount("3-1"), std::nullopt);
+    EXPECT_EQ(cpuListCount("0-x"), std::nullopt);
 }
 
 TEST(HostTexts, MemoryUptimeAndBootTime) {

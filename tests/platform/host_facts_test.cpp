@@ -23,9 +23,11 @@ using qortest::writeFile;
 struct BoxTree {
     BoxTree() {
         writeFile(dir / "etc/os-release", "NAME=Box\nPRETTY_NAME=\"Box Linux 3\"\n");
-        writeFile(dir / "proc/cpuinfo", "processor\t: 0\nmodel name\t: Box CPU\nphysical id\t: 0\ncore id\t: 0\n"
-                                        "flags\t: fpu lm\n\nprocessor\t: 1\nmodel name\t: Box CPU\n"
-                                        "physical id\t: 0\ncore id\t: 1\nflags\t: fpu lm\n\n");
+        writeFile(dir / "proc/cpuinfo", "processor\t: 0\nmodel name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\n"
+                                        "core id\t: 0\ncpu cores\t: 2\nflags\t: fpu lm\n\nprocessor\t: 1\n"
+                                        "model name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\ncore id\t: 1\n"
+                                        "cpu cores\t: 2\nflags\t: fpu lm\n\n");
+        writeFile(dir / "sys/devices/system/cpu/online", "0-1\n");
         writeFile(dir / "proc/meminfo", "MemTotal:        2048000 kB\n");
         writeFile(dir / "proc/uptime", "90061.50 10.00\n");
         writeFile(dir / "proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
@@ -61,6 +63,24 @@ TEST(HostFactsReader, ReadsTheFilesUnderItsRootAndLeavesMissingOnesOut) {
     EXPECT_EQ(facts.filesystems()[0].type, "ext4");
     EXPECT_GT(facts.filesystems()[0].totalBytes, 0u);
     EXPECT_EQ(facts.installedPackages(), std::nullopt);
+}
+
+TEST(HostFactsReader, WithoutSocketsInCpuinfoTheTopologyFoldersCount) {
+    TempDir tree;
+    writeFile(tree / "proc/cpuinfo", "processor\t: 0\nBogoMIPS\t: 48.00\n\nprocessor\t: 1\nBogoMIPS\t: 48.00\n\n");
+    writeFile(tree / "sys/devices/system/cpu/online", "0-2\n");
+    const char* topology[][2] = {{"0", "0"}, {"0", "1"}, {"1", "0"}};  // package, core
+    for (int cpu = 0; cpu < 3; ++cpu) {
+        const auto folder = tree / ("sys/devices/system/cpu/cpu" + std::to_string(cpu)) / "topology";
+        writeFile(folder / "physical_package_id", std::string(topology[cpu][0]) + "\n");
+        writeFile(folder / "core_id", std::string(topology[cpu][1]) + "\n");
+    }
+    host::HostFactsReader facts(tree.path());
+    EXPECT_EQ(facts.logicalCpus(), 3);
+    EXPECT_EQ(facts.cpuSockets(), 2);
+    EXPECT_EQ(facts.cpuCores(), 3);
+    EXPECT_FALSE(facts.cpuModel());
+    EXPECT_FALSE(facts.virtualization());  // no CPU flags, no container: it cannot be told
 }
 
 TEST(HostFactsReader, PackagesAreCountedAcrossLongLinesAndPieces) {

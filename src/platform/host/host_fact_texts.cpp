@@ -5,7 +5,6 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
-#include <set>
 #include <utility>
 
 namespace qor::platform::host {
@@ -109,37 +108,57 @@ std::optional<std::string> prettyName(std::string_view osRelease) {
     return std::nullopt;
 }
 
-CpuInfo parseCpuInfo(std::string_view cpuinfo) {
+CpuInfo parseFirstCpu(std::string_view cpuinfo) {
     CpuInfo info;
-    std::set<std::string_view> packages;
-    std::set<std::pair<std::string_view, std::string_view>> cores;
-    std::optional<std::string_view> package;  // of the entry being read
-    bool corelessEntry = false;
+    bool inEntry = false;
     for (std::string_view line : linesOf(cpuinfo)) {
         if (trimmed(line).empty()) {
-            package.reset();  // a blank line ends a processor's entry
+            if (inEntry) break;  // a blank line ends the first entry
             continue;
         }
+        inEntry = true;
         auto [key, value] = cpuinfoField(line);
-        if (key == "processor") {
-            ++info.logical;
-        } else if ((key == "model name" || key == "Model" || key == "cpu model") && !info.model && !value.empty()) {
+        if ((key == "model name" || key == "Model" || key == "cpu model") && !info.model && !value.empty()) {
             info.model = std::string(value);
-        } else if (key == "physical id") {
-            package = value;
-            packages.insert(value);
-        } else if (key == "core id") {
-            if (package) cores.insert({*package, value});
-            else corelessEntry = true;
+        } else if (key == "siblings") {
+            info.siblings = number<int>(value);
+        } else if (key == "cpu cores") {
+            info.coresPerSocket = number<int>(value);
         } else if (key == "flags") {
             info.hasFlags = true;
             const auto words = wordsOf(value);
             if (std::find(words.begin(), words.end(), "hypervisor") != words.end()) info.hypervisorFlag = true;
         }
     }
-    if (!packages.empty()) info.sockets = static_cast<int>(packages.size());
-    if (!cores.empty() && !corelessEntry) info.cores = static_cast<int>(cores.size());
     return info;
+}
+
+CpuCounts cpuCounts(const CpuInfo& cpu, int logical) {
+    if (!cpu.siblings || !cpu.coresPerSocket || *cpu.siblings <= 0 || *cpu.coresPerSocket <= 0 || logical <= 0 ||
+        logical % *cpu.siblings != 0)
+        return {};
+    const int sockets = logical / *cpu.siblings;
+    return {sockets, sockets * *cpu.coresPerSocket};
+}
+
+std::optional<int> cpuListCount(std::string_view list) {
+    int count = 0;
+    for (std::string_view range : wordsOf(list)) {
+        std::size_t start = 0;
+        while (start <= range.size()) {
+            std::size_t end = range.find(',', start);
+            if (end == std::string_view::npos) end = range.size();
+            const std::string_view part = range.substr(start, end - start);
+            const std::size_t dash = part.find('-');
+            const auto first = number<int>(part.substr(0, dash));
+            const auto last = dash == std::string_view::npos ? first : number<int>(part.substr(dash + 1));
+            if (!first || !last || *last < *first) return std::nullopt;
+            count += *last - *first + 1;
+            start = end + 1;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    return count;
 }
 
 std::optional<std::uint64_t> meminfoKB(std::string_view meminfo, std::string_view key) {

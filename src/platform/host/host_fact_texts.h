@@ -17,15 +17,25 @@ namespace qor::platform::host {
 // PRETTY_NAME of an os-release text, unquoted.
 std::optional<std::string> prettyName(std::string_view osRelease);
 
+// The first processor's entry of /proc/cpuinfo (the kernel writes every entry alike, and
+// a large machine's whole file takes milliseconds to make).
 struct CpuInfo {
     std::optional<std::string> model;
-    int logical = 0;                // "processor" entries
-    std::optional<int> sockets;     // distinct "physical id"
-    std::optional<int> cores;       // distinct ("physical id", "core id")
-    bool hypervisorFlag = false;    // the "hypervisor" CPU flag
-    bool hasFlags = false;          // the text lists CPU flags at all
+    std::optional<int> siblings;        // logical CPUs of its socket
+    std::optional<int> coresPerSocket;  // "cpu cores"
+    bool hypervisorFlag = false;        // the "hypervisor" CPU flag
+    bool hasFlags = false;              // the entry lists CPU flags at all
 };
-CpuInfo parseCpuInfo(std::string_view cpuinfo);
+CpuInfo parseFirstCpu(std::string_view cpuinfo);
+
+// Sockets and cores of `logical` CPUs alike; none when the entry does not tell.
+struct CpuCounts {
+    std::optional<int> sockets, cores;
+};
+CpuCounts cpuCounts(const CpuInfo& cpu, int logical);
+
+// The count of CPUs in a kernel CPU list ("0-14,16"); none when it does not parse.
+std::optional<int> cpuListCount(std::string_view list);
 
 // A "Key:   N kB" line of /proc/meminfo.
 std::optional<std::uint64_t> meminfoKB(std::string_view meminfo, std::string_view key);

@@ -34,8 +34,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
 
-// Reads a file piece by piece, each piece ending at a line end (a last line may lack one);
-// false when the file cannot be opened or read.
+// Reads a file piece by piece, each piece ending at a line end (a last line may lack one),
+// until the end or until `piece` answers false; false when the file cannot be opened or read.
 template <class Piece>
 bool readLines(const fs::path& path, Piece piece) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -54,7 +54,7 @@ bool readLines(const fs::path& path, Piece piece) {
         const std::string_view data(buffer.data(), filled);
         const std::size_t lastNewline = data.rfind('\n');
         const std::size_t lineEnd = n == 0 ? filled : lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
-        if (lineEnd > 0) piece(data.substr(0, lineEnd));
+        if (lineEnd > 0 && !piece(data.substr(0, lineEnd))) break;
         if (n == 0) break;
         kept = filled - lineEnd;
         std::memmove(buffer.data(), buffer.data() + lineEnd, kept);
@@ -65,7 +65,11 @@ bool readLines(const fs::path& path, Piece piece) {
 
 std::optional<std::string> readText(const fs::path& path) {
     std::string text;
-    if (!readLines(path, [&](std::string_view piece) { text.append(piece); })) return std::nullopt;
+    if (!readLines(path, [&](std::string_view piece) {
+            text.append(piece);
+            return true;
+        }))
+        return std::nullopt;
     return text;
 }
 
@@ -92,11 +96,7 @@ std::optional<utsname> unameOf() {
 }
 
 // Sockets and cores from /sys/devices/system/cpu/cpuN/topology, where /proc/cpuinfo keeps none.
-struct Topology {
-    std::optional<int> sockets, cores;
-};
-
-Topology sysfsTopology(const fs::path& cpuFolder) {
+CpuCounts sysfsTopology(const fs::path& cpuFolder) {
     std::set<std::string> packages;
     std::set<std::pair<std::string, std::string>> cores;
     std::error_code ec;
@@ -109,7 +109,7 @@ Topology sysfsTopology(const fs::path& cpuFolder) {
         packages.insert(*package);
         cores.insert({*package, *core});
     }
-    Topology t;
+    CpuCounts t;
     if (!packages.empty()) t.sockets = static_cast<int>(packages.size());
     if (!cores.empty()) t.cores = static_cast<int>(cores.size());
     return t;
@@ -206,28 +206,38 @@ std::optional<std::string> HostFactsReader::kernelMachine() {
 
 const CpuInfo& HostFactsReader::cpuInfo() {
     if (!cpuInfo_) {
-        auto text = readText(file("/proc/cpuinfo"));
-        cpuInfo_ = text ? parseCpuInfo(*text) : CpuInfo{};
-        if (!cpuInfo_->sockets || !cpuInfo_->cores) {
-            const Topology t = sysfsTopology(file("/sys/devices/system/cpu"));
-            if (!cpuInfo_->sockets) cpuInfo_->sockets = t.sockets;
-            if (!cpuInfo_->cores) cpuInfo_->cores = t.cores;
-        }
+        std::string head;  // the first processor's entry is enough
+        readLines(file("/proc/cpuinfo"), [&](std::string_view piece) {
+            head.append(piece);
+            return head.find("\n\n") == std::string::npos;
+        });
+        cpuInfo_ = parseFirstCpu(head);
     }
     return *cpuInfo_;
+}
+
+const CpuCounts& HostFactsReader::cpuCounts() {
+    if (!cpuCounts_) {
+        cpuCounts_ = host::cpuCounts(cpuInfo(), logicalCpus().value_or(0));
+        if (!cpuCounts_->sockets || !cpuCounts_->cores) {  // an ARM kernel's entries tell neither
+            cpuCounts_ = sysfsTopology(file("/sys/devices/system/cpu"));
+        }
+    }
+    return *cpuCounts_;
 }
 
 std::optional<std::string> HostFactsReader::cpuModel() { return cpuInfo().model; }
 
 std::optional<int> HostFactsReader::logicalCpus() {
-    if (cpuInfo().logical > 0) return cpuInfo().logical;
+    if (auto online = readLine(file("/sys/devices/system/cpu/online")))
+        if (auto count = cpuListCount(*online)) return count;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     if (online <= 0) return std::nullopt;
     return static_cast<int>(online);
 }
 
-std::optional<int> HostFactsReader::cpuSockets() { return cpuInfo().sockets; }
-std::optional<int> HostFactsReader::cpuCores() { return cpuInfo().cores; }
+std::optional<int> HostFactsReader::cpuSockets() { return cpuCounts().sockets; }
+std::optional<int> HostFactsReader::cpuCores() { return cpuCounts().cores; }
 
 const std::optional<std::string>& HostFactsReader::meminfo() {
     if (!meminfo_) meminfo_ = readText(file("/proc/meminfo"));
@@ -348,7 +358,10 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 
 std::optional<int> HostFactsReader::installedPackages() {
     int count = 0;
-    if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) { count += installedPackageCount(piece); }))
+    if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
+            count += installedPackageCount(piece);
+            return true;
+        }))
         return std::nullopt;
     return count;
 }

@@ -42,10 +42,12 @@ public:
 private:
     std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
     const CpuInfo& cpuInfo();
+    const CpuCounts& cpuCounts();
     const std::optional<std::string>& meminfo();
 
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                        // read once
+    std::optional<CpuCounts> cpuCounts_;                    // made once
     std::optional<std::optional<std::string>> meminfo_;     // read once
 };
 
