@@ -126,6 +126,10 @@ TEST(HostTexts, NameserversAndInstalledPackages) {
     const std::string status = "Package: a\nStatus: install ok installed\n\nPackage: b\nStatus: deinstall ok config-files\n\n"
                                "Package: c\nStatus: install ok installed\nDescription: Status: install ok installed\n";
     EXPECT_EQ(installedPackageCount(status), 2);
+    EXPECT_EQ(installedPackageCount("Status: install ok installed"), 1);
+    EXPECT_EQ(installedPackageCount("Package: a\nStatus: install ok installed\nStatus: install ok installed"), 2);
+    EXPECT_EQ(installedPackageCount("Status: install ok installed\nStatus: install ok installed\n"), 2);
+    EXPECT_EQ(installedPackageCount("XStatus: install ok installed\nStatus: install ok installedX\n"), 0);
 }
 
 TEST(HostTexts, VirtualisationNames) {

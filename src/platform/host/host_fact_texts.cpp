@@ -5,6 +5,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <utility>
 
 namespace qor::platform::host {
@@ -231,14 +232,17 @@ std::vector<std::string> nameservers(std::string_view resolvConf) {
 }
 
 int installedPackageCount(std::string_view dpkgStatus) {
+    // a line of its own; the status file is large, so the search skips rather than scans
     static constexpr std::string_view kInstalled = "Status: install ok installed";
+    const std::boyer_moore_horspool_searcher search(kInstalled.begin(), kInstalled.end());
     int count = 0;
-    for (std::size_t at = dpkgStatus.find(kInstalled); at != std::string_view::npos;
-         at = dpkgStatus.find(kInstalled, at + kInstalled.size())) {
-        const std::size_t end = at + kInstalled.size();
-        const bool lineStart = at == 0 || dpkgStatus[at - 1] == '\n';
-        const bool lineEnd = end == dpkgStatus.size() || dpkgStatus[end] == '\n' || dpkgStatus[end] == '\r';
+    for (auto at = dpkgStatus.begin();;) {
+        const auto [found, end] = search(at, dpkgStatus.end());
+        if (found == dpkgStatus.end()) break;
+        const bool lineStart = found == dpkgStatus.begin() || found[-1] == '\n';
+        const bool lineEnd = end == dpkgStatus.end() || *end == '\n';
         if (lineStart && lineEnd) ++count;
+        at = end;
     }
     return count;
 }

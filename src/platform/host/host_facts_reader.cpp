@@ -37,10 +37,10 @@ constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
 // Reads a file piece by piece, each piece ending at a line end (a last line may lack one),
 // until the end or until `piece` answers false; false when the file cannot be opened or read.
 template <class Piece>
-bool readLines(const fs::path& path, Piece piece) {
+bool readLines(const fs::path& path, Piece piece, std::size_t pieceSize = 1 << 14) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    std::string buffer(1 << 14, '\0');
+    std::string buffer(pieceSize, '\0');
     std::size_t kept = 0;  // bytes of an unfinished line carried to the next read
     for (;;) {
         if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
@@ -361,7 +361,7 @@ std::optional<int> HostFactsReader::installedPackages() {
     if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
             count += installedPackageCount(piece);
             return true;
-        }))
+        }, 1 << 16))
         return std::nullopt;
     return count;
 }
