@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "identity/id_form.h"
 #include "identity/id_record.h"
+#include "platform/host_facts.h"
 
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace {
 std::string savedRecordText(Run& run, std::size_t offset) {
     if (!state(run).formCompleted && !readStateRecord(run)) return "";
     return idrecord::text(savedIdRecord(run), offset);
+}
+
+// The login name of the user running qor, as a networked PC's login name would give it.
+const std::string& loginName(Run& run) {
+    auto& st = state(run);
+    if (!st.loginName) st.loginName = run.machine.hostFacts().loginName().value_or("");
+    return *st.loginName;
 }
 
 }  // namespace
@@ -48,6 +56,7 @@ std::string identityStampValue(Run& run, std::string_view field, std::size_t max
         value = core::optionGiven(run, opt::USERID) ? core::optionValue(run, opt::USERID)
                                                        : savedRecordText(run, idrecord::UserId);
         if (value.empty()) value = state(run).netwareLogin.substr(0, 30);
+        if (value.empty()) value = loginName(run).substr(0, 30);
     } else {
         core::reportInternalError(run, "eq", __LINE__);
         return "";

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct IdentityState {
     bool idSeparatorsFixed = false;
     std::string idSeparators;
     std::string netwareLogin;    // for the USERID stamp, at most 30 characters
+    std::optional<std::string> loginName;  // the login name of the user running qor, read once
 
     // The autorun state record (it holds the saved ID record at byte 416).
     std::array<std::uint8_t, StateRecordSize> stateRecord{};

@@ -22,7 +22,7 @@ std::vector<std::string> HostDirectoryNames::dosNames(const std::string& hostDir
 }
 
 // Cheapest first: subdirectories met by searches, aliases handed out, the name as it
-// stands, and only then the directory's names.
+// stands or in lower case, and only then the directory's names.
 std::optional<std::string> HostDirectoryNames::match(const std::string& hostDir, const std::string& component) {
     if (auto dirs = cache_->subdirectories.find(hostDir); dirs != cache_->subdirectories.end()) {
         if (auto it = dirs->second.find(component); it != dirs->second.end()) {
@@ -36,6 +36,13 @@ std::optional<std::string> HostDirectoryNames::match(const std::string& hostDir,
             return it->second;
     }
     if (existsOnHost(joinHost(hostDir, component))) return component;
+    // an 8.3 name in lower case is the common Linux spelling of it
+    if (dosnames::isValid83(component)) {
+        std::string lower = component;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (lower != component && existsOnHost(joinHost(hostDir, lower))) return lower;
+    }
     return matchByListing(hostDir, component);
 }
 

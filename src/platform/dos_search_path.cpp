@@ -2,12 +2,14 @@
 #include "platform/dos_files.h"
 
 #include "platform/dos_host_paths.h"
-#include "platform/dos_listing.h"
 #include "platform/dos_names.h"
 
 #include <cctype>
 #include <cerrno>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qor::platform {
 namespace {
@@ -32,20 +34,19 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 bool isHostFile(const std::string& path) { return existsOnHost(path) && !isHostDirectory(path); }
 
-// The entry of a host directory named `name` in any case (the first in byte order).
-std::optional<std::string> hostFileIgnoringCase(const std::string& dir, const std::string& name) {
-    if (isHostFile(joinHost(dir, name))) return joinHost(dir, name);
-    int fd = openDirectory(dir);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::string> names;
-    bool read = readDirectoryNames(fd, names);
-    ::close(fd);
-    std::optional<std::string> best;
-    for (const std::string& entry : names)
-        if (read && dosnames::equalsIgnoringCase(entry, name) && (!best || entry < *best) && isHostFile(joinHost(dir, entry)))
-            best = entry;
-    if (!best) return std::nullopt;
-    return joinHost(dir, *best);
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The entry of a host directory named `name` as typed or in lower case, the spellings a
+// Linux directory on PATH uses; found with a probe each, never by listing the directory.
+std::optional<std::string> hostNameOnPath(const std::string& dir, const std::string& name) {
+    if (isHostFile(joinHost(dir, name))) return name;
+    const std::string lower = lowerAscii(name);
+    if (lower != name && isHostFile(joinHost(dir, lower))) return lower;
+    return std::nullopt;
 }
 
 // The last component of a DOS path.
@@ -64,11 +65,18 @@ std::optional<std::string> DosFileSystem::searchPath(const std::string& name, co
         std::string fileName = dos ? lastComponent(*dos) : dosnames::upperAscii(name);
         return full + (full.back() == '\\' ? "" : "\\") + fileName;
     };
-    // A host directory: its DOS path when it lies on a drive, else the host path.
+    // A host directory: its DOS path when it lies on a drive, else the host path. The DOS
+    // names of a directory are built only once the file is known to be in it.
+    std::set<std::pair<dev_t, ino_t>> searched;  // /bin and /usr/bin are often one directory
     auto inHostDirectory = [&](const std::string& dir) -> std::optional<std::string> {
-        if (!isHostDirectory(dir)) return std::nullopt;
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        if (!searched.insert({st.st_dev, st.st_ino}).second) return std::nullopt;
+        const std::string host = normalHostPath(dir);
+        std::optional<std::string> hostName = hostNameOnPath(host, name);
+        if (!hostName) return std::nullopt;
         if (std::optional<std::string> dos = dosPathOf(dir)) return inDosDirectory(*dos);
-        return hostFileIgnoringCase(normalHostPath(dir), name);
+        return joinHost(host, *hostName);
     };
     if (std::optional<std::string> here = inDosDirectory(fullPath(""))) return here;
     for (const std::string& entry : split(pathValue, ';')) {

@@ -104,6 +104,15 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
     return out;
 }
 
+std::vector<MountEntry> realFilesystems(const std::vector<MountEntry>& mounts) {
+    std::map<std::string, const MountEntry*> visible;  // by mount point: the last mount wins
+    for (const MountEntry& m : mounts) visible[m.mountPoint] = &m;
+    std::vector<MountEntry> out;
+    for (const auto& [point, m] : visible)
+        if (point == "/" || (!point.empty() && point[0] == '/' && isDriveMount(*m))) out.push_back(*m);
+    return out;
+}
+
 std::vector<DriveMapping> drivesOfMounts(const std::vector<MountEntry>& mounts, const MountProbes& probes) {
     std::map<std::string, const MountEntry*> visible;  // by mount point: the last mount wins
     for (const MountEntry& m : mounts) visible[m.mountPoint] = &m;

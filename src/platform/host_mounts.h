@@ -29,6 +29,10 @@ struct MountProbes {
     std::function<bool(const std::string& path)> isDirectory;       // mount points that are files are no drives
 };
 
+// The mounts of real devices or network filesystems, and "/" whatever it is, one per mount
+// point (the last mount over a point counts), in mount-point order.
+std::vector<MountEntry> realFilesystems(const std::vector<MountEntry>& mounts);
+
 // The drives of a mount table: C: for "/", then D: onwards for the other mounts of real
 // devices or network filesystems, in mount-point order, at most up to Z:. When a mount
 // point is mounted over, the last mount counts.

@@ -150,6 +150,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class HostFacts;  // platform/host_facts.h
+
 // The services of the machine, one interface each, grouped as the program uses them.
 
 // DOS: the system services besides files and drives.
@@ -265,6 +267,7 @@ public:
     virtual LanServices& lan() = 0;
     virtual Console& console() = 0;
     virtual CommandInterpreter& interpreter() = 0;
+    virtual HostFacts& hostFacts() = 0;
 };
 
 // A machine that answers every service itself (the host and the profile machine).

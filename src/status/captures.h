@@ -18,6 +18,7 @@ bool captureApplicationFiles(Run& run);  // INI
 bool captureDosExtensions(Run& run);     // SUB
 bool captureCmos(Run& run);              // CMO
 bool captureIdentity(Run& run);          // IDI
+bool captureHost(Run& run);              // HOS
 
 // The extended and expanded memory part of MEM (TESTEXT).
 void captureExtendedAndExpanded(Run& run);

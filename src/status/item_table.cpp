@@ -1,5 +1,7 @@
 #include "status/item_table.h"
 
+#include "status/host_items.h"
+
 #include <array>
 
 namespace qor::status {
@@ -21,8 +23,9 @@ constexpr int kApplicationFile = 12;
 constexpr int kDosExtensions = 13;
 constexpr int kLan = 14;
 constexpr int kCmos = 15;
+constexpr int kHost = 18;
 
-const std::array<ItemRow, 125> kItems{{
+const std::array<ItemRow, 153> kItems{{
     {34, 'C', kMcaBoard, "MCA Board Info"},
     {1, 'N', kMemory, "Expanded memory total"},
     {2, 'C', kMemory, "Expanded memory frame"},
@@ -148,6 +151,34 @@ const std::array<ItemRow, 125> kItems{{
     {1004, 'N', kCmos, "Hard drive 2 type"},
     {1005, 'N', kCmos, "Base Memory"},
     {1006, 'N', kCmos, "Expanded Memory"},
+    {HostNameItem, 'C', kHost, "Host name"},
+    {DistributionItem, 'C', kHost, "Distribution"},
+    {KernelReleaseItem, 'C', kHost, "Kernel release"},
+    {KernelMachineItem, 'C', kHost, "Kernel machine"},
+    {CpuModelItem, 'C', kHost, "CPU model"},
+    {LogicalCpusItem, 'N', kHost, "Logical CPUs"},
+    {CpuSocketsItem, 'N', kHost, "CPU sockets"},
+    {CpuCoresItem, 'N', kHost, "CPU cores"},
+    {MemoryTotalItem, 'N', kHost, "Memory total MB"},
+    {SwapTotalItem, 'N', kHost, "Swap total MB"},
+    {UptimeItem, 'C', kHost, "Uptime"},
+    {BootTimeItem, 'C', kHost, "Boot time"},
+    {VirtualizationItem, 'C', kHost, "Virtualization"},
+    {SystemVendorItem, 'C', kHost, "System vendor"},
+    {SystemProductItem, 'C', kHost, "System product"},
+    {SystemSerialItem, 'C', kHost, "System serial"},
+    {BiosVendorItem, 'C', kHost, "BIOS vendor"},
+    {BiosVersionItem, 'C', kHost, "BIOS version"},
+    {BiosDateItem, 'C', kHost, "BIOS release date"},
+    {NetworkInterfaceItem, 'C', kHost, "Network interface"},
+    {MacAddressItem, 'C', kHost, "MAC address"},
+    {Ipv4AddressItem, 'C', kHost, "IPv4 address"},
+    {Ipv6AddressItem, 'C', kHost, "IPv6 address"},
+    {DefaultGatewayItem, 'C', kHost, "Default gateway"},
+    {DnsServerItem, 'C', kHost, "DNS server"},
+    {FilesystemItem, 'C', kHost, "Filesystem"},
+    {InstalledPackagesItem, 'N', kHost, "Installed packages"},
+    {LoginUserItem, 'C', kHost, "Login user"},
 }};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "status/captures.h"
 #include "status/disk_space.h"
 #include "programs/programs_command.h"
+#include "status/status_state.h"
 #include "status/virus_scan.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace {
 
 bool captureNothing(Run&) { return true; }
 
-const std::array<RequestType, 16> kTypes{{
+const std::array<RequestType, RequestTypeCount> kTypes{{
     {8, "MCA", 'B', 60, captureMca, "MCA Board", 0},
     {0, "MEM", 'M', 30, captureMemory, "Memory", 0},
     {1, "MOU", 'O', 40, captureMouse, "Mouse", 0},
@@ -32,6 +33,7 @@ const std::array<RequestType, 16> kTypes{{
     {15, "CMO", 'C', 25, captureCmos, "CMOS", 0},
     {16, "VIR", 'U', 6, captureVirusScan, "Virus", 0},
     {17, "TSR", 'R', 140, captureNothing, "TSR", 0},
+    {18, "HOS", 'H', 15, captureHost, "Host", 0},
 }};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,4 +1,4 @@
-// The sixteen status request types: one capture routine each, in the order they run.
+// The status request types: one capture routine each, in the order they run.
 #pragma once
 
 #include <cstdint>

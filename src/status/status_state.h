@@ -12,7 +12,7 @@ namespace qor { struct Run; }
 
 namespace qor::status {
 
-inline constexpr std::size_t RequestTypeCount = 16;
+inline constexpr std::size_t RequestTypeCount = 17;
 inline constexpr std::size_t CmosBlockSize = 88;
 inline constexpr std::size_t EquipmentSize = 5;
 

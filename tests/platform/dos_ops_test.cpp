@@ -113,6 +113,7 @@ TEST(DosOps, SearchPathLooksHereFirstThenAlongPath) {
     writeFile(tree.c / "dos" / "Qor.Ini", "dos");
     writeFile(tree.c / "bin" / "tool.exe", "bin");
     writeFile(tree.temp / "outside" / "other.exe", "out");
+    writeFile(tree.temp / "outside" / "Mixed.Ini", "out");
     fs::create_directories(tree.c / "empty");
     auto dos = tree.mount("C:\\WORK");
     std::string hostBin = (tree.c / "bin").string();
@@ -126,6 +127,9 @@ TEST(DosOps, SearchPathLooksHereFirstThenAlongPath) {
         {"TOOL.EXE", "C:\\EMPTY;C:\\DOS;" + hostBin, "C:\\BIN\\TOOL.EXE"},
         {"tool.exe", "/nonexistent:" + hostBin, "C:\\BIN\\TOOL.EXE"},
         {"OTHER.EXE", outside, outside + "/other.exe"},
+        // a host directory on PATH is probed as typed and in lower case, never listed
+        {"MIXED.INI", outside, std::nullopt},
+        {"mixed.ini", hostBin + ":" + outside, std::nullopt},
         {"QOR.INI", "", "C:\\WORK\\QOR.INI"},
         {"MISSING.EXE", "C:\\DOS;" + hostBin, std::nullopt},
         {"EMPTY", "C:\\", std::nullopt},  // a directory is no match

@@ -429,7 +429,7 @@ TEST(ProfileDocumentation, TheFullExampleParses) {
     EXPECT_FALSE(profile.baseHost);
     EXPECT_TRUE(profile.clock && profile.dos && profile.drives && profile.bios && profile.cmos && profile.mcaSlots &&
                 profile.ems && profile.mouse && profile.multiplex && profile.netware && profile.vines &&
-                profile.lanman && profile.hllapi && profile.keyboard);
+                profile.lanman && profile.hllapi && profile.keyboard && profile.host);
 }
 
 }  // namespace

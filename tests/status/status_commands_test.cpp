@@ -65,7 +65,7 @@ std::vector<std::string> processed(const std::vector<std::string>& arguments) {
 TEST(StatusCommands, RequestTypesRunInTableOrder) {
     const std::vector<std::string> all{"MCA Board", "Memory", "Mouse", "Video", "Main", "ID", "Program", "LAN",
                                        "Environment Variable", "Drive", "System Configuration File",
-                                       "Application Configuration File", "DOS Extensions", "CMOS", "Virus", "TSR"};
+                                       "Application Configuration File", "DOS Extensions", "CMOS", "Virus", "TSR", "Host"};
     EXPECT_EQ(processed({}), all);
     std::vector<std::string> videoFirst{"Video"};
     for (const auto& d : all)

@@ -71,6 +71,7 @@ public:
     LanServices& lan() override { return inner_.lan(); }
     Console& console() override { return inner_.console(); }
     CommandInterpreter& interpreter() override { return inner_.interpreter(); }
+    HostFacts& hostFacts() override { return inner_.hostFacts(); }
 
 private:
     Machine& inner_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/break_signal.h"
+#include "platform/host/host_facts_reader.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -60,10 +61,13 @@ public:
     bool installBreakHandler(std::function<void()> handler) override;
     void pollBreak() override;
 
+    HostFacts& hostFacts() override { return hostFacts_; }
+
 private:
     std::unique_ptr<DosFileSystem> files_;
     Terminal terminal_;
     BreakSignal break_;
+    HostFactsReader hostFacts_;
     std::optional<std::optional<std::vector<std::uint8_t>>> nvram_;  // read once
 };
 

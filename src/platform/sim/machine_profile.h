@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/machine.h"
+#include "platform/sim/host_profile.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,7 @@ struct MachineProfile {
     std::optional<LanmanProfile> lanman;
     std::optional<std::map<int, int>> hllapi;
     std::optional<std::vector<int>> keyboard;
+    std::optional<HostProfile> host;
 };
 
 // Parses profile text. `fileName` names the file in messages; relative host paths are taken

@@ -42,7 +42,8 @@ std::string serverKey(const std::string& server) {
 
 }  // namespace
 
-ProfileMachine::ProfileMachine(MachineProfile profile) : profile_(std::move(profile)) {}
+ProfileMachine::ProfileMachine(MachineProfile profile)
+    : profile_(std::move(profile)), hostFacts_(profile_.host, bare() ? nullptr : &host_.hostFacts()) {}
 
 // ---- DOS
 

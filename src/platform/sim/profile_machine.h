@@ -5,6 +5,7 @@
 
 #include "platform/host/host_machine.h"
 #include "platform/sim/machine_profile.h"
+#include "platform/sim/profile_host_facts.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,6 +15,8 @@ namespace qor::platform::sim {
 class ProfileMachine : public AllServicesMachine {
 public:
     explicit ProfileMachine(MachineProfile profile);
+    ProfileMachine(const ProfileMachine&) = delete;  // its host facts refer to its own profile
+    ProfileMachine& operator=(const ProfileMachine&) = delete;
 
     DosFileSystem& files() override;
     DosVersion dosVersion() override;
@@ -60,6 +63,8 @@ public:
     bool installBreakHandler(std::function<void()> handler) override;
     void pollBreak() override;
 
+    HostFacts& hostFacts() override { return hostFacts_; }
+
     const MachineProfile& profile() const { return profile_; }
 
 private:
@@ -73,6 +78,7 @@ private:
     host::HostMachine host_;
     std::unique_ptr<DosFileSystem> files_;
     std::size_t nextKey_ = 0;
+    ProfileHostFacts hostFacts_;
 };
 
 }  // namespace qor::platform::sim

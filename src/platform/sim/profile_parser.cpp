@@ -374,6 +374,10 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
     }
 }
 
+void hostLine(Context& c, const std::string& key, const std::string& value) {
+    if (!applyHostKey(*c.profile.host, key, value)) throw UnknownKey("unknown key (expected " + hostKeyNames() + ")");
+}
+
 // ---- the section table
 
 struct SectionRule {
@@ -405,6 +409,7 @@ const SectionRule sections[] = {
     {"lanman", present<&MachineProfile::lanman>, lanmanLine},
     {"hllapi", present<&MachineProfile::hllapi>, hllapiLine},
     {"keyboard", present<&MachineProfile::keyboard>, fixedKeyLine<keyboardKeys>},
+    {"host", present<&MachineProfile::host>, hostLine},
 };
 
 std::string withoutComment(const std::string& line) {

@@ -1,0 +1,125 @@
+// `qor STATUS` on this host with and without its HOST INFORMATION section, and `lshw -short`
+// when it is installed, run alternately; prints the medians, the peak memory and the ratios.
+//   bench_host [rounds] [qor binary]   (default 10 rounds, the qor beside this program)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+    double seconds = 0;
+    long peakKB = 0;
+    bool ok = false;
+};
+
+// Runs the command with standard output and error sent to /dev/null, in `folder`.
+Sample runOnce(const std::vector<std::string>& command, const fs::path& folder) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    Sample s;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(before);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return s;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return s;
+    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    s.peakKB = usage.ru_maxrss;
+    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return s;
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start && access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+struct Series {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<double> times;
+    long peakKB = 0;
+    bool failed = false;
+
+    double median() const {
+        std::vector<double> v = times;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const std::string qor = argc > 2 ? argv[2] : (fs::absolute(argv[0]).parent_path() / "qor").string();
+    if (rounds <= 0 || access(qor.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "usage: bench_host [rounds] [qor binary]\n");
+        return 2;
+    }
+    unsetenv("QORMACHINE");  // this host, not a profile
+    std::string pattern = (fs::temp_directory_path() / "bench_host.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const fs::path folder = pattern;
+
+    std::vector<Series> series{
+        {"qor STATUS", {qor, "STATUS"}, {}, 0, false},
+        {"qor STATUS /NOSTATUS=HOS", {qor, "STATUS", "/NOSTATUS=HOS"}, {}, 0, false},
+    };
+    const bool lshw = onPath("lshw");
+    if (lshw) series.push_back({"lshw -short", {"lshw", "-short"}, {}, 0, false});
+    for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches for all
+        for (Series& s : series) {
+            const Sample sample = runOnce(s.command, folder);
+            if (!sample.ok) s.failed = true;
+            if (round < 0) continue;
+            s.times.push_back(sample.seconds);
+            s.peakKB = std::max(s.peakKB, sample.peakKB);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+
+    bool failed = false;
+    for (const Series& s : series) {
+        std::printf("%-26s %8.4f s  peak %6ld KB  (median of %d)%s\n", s.name, s.median(), s.peakKB, rounds,
+                    s.failed ? "  FAILED" : "");
+        failed = failed || s.failed;
+    }
+    const double withHost = series[0].median(), without = series[1].median();
+    std::printf("with / without the host section: %.2f (target: under 3)\n", withHost / without);
+    if (lshw) std::printf("lshw -short / qor STATUS: %.1f (target: at least 20)\n", series[2].median() / withHost);
+    else std::printf("lshw is not installed: no comparison\n");
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,378 @@
+#include "platform/host/host_facts_reader.h"
+
+#include "platform/dos_space.h"
+#include "platform/host_mounts.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <map>
+#include <net/if.h>
+#include <netpacket/packet.h>
+#include <pwd.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qor::platform::host {
+
+namespace {
+
+constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
+
+// Reads a file piece by piece, each piece ending at a line end (a last line may lack one),
+// until the end or until `piece` answers false; false when the file cannot be opened or read.
+template <class Piece>
+bool readLines(const fs::path& path, Piece piece, std::size_t pieceSize = 1 << 14) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string buffer(pieceSize, '\0');
+    std::size_t kept = 0;  // bytes of an unfinished line carried to the next read
+    for (;;) {
+        if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        const std::size_t filled = kept + static_cast<std::size_t>(n);
+        const std::string_view data(buffer.data(), filled);
+        const std::size_t lastNewline = data.rfind('\n');
+        const std::size_t lineEnd = n == 0 ? filled : lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        if (lineEnd > 0 && !piece(data.substr(0, lineEnd))) break;
+        if (n == 0) break;
+        kept = filled - lineEnd;
+        std::memmove(buffer.data(), buffer.data() + lineEnd, kept);
+    }
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::string> readText(const fs::path& path) {
+    std::string text;
+    if (!readLines(path, [&](std::string_view piece) {
+            text.append(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return text;
+}
+
+// The first line of a small file, without trailing blanks; none when missing, unreadable or empty.
+std::optional<std::string> readLine(const fs::path& path) {
+    auto text = readText(path);
+    if (!text) return std::nullopt;
+    std::string line = text->substr(0, text->find('\n'));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.erase(0, 1);
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+bool pathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::optional<utsname> unameOf() {
+    utsname u{};
+    if (uname(&u) != 0) return std::nullopt;
+    return u;
+}
+
+// Sockets and cores from /sys/devices/system/cpu/cpuN/topology, where /proc/cpuinfo keeps none.
+CpuCounts sysfsTopology(const fs::path& cpuFolder) {
+    std::set<std::string> packages;
+    std::set<std::pair<std::string, std::string>> cores;
+    std::error_code ec;
+    for (fs::directory_iterator it(cpuFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4 || !name.starts_with("cpu") || !std::isdigit(static_cast<unsigned char>(name[3]))) continue;
+        auto package = readLine(it->path() / "topology/physical_package_id");
+        auto core = readLine(it->path() / "topology/core_id");
+        if (!package || !core) continue;
+        packages.insert(*package);
+        cores.insert({*package, *core});
+    }
+    CpuCounts t;
+    if (!packages.empty()) t.sockets = static_cast<int>(packages.size());
+    if (!cores.empty()) t.cores = static_cast<int>(cores.size());
+    return t;
+}
+
+// The hypervisor's own name, from CPUID leaf 40000000h (x86 only, when the CPU says a
+// hypervisor runs it).
+std::optional<std::string> cpuidHypervisor() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 31))) return std::nullopt;
+    __cpuid(0x40000000, eax, ebx, ecx, edx);
+    char signature[13] = {};
+    std::memcpy(signature, &ebx, 4);
+    std::memcpy(signature + 4, &ecx, 4);
+    std::memcpy(signature + 8, &edx, 4);
+    return hypervisorOfSignature(std::string_view(signature, 12));
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<std::string> containerEngine(const fs::path& root) {
+    if (auto name = readLine(root / "run/systemd/container")) return name;
+    if (pathExists(root / ".dockerenv")) return std::string("docker");
+    if (pathExists(root / "run/.containerenv")) return std::string("podman");
+    if (auto cgroup = readText(root / "proc/1/cgroup")) return containerOfCgroup(*cgroup);
+    return std::nullopt;
+}
+
+const char* dmiFile(DmiField field) {
+    switch (field) {
+        case DmiField::SystemVendor: return "sys_vendor";
+        case DmiField::SystemProduct: return "product_name";
+        case DmiField::SystemSerial: return "product_serial";
+        case DmiField::BiosVendor: return "bios_vendor";
+        case DmiField::BiosVersion: return "bios_version";
+        case DmiField::BiosDate: return "bios_date";
+    }
+    return "";
+}
+
+std::string macText(const sockaddr_ll& link) {
+    std::string text;
+    char part[4];
+    for (int i = 0; i < link.sll_halen && i < 8; ++i) {
+        std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", link.sll_addr[i]);
+        text += part;
+    }
+    return text;
+}
+
+std::optional<std::string> addressText(const ifaddrs& entry) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (entry.ifa_addr->sa_family == AF_INET) {
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry.ifa_addr);
+        const auto* mask = reinterpret_cast<const sockaddr_in*>(entry.ifa_netmask);
+        if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) return std::nullopt;
+        const int prefix = mask ? prefixLength(reinterpret_cast<const unsigned char*>(&mask->sin_addr), 4) : 32;
+        return std::string(text) + "/" + std::to_string(prefix);
+    }
+    const auto* address = reinterpret_cast<const sockaddr_in6*>(entry.ifa_addr);
+    const auto* mask = reinterpret_cast<const sockaddr_in6*>(entry.ifa_netmask);
+    if (!inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof text)) return std::nullopt;
+    const int prefix = mask ? prefixLength(mask->sin6_addr.s6_addr, 16) : 128;
+    return std::string(text) + "/" + std::to_string(prefix);
+}
+
+}  // namespace
+
+std::optional<std::string> HostFactsReader::hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
+    return std::string(name);
+}
+
+std::optional<std::string> HostFactsReader::distribution() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
+        if (auto text = readText(file(path))) return prettyName(*text);
+    return std::nullopt;
+}
+
+std::optional<std::string> HostFactsReader::kernelRelease() {
+    auto u = unameOf();
+    if (!u || !*u->release) return std::nullopt;
+    return std::string(u->release);
+}
+
+std::optional<std::string> HostFactsReader::kernelMachine() {
+    auto u = unameOf();
+    if (!u || !*u->machine) return std::nullopt;
+    return std::string(u->machine);
+}
+
+const CpuInfo& HostFactsReader::cpuInfo() {
+    if (!cpuInfo_) {
+        std::string head;  // the first processor's entry is enough
+        readLines(file("/proc/cpuinfo"), [&](std::string_view piece) {
+            head.append(piece);
+            return head.find("\n\n") == std::string::npos;
+        });
+        cpuInfo_ = parseFirstCpu(head);
+    }
+    return *cpuInfo_;
+}
+
+const CpuCounts& HostFactsReader::cpuCounts() {
+    if (!cpuCounts_) {
+        cpuCounts_ = host::cpuCounts(cpuInfo(), logicalCpus().value_or(0));
+        if (!cpuCounts_->sockets || !cpuCounts_->cores) {  // an ARM kernel's entries tell neither
+            cpuCounts_ = sysfsTopology(file("/sys/devices/system/cpu"));
+        }
+    }
+    return *cpuCounts_;
+}
+
+std::optional<std::string> HostFactsReader::cpuModel() { return cpuInfo().model; }
+
+std::optional<int> HostFactsReader::logicalCpus() {
+    if (auto online = readLine(file("/sys/devices/system/cpu/online")))
+        if (auto count = cpuListCount(*online)) return count;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online <= 0) return std::nullopt;
+    return static_cast<int>(online);
+}
+
+std::optional<int> HostFactsReader::cpuSockets() { return cpuCounts().sockets; }
+std::optional<int> HostFactsReader::cpuCores() { return cpuCounts().cores; }
+
+const std::optional<std::string>& HostFactsReader::meminfo() {
+    if (!meminfo_) meminfo_ = readText(file("/proc/meminfo"));
+    return *meminfo_;
+}
+
+std::optional<std::uint64_t> HostFactsReader::memoryTotalKB() {
+    return meminfo() ? meminfoKB(*meminfo(), "MemTotal") : std::nullopt;
+}
+
+std::optional<std::uint64_t> HostFactsReader::swapTotalKB() {
+    return meminfo() ? meminfoKB(*meminfo(), "SwapTotal") : std::nullopt;
+}
+
+std::optional<std::uint64_t> HostFactsReader::uptimeSeconds() {
+    auto text = readText(file("/proc/uptime"));
+    return text ? host::uptimeSeconds(*text) : std::nullopt;
+}
+
+std::optional<DateTime> HostFactsReader::bootTime() {
+    auto text = readText(file("/proc/stat"));
+    auto epoch = text ? bootEpoch(*text) : std::nullopt;
+    if (!epoch) return std::nullopt;
+    const std::time_t t = static_cast<std::time_t>(*epoch);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = local.tm_sec;
+    d.weekday = local.tm_wday;
+    return d;
+}
+
+std::optional<std::string> HostFactsReader::virtualization() {
+    std::optional<std::string> machine;
+    if (cpuInfo().hypervisorFlag) {
+        machine = cpuidHypervisor();
+        if (!machine) machine = hypervisorOfDmi(dmi(DmiField::SystemVendor).value_or(""), dmi(DmiField::SystemProduct).value_or(""));
+        if (!machine) machine = readLine(file("/sys/hypervisor/type"));
+        if (!machine) machine = std::string("virtual machine");
+    } else if (auto xen = readLine(file("/sys/hypervisor/type"))) {
+        machine = xen;
+    }
+    const std::optional<std::string> container = containerEngine(root_);
+    if (container && machine) return *container + " on " + *machine;
+    if (container) return container;
+    if (machine) return machine;
+    if (cpuInfo().hasFlags) return std::string("none");  // an x86 CPU would say "hypervisor"
+    return std::nullopt;
+}
+
+std::optional<std::string> HostFactsReader::dmi(DmiField field) {
+    return readLine(file("/sys/class/dmi/id") / dmiFile(field));
+}
+
+std::vector<NetworkInterface> HostFactsReader::networkInterfaces() {
+    std::vector<NetworkInterface> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    auto entryOf = [&](const std::string& name) -> NetworkInterface& {
+        for (auto& i : out)
+            if (i.name == name) return i;
+        out.push_back(NetworkInterface{name, std::nullopt, {}, {}});
+        return out.back();
+    };
+    for (const ifaddrs* e = list; e; e = e->ifa_next) {
+        if (!e->ifa_name || std::string_view(e->ifa_name) == "lo" || !e->ifa_addr) continue;
+        NetworkInterface& i = entryOf(e->ifa_name);
+        switch (e->ifa_addr->sa_family) {
+            case AF_PACKET: {
+                const auto* link = reinterpret_cast<const sockaddr_ll*>(e->ifa_addr);
+                if (link->sll_halen > 0) i.mac = macText(*link);
+                break;
+            }
+            case AF_INET:
+                if (auto a = addressText(*e)) i.ipv4.push_back(*a);
+                break;
+            case AF_INET6:
+                if (auto a = addressText(*e)) i.ipv6.push_back(*a);
+                break;
+            default: break;
+        }
+    }
+    freeifaddrs(list);
+    return out;
+}
+
+std::optional<Gateway> HostFactsReader::defaultGateway() {
+    if (auto route = readText(file("/proc/net/route")))
+        if (auto g = ipv4DefaultGateway(*route)) return g;
+    if (auto route = readText(file("/proc/net/ipv6_route"))) return ipv6DefaultGateway(*route);
+    return std::nullopt;
+}
+
+std::vector<std::string> HostFactsReader::dnsServers() {
+    auto text = readText(file("/etc/resolv.conf"));
+    return text ? nameservers(*text) : std::vector<std::string>{};
+}
+
+std::vector<FilesystemSpace> HostFactsReader::filesystems() {
+    std::vector<FilesystemSpace> out;
+    auto text = readText(file("/proc/self/mountinfo"));
+    if (!text) return out;
+    for (const MountEntry& m : realFilesystems(parseMountInfo(*text))) {
+        const std::string point = (root_ / m.mountPoint.substr(1)).string();
+        const std::optional<DiskSpace> space = isNetworkFilesystem(m.fsType)
+            ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)
+            : statDiskSpace(point);
+        if (!space) continue;
+        out.push_back(FilesystemSpace{m.mountPoint, m.fsType, space->total, space->free});
+    }
+    return out;
+}
+
+std::optional<int> HostFactsReader::installedPackages() {
+    int count = 0;
+    if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
+            count += installedPackageCount(piece);
+            return true;
+        }, 1 << 16))
+        return std::nullopt;
+    return count;
+}
+
+std::optional<std::string> HostFactsReader::loginName() {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_name || !*found->pw_name)
+        return std::nullopt;
+    return std::string(found->pw_name);
+}
+
+}  // namespace qor::platform::host

@@ -1,0 +1,54 @@
+// The host facts of this Linux box, read where the box keeps them. Every read is guarded:
+// a file that is missing or unreadable leaves its fact out.
+#pragma once
+
+#include "platform/host_facts.h"
+#include "platform/host/host_fact_texts.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace qor::platform::host {
+
+class HostFactsReader : public HostFacts {
+public:
+    // `root`: the folder that stands for "/" when the files are read (tests give a small
+    // tree); the kernel's own answers (uname, interfaces, the login name) are always live.
+    explicit HostFactsReader(std::filesystem::path root = "/") : root_(std::move(root)) {}
+
+    std::optional<std::string> hostName() override;
+    std::optional<std::string> distribution() override;
+    std::optional<std::string> kernelRelease() override;
+    std::optional<std::string> kernelMachine() override;
+    std::optional<std::string> cpuModel() override;
+    std::optional<int> logicalCpus() override;
+    std::optional<int> cpuSockets() override;
+    std::optional<int> cpuCores() override;
+    std::optional<std::uint64_t> memoryTotalKB() override;
+    std::optional<std::uint64_t> swapTotalKB() override;
+    std::optional<std::uint64_t> uptimeSeconds() override;
+    std::optional<DateTime> bootTime() override;
+    std::optional<std::string> virtualization() override;
+    std::optional<std::string> dmi(DmiField field) override;
+    std::vector<NetworkInterface> networkInterfaces() override;
+    std::optional<Gateway> defaultGateway() override;
+    std::vector<std::string> dnsServers() override;
+    std::vector<FilesystemSpace> filesystems() override;
+    std::optional<int> installedPackages() override;
+    std::optional<std::string> loginName() override;
+
+private:
+    std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
+    const CpuInfo& cpuInfo();
+    const CpuCounts& cpuCounts();
+    const std::optional<std::string>& meminfo();
+
+    std::filesystem::path root_;
+    std::optional<CpuInfo> cpuInfo_;                        // read once
+    std::optional<CpuCounts> cpuCounts_;                    // made once
+    std::optional<std::optional<std::string>> meminfo_;     // read once
+};
+
+}  // namespace qor::platform::host
