@@ -3,6 +3,8 @@
 
 #include "network/hllapi.h"
 
+#include "support/forwarding_machine.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,20 +74,12 @@ private:
 };
 
 // The profile's machine with the recording emulator in place of its LAN services.
-class MachineWithEmulator : public qor::platform::Machine {
+class MachineWithEmulator : public qortest::ForwardingMachine {
 public:
-    MachineWithEmulator(qor::platform::Machine& base, RecordingLan& lan) : base_(base), lan_(lan) {}
-    qor::platform::DosFileSystem& files() override { return base_.files(); }
-    qor::platform::DosSystem& dos() override { return base_.dos(); }
-    qor::platform::Bios& bios() override { return base_.bios(); }
-    qor::platform::Ports& ports() override { return base_.ports(); }
-    qor::platform::ResidentDrivers& drivers() override { return base_.drivers(); }
+    MachineWithEmulator(qor::platform::Machine& base, RecordingLan& lan) : ForwardingMachine(base), lan_(lan) {}
     qor::platform::LanServices& lan() override { return lan_; }
-    qor::platform::Console& console() override { return base_.console(); }
-    qor::platform::CommandInterpreter& interpreter() override { return base_.interpreter(); }
 
 private:
-    qor::platform::Machine& base_;
     RecordingLan& lan_;
 };
 
