@@ -46,7 +46,6 @@ struct InventoryState {
     bool aborted = false;
     bool immediateOutput = false;  // records are being written as files are found
     bool suppressListing = false;  // ANALDISK: no file lines, no files records
-    bool moved = false;
 
     std::vector<ExtensionTotals> extensions;  // sorted by extension; lives for the run
     ListingLine line;

@@ -202,19 +202,4 @@ void releaseDirectoryQueue(Run& run) {
     st.queueCreated = false;
 }
 
-bool scanAborted(const Run& run) { return state(run).aborted; }
-
-ScanCounters driveCounters(const Run& run) { return state(run).drive; }
-
-void setServerSource(Run& run, ServerSource source) { state(run).servers = std::move(source); }
-
-void noteConfigurationFile(Run& run, std::string_view fullPath) {
-    state(run).configurationFiles.emplace_back(fullPath);
-}
-
-const std::vector<std::string>& configurationFiles(const Run& run) { return state(run).configurationFiles; }
-
-InventoryState& state(Run& run) { return run.subsystem<InventoryState>(); }
-const InventoryState& state(const Run& run) { return run.subsystem<InventoryState>(); }
-
 }  // namespace qor::inventory

@@ -16,6 +16,10 @@
 // "\\SERVER\C$\DIR\NAME.EXT"). Only files that passed the selection (name, attributes,
 // size) are handed on; directories are not. The references live for the call only.
 //
+// The scan shows "Starting file scan..." and the progress line ("  [ C:\DIR\ ]  ") as it goes,
+// unless NOMSG holds S or BATCH is set. With MOVEME set the first selected file ends the run
+// (the move to its directory) before any callback.
+//
 // A user break (Ctrl-C) during a walk goes to the run's break handler first (which may end
 // the run); when the run goes on, the walk of the drive stops after the directory being read
 // (its listing is still flushed) with "File scan aborted", and scanAborted() is true.
