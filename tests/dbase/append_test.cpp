@@ -1,8 +1,9 @@
-// Appending: buffered records of a new file, records written at once to an existing shared
-// file, many processes appending to one file, cutting a file back.
+// Appending: buffered records of a new file, a run's records reaching an existing shared file
+// all at once, many processes appending to one file, cutting a file back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,21 +48,69 @@ print(len(rows), len(pairs))
 
 }  // namespace
 
-TEST(Append, ExistingFileGetsEachRecordAtOnce) {
+// A run's records reach an existing file all at once, at the close; until then they can be
+// read back from memory and from the staging file (3000 records of 31 bytes overflow the
+// memory buffer), and nothing of them is on disk.
+TEST(Append, ExistingFileGetsTheRecordsOfARunAllAtOnceAtTheClose) {
     qortest::TempDir dir;
     std::string path = (dir / "LOG.DBF").string();
     createLog(path, 2);
+    const std::string before = qortest::readFile(path);
+    Table table;
+    ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+    for (int seq = 3; seq <= 3002; ++seq) ASSERT_TRUE(appendLog(table, 1, seq).ok());
+    EXPECT_EQ(table.recordNumber(), 3002);
+    EXPECT_EQ(table.recordCount(), 3002);
+    EXPECT_EQ(countOnDisk(path), 2);
+    EXPECT_EQ(qortest::readFile(path), before);
+    for (int record : {4, 2000, 3002}) {
+        ASSERT_TRUE(table.goTo(record).ok()) << record;
+        EXPECT_EQ(table.fieldLong(2), record) << record;
+    }
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(countOnDisk(path), 3002);
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "3002 3002\n");
+    std::size_t leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        leftovers += entry.path().filename().string().rfind('.', 0) == 0;
+    EXPECT_EQ(leftovers, 0u);  // no staging file stays behind
+}
+
+// Records dropped before the close never reach the file.
+TEST(Append, DroppedRecordsLeaveTheFileAsItWas) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    createLog(path, 2);
+    const std::string before = qortest::readFile(path);
+    Table table;
+    ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+    for (int seq = 3; seq <= 3002; ++seq) ASSERT_TRUE(appendLog(table, 1, seq).ok());
+    table.dropAppended();
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_EQ(qortest::readFile(path), before);
+}
+
+// What a killed run left past the count (two whole records and a torn one) is cut off by the
+// next append, which then ends the file in its own records.
+TEST(Append, TheNextAppendCutsOffWhatAKilledRunLeftPastTheCount) {
+    qortest::TempDir dir;
+    std::string path = (dir / "LOG.DBF").string();
+    createLog(path, 2);
+    std::string bytes = qortest::readFile(path);
+    bytes.pop_back();  // the end mark
+    bytes += std::string(31 * 2 + 7, 'x');
+    qortest::writeFile(path, bytes);
+    EXPECT_EQ(countOnDisk(path), 2);
     Table table;
     ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
     ASSERT_TRUE(appendLog(table, 1, 3).ok());
-    EXPECT_EQ(table.recordNumber(), 3);
-    EXPECT_EQ(countOnDisk(path), 3);
-    ASSERT_TRUE(appendLog(table, 1, 4).ok());
-    EXPECT_EQ(countOnDisk(path), 4);
-    ASSERT_TRUE(table.goTo(4).ok());
-    EXPECT_EQ(table.fieldLong(2), 4);
     ASSERT_TRUE(table.close().ok());
-    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "4 4\n");
+    EXPECT_EQ(countOnDisk(path), 3);
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "3 3\n");
+    const std::string after = qortest::readFile(path);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), '\x1a');
+    EXPECT_EQ(after.size(), static_cast<std::size_t>(32 + 32 * 3 + 1 + 31 * 3 + 1));
 }
 
 TEST(Append, NewFileBuffersRecordsUntilTheBufferFills) {
