@@ -169,7 +169,16 @@ bool openOutputFile(Run& run) {
 
     rememberBefore(run, path, append);
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
-    if (!writer->open(run, WriterOpen{path, append}, *out.buffer)) {
+    bool opened = false;
+    try {
+        opened = writer->open(run, WriterOpen{path, append}, *out.buffer);
+    } catch (const RunExit&) {
+        // a write failed while the file was being set up: a new file goes again
+        if (out.createdThisRun && run.machine.files().attributes(path)) core::deleteFile(run, path);
+        out.createdThisRun = out.appendedThisRun = false;
+        throw;
+    }
+    if (!opened) {
         out.createdThisRun = out.appendedThisRun = false;
         return false;
     }
