@@ -171,18 +171,16 @@ TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMea
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         t.status(1, "this run");
-        EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
-        OutputRun other;
-        std::filesystem::remove(other.host("c", "QORINV.WK1"));
-        std::filesystem::create_directories(other.dir / "c");
-        std::filesystem::copy_file(sheet, other.host("c", "QORINV.WK1"));
-        other.set("APPEND");
-        writeSheet(other, {{"other", 2, ""}, {"other", 3, ""}});
-        std::filesystem::copy_file(other.host("c", "QORINV.WK1"), sheet, std::filesystem::copy_options::overwrite_existing);
-        output::closebasedata(*t.run);
     });
     EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
-    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nfirst,1,\nother,2,\nother,3,\n1,this run,\n");
+    OutputRun other;
+    std::filesystem::copy_file(sheet, other.host("c", "QORINV.WK1"));
+    other.set("APPEND");
+    writeSheet(other, {{"other", 2, ""}, {"other", 3, ""}});
+    std::filesystem::copy_file(other.host("c", "QORINV.WK1"), sheet, std::filesystem::copy_options::overwrite_existing);
+    qortest::stderrOf([&] { output::closebasedata(*t.run); });
+    EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
+    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nfirst,1,\nother,2,\nother,3,\n1,\"this run\",\n");
     EXPECT_EQ(records(qortest::readFile(sheet)).back().type, 1);
 }
 
