@@ -15,6 +15,7 @@ enum class OpenMode {
     ReadWrite,  // existing file, read and write
     Create,     // create or empty, read and write
     Append,     // create when missing, every write goes to the end
+    CreateNew,  // create, read and write; fails (EEXIST) when the file exists
 };
 
 class File {

@@ -18,6 +18,7 @@ int openFlags(OpenMode mode) {
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }

@@ -80,17 +80,11 @@ std::unique_ptr<File> createStagingFile(const std::string& sharedHostPath) {
         char unique[48];
         std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
         const std::string path = parts.directory + stagingPrefix(parts) + unique + std::string(kStagingSuffix);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        ::close(fd);
-        std::unique_ptr<File> file = openHostFile(path, OpenMode::ReadWrite);
+        // The file is used through this descriptor only: should a cleaner remove the name
+        // before the lock below is taken, the run still writes and reads its own records.
+        std::unique_ptr<File> file = openHostFile(path, OpenMode::CreateNew);
         if (!file) {
-            const int error = errno;
-            ::unlink(path.c_str());
-            errno = error;
+            if (errno == EEXIST) continue;
             return nullptr;
         }
         file->tryLock();  // marks it live for removeStaleStagingFiles

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <csignal>
+#include <map>
+#include <random>
 #include <filesystem>
 #include <set>
 #include <sys/wait.h>
@@ -203,4 +206,97 @@ TEST(Append, ConcurrentAppendersLoseNothing) {
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kEach));
     EXPECT_EQ(std::filesystem::file_size(path), 32u + 3 * 32 + 1 + kWriters * kEach * 31 + 1);
     EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "4000 4000\n");
+}
+
+// Twenty appenders at a time, each a run of 3000 records (past the memory buffer, so through
+// a staging file), and SIGKILL at random moments, until at least twenty runs were killed:
+// every finished run has all its records, every killed run all or none of them, and the next
+// append leaves a file whose size is exactly what its header counts.
+TEST(Append, RunsKilledAtAnyMomentLeaveAllTheirRecordsOrNone) {
+    constexpr int kAtOnce = 20;
+    constexpr int kEach = 3000;
+    constexpr int kKillsWanted = 20;
+    constexpr int kMostRuns = 400;
+    qortest::TempDir dir;
+    std::string path = (dir / "SHARED.DBF").string();
+    createLog(path, 0);
+    std::mt19937 random(20261221);
+    std::map<pid_t, int> running;  // pid -> writer
+    std::set<int> finished, killed;
+    int started = 0;
+    auto startRun = [&] {
+        const int writer = ++started;
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);  // never outlive a stuck test
+            Table table;
+            Result r = table.open(path, OpenMode::Update);
+            for (int seq = 1; r && seq <= kEach; ++seq) r = appendLog(table, writer, seq);
+            if (r) r = table.close();
+            if (!r) std::fprintf(stderr, "writer %d: %s\n", writer, r.message().c_str());
+            _exit(r ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        running[pid] = writer;
+    };
+    while ((static_cast<int>(killed.size()) < kKillsWanted || static_cast<int>(finished.size()) < kKillsWanted) &&
+           started < kMostRuns) {
+        while (static_cast<int>(running.size()) < kAtOnce) startRun();
+        usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        auto victim = running.begin();
+        std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
+        kill(victim->first, SIGKILL);
+        for (auto it = running.begin(); it != running.end();) {
+            int status = 0;
+            const bool last = it->first == victim->first;
+            if (waitpid(it->first, &status, last ? 0 : WNOHANG) != it->first) {
+                ++it;
+                continue;
+            }
+            if (WIFSIGNALED(status)) killed.insert(it->second);
+            else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) finished.insert(it->second);
+            else ADD_FAILURE() << "writer " << it->second << " failed";
+            it = running.erase(it);
+        }
+    }
+    for (const auto& [pid, writer] : running) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) finished.insert(writer);
+    }
+    ASSERT_GE(static_cast<int>(killed.size()), kKillsWanted);
+
+    std::map<int, int> records;  // writer -> records in the file, as the header counts them
+    {
+        Table table;
+        ASSERT_TRUE(table.open(path).ok());
+        for (Result r = table.goTo(1); r.ok(); r = table.skip()) ++records[table.fieldLong(1)];
+    }
+    int killedWithAll = 0;
+    for (int writer : finished) EXPECT_EQ(records[writer], kEach) << "finished writer " << writer;
+    for (int writer : killed) {
+        EXPECT_TRUE(records[writer] == 0 || records[writer] == kEach) << "killed writer " << writer << ": " << records[writer];
+        killedWithAll += records[writer] == kEach;
+    }
+    std::int64_t total = 0;
+    for (const auto& [writer, count] : records) total += count;
+    EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}),
+              std::to_string(total) + " " + std::to_string(total) + "\n");
+
+    // The next append cuts off whatever a killed run left past the count.
+    {
+        Table table;
+        ASSERT_TRUE(table.open(path, OpenMode::Update).ok());
+        ASSERT_TRUE(appendLog(table, 0, 1).ok());
+        ASSERT_TRUE(table.close().ok());
+    }
+    EXPECT_EQ(countOnDisk(path), total + 1);
+    EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(path)), 32 + 3 * 32 + 1 + (total + 1) * 31 + 1);
+    std::size_t strays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        strays += entry.path().filename().string().rfind('.', 0) == 0;
+    EXPECT_EQ(strays, 0u);
+    RecordProperty("runs", started);
+    RecordProperty("killed", static_cast<int>(killed.size()));
+    RecordProperty("killed_with_all_records", killedWithAll);
 }
