@@ -1,6 +1,6 @@
 # make run:  install what is missing, build, run `qor STATUS` on this machine
 # make test: install what is missing, build, run every test
-PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl
+PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl python3-fusepy
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
