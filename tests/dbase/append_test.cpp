@@ -245,10 +245,11 @@ TEST(Append, RunsKilledAtAnyMomentLeaveAllTheirRecordsOrNone) {
         usleep(std::uniform_int_distribution<int>(0, 3000)(random));
         auto victim = running.begin();
         std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
-        kill(victim->first, SIGKILL);
+        const pid_t victimPid = victim->first;
+        kill(victimPid, SIGKILL);
         for (auto it = running.begin(); it != running.end();) {
             int status = 0;
-            const bool last = it->first == victim->first;
+            const bool last = it->first == victimPid;
             if (waitpid(it->first, &status, last ? 0 : WNOHANG) != it->first) {
                 ++it;
                 continue;
