@@ -291,6 +291,7 @@ int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied) {
     platform::File& sheet = *scan.file;
     int error = 0;
     sheet.lock(true);
+    platform::removeStaleStagingFiles(sheet.hostPath());
     SheetEnd end;
     if (!scanToEnd(scan, end)) {
         error = ErrorNotWorksheet;
@@ -305,7 +306,7 @@ int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied) {
         if (error == 0 && !(sheet.seek(end.endRecord) && sheet.write(head.data(), head.size()) && sheet.sync()))
             error = ErrorWrite;
         if (error != 0) {
-            handle.systemError = errno;
+            handle.systemError = error == ErrorWrite ? errno : 0;
             sheet.truncate(tail);
             if (sheet.seek(end.endRecord)) sheet.write(EndRecord, sizeof EndRecord);
         } else {
