@@ -160,9 +160,13 @@ Result Table::commitLocked() {
     unsigned char update[7];
     encodeUpdate(update, s.updated, total);
     s.pending.push_back(kFileEnd);
+    // The records of a shared file are on the medium before the count that makes them
+    // visible (a power loss never counts records that are not there); a file this table made
+    // is nobody else's yet and is not waited for.
+    auto onMedium = [&] { return s.created || s.file->sync(); };
     const bool written = (!s.staging || copyFileInto(*s.staging, *s.file, end)) &&
-                         writeAt(*s.file, end + stagedBytes, s.pending.data(), s.pending.size()) && s.file->sync() &&
-                         writeAt(*s.file, 1, update, sizeof update) && s.file->sync();
+                         writeAt(*s.file, end + stagedBytes, s.pending.data(), s.pending.size()) && onMedium() &&
+                         writeAt(*s.file, 1, update, sizeof update) && onMedium();
     if (!written) {
         const int error = errno;
         if (s.file->truncate(end) && hadEndMark) writeAt(*s.file, end, &kFileEnd, 1);
