@@ -46,9 +46,9 @@ fuzz-smoke: fuzz
 	  [ -x $$t ] || continue; n=$${t##*/fuzz_}; mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
 	  echo "fuzz $$n: $(FUZZ_SECONDS) s"; \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	      -artifact_prefix=$(FUZZ_BUILD)/$$n- $(FUZZ_BUILD)/corpus/$$n fuzz/corpus/$$n 2>$(FUZZ_BUILD)/$$n.log \
+	      -artifact_prefix=$(FUZZ_BUILD)/$$n- $(FUZZ_BUILD)/corpus/$$n fuzz/corpus/$$n >/dev/null 2>$(FUZZ_BUILD)/$$n.log \
 	    || { tail -40 $(FUZZ_BUILD)/$$n.log; exit 1; }; \
-	  grep -E "^stat::number_of_executed_units|^Done" $(FUZZ_BUILD)/$$n.log; \
+	  grep -a -E "^stat::number_of_executed_units|^Done" $(FUZZ_BUILD)/$$n.log; \
 	done
 
 clean:
