@@ -1,6 +1,7 @@
 // Writing status records through the record-writing interface: 1,000,000 records of an ID
-// and a 40-character VALUE to a .DBF and to delimited text, in alternating rounds. Prints
-// both times (best of the rounds) and their ratio.
+// and a 40-character VALUE to a .DBF and to delimited text, in alternating rounds, each as a
+// new file and then appended to that file (through its staging file, copied in at the close).
+// Prints the times (best of the rounds) and their ratios.
 //
 //   bench_output [records] [rounds]
 #include "core/option_table.h"
@@ -22,10 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double writeRecords(qor::platform::Machine& machine, int type, long records) {
+double writeRecords(qor::platform::Machine& machine, int type, long records, bool append = false) {
     qor::Run run(machine);
     run.options.clearSwitches();
-    qor::core::setOption(run, "OVERWRITE", false, "");
+    qor::core::setOption(run, append ? "APPEND" : "OVERWRITE", false, "");
     qor::core::setOption(run, "NOMSG", false, "F");
     run.output.requested = true;
     run.output.type = type;
@@ -53,15 +54,18 @@ int main(int argc, char** argv) {
                                           "[drives]\nC = c\n";
     auto machine = qor::platform::loadProfileMachine((dir / "profile.ini").string());
 
-    double dbf = 1e9, text = 1e9;
+    double dbf = 1e9, text = 1e9, dbfAppend = 1e9, textAppend = 1e9;
     for (int r = 0; r < rounds; ++r) {
         text = std::min(text, writeRecords(*machine, qor::output::TypeDelimited, records));
+        textAppend = std::min(textAppend, writeRecords(*machine, qor::output::TypeDelimited, records, true));
         dbf = std::min(dbf, writeRecords(*machine, qor::output::TypeDbase, records));
+        dbfAppend = std::min(dbfAppend, writeRecords(*machine, qor::output::TypeDbase, records, true));
     }
     std::printf("records %ld, best of %d rounds\n", records, rounds);
-    std::printf("delimited text  %.3f s\n", text);
-    std::printf("dBASE           %.3f s\n", dbf);
+    std::printf("delimited text  %.3f s, appended %.3f s\n", text, textAppend);
+    std::printf("dBASE           %.3f s, appended %.3f s\n", dbf, dbfAppend);
     std::printf("ratio dBASE / delimited  %.2f\n", dbf / text);
+    std::printf("ratio appended / new: delimited %.2f, dBASE %.2f\n", textAppend / text, dbfAppend / dbf);
     fs::remove_all(dir);
     return 0;
 }

@@ -35,7 +35,10 @@ void asFarAsItGoes(Step step) {
 void takeBackUnfinishedOutput(Run& run) {
     if (run.output.state != 1) return;
     const std::string path = run.output.path;
-    asFarAsItGoes([&] { output::closebasedata(run); });
+    asFarAsItGoes([&] {
+        output::withdrawPending(run);  // a shared file gets none of an unfinished run's records
+        output::closebasedata(run);
+    });
     if (path.empty() || optionGiven(run, opt::SAVEFILE)) return;
     asFarAsItGoes([&] {
         if (output::discardOutput(run) && !nomsgHas(run, 'F')) showLine(run, "File has been deleted: ", path);

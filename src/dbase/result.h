@@ -26,7 +26,8 @@ enum class ErrorCode : int {
 class Result {
 public:
     Result() = default;  // success
-    Result(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
+    Result(ErrorCode code, std::string message, int systemError = 0)
+        : code_(code), message_(std::move(message)), systemError_(systemError) {}
     static Result success() { return {}; }
 
     bool ok() const { return code_ == ErrorCode::None; }
@@ -35,10 +36,13 @@ public:
     int number() const { return static_cast<int>(code_); }
     // Empty on success; otherwise e.g. "/inv/QORINV.DBF: record count 500 runs past the end of the file".
     const std::string& message() const { return message_; }
+    // The system's error number behind a failed write (ENOSPC for a full disk); 0 when none.
+    int systemError() const { return systemError_; }
 
 private:
     ErrorCode code_ = ErrorCode::None;
     std::string message_;
+    int systemError_ = 0;
 };
 
 }  // namespace qor::dbase

@@ -11,6 +11,7 @@
 #include "dbase/file_io.h"
 #include "dbase/table_state.h"
 #include "platform/file.h"
+#include "platform/staging_file.h"
 
 namespace qor::dbase {
 
@@ -93,8 +94,12 @@ Result Table::create(const std::string& hostPath, const std::vector<FieldSpec>& 
     if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot create (" + systemReason() + ")");
     std::vector<unsigned char> header = encodeHeader(next.layout, next.updated);
     header.push_back(static_cast<unsigned char>(kFileEnd));
-    if (!writeAt(*next.file, 0, header.data(), header.size()) || !next.file->flush())
-        return next.error(ErrorCode::WriteFailed, "cannot write the header (" + systemReason() + ")");
+    if (!writeAt(*next.file, 0, header.data(), header.size()) || !next.file->flush()) {
+        const int error = errno;
+        next.file->close();
+        platform::removeHostFile(hostPath);  // a file that could not get its header is no data file
+        return next.writeError("cannot write the header", error);
+    }
     next.writable = true;
     next.created = true;
     next.record.assign(next.layout.recordLength, ' ');
@@ -102,42 +107,74 @@ Result Table::create(const std::string& hostPath, const std::vector<FieldSpec>& 
     return {};
 }
 
-// Writes the pending records at the end of the file as the header counts it now, under an
-// exclusive lock, and updates the count. Other processes may have appended since we looked.
+namespace {
+
+// The size a file of `records` records has: header and records, without the end mark.
+std::int64_t sizeFor(const DbfLayout& layout, std::uint32_t records) {
+    return layout.headerLength + static_cast<std::int64_t>(records) * layout.recordLength;
+}
+
+// What a killed run left past the counted records (records whose count it never wrote, a
+// torn record) is cut off, so the file ends in its counted records and the end mark.
+bool healTail(platform::File& file, std::int64_t end, std::int64_t size) {
+    if (size == end) return true;
+    char mark = 0;
+    if (size == end + 1 && readExactly(file, end, &mark, 1) && mark == kFileEnd) return true;
+    return file.truncate(end) && writeAt(file, end, &kFileEnd, 1);
+}
+
+}  // namespace
+
+// Writes the staged and pending records at the end of the file as the header counts it now,
+// under one exclusive lock, and updates the count last: a run killed before that leaves
+// records past the count only, which the next run cuts off. Other processes may have
+// appended since we looked. A write that fails or falls short (a full disk) is cut back, so
+// the file is what it was.
 Result Table::flush() {
     State& s = *s_;
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (s.pendingCount == 0) return s.file->flush() ? Result{} : s.error(ErrorCode::WriteFailed, "cannot flush");
     if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
-    Result result;
-    unsigned char facts[kFileFactsSize];
-    std::int64_t size = s.file->size();
-    if (!readExactly(*s.file, 0, facts, sizeof facts)) {
-        result = s.error(ErrorCode::ReadFailed, "cannot read the header");
-    } else if (readU16(facts + 8) != s.layout.headerLength || readU16(facts + 10) != s.layout.recordLength) {
-        result = s.error(ErrorCode::BadHeader, "the header changed while the file was open");
-    } else {
-        std::uint32_t onDisk = readU32(facts + kCountOffset);
-        std::int64_t end = s.layout.headerLength + static_cast<std::int64_t>(onDisk) * s.layout.recordLength;
-        if (onDisk > 0x7FFFFFFFu - static_cast<std::uint32_t>(s.pendingCount) || end > size) {
-            result = s.error(ErrorCode::BadHeader, "record count " + std::to_string(onDisk) +
-                                                       " runs past the end of the file");
-        } else {
-            std::int32_t total = static_cast<std::int32_t>(onDisk) + s.pendingCount;
-            unsigned char update[7];
-            encodeUpdate(update, s.updated, total);
-            s.pending.push_back(kFileEnd);
-            if (!writeAt(*s.file, end, s.pending.data(), s.pending.size()) ||
-                !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
-                result = s.error(ErrorCode::WriteFailed, "cannot write records (" + systemReason() + ")");
-            else
-                s.layout.recordCount = total;
-        }
-    }
+    Result result = commitLocked();
     s.file->unlock();
-    s.pending.clear();
-    s.pendingCount = 0;
+    s.dropPending();
     return result;
+}
+
+Result Table::commitLocked() {
+    State& s = *s_;
+    unsigned char facts[kFileFactsSize];
+    const std::int64_t size = s.file->size();
+    if (!readExactly(*s.file, 0, facts, sizeof facts)) return s.error(ErrorCode::ReadFailed, "cannot read the header");
+    if (readU16(facts + 8) != s.layout.headerLength || readU16(facts + 10) != s.layout.recordLength)
+        return s.error(ErrorCode::BadHeader, "the header changed while the file was open");
+    const std::uint32_t onDisk = readU32(facts + kCountOffset);
+    const std::int64_t end = sizeFor(s.layout, onDisk);
+    if (onDisk > 0x7FFFFFFFu - static_cast<std::uint32_t>(s.pendingCount) || end > size)
+        return s.error(ErrorCode::BadHeader, "record count " + std::to_string(onDisk) + " runs past the end of the file");
+    if (!s.created) platform::removeStaleStagingFiles(s.path);
+    if (!healTail(*s.file, end, size)) return s.writeError("cannot cut off what a broken run left", errno);
+    const bool hadEndMark = s.file->size() > end;
+    const std::int32_t total = static_cast<std::int32_t>(onDisk) + s.pendingCount;
+    const std::int64_t stagedBytes = static_cast<std::int64_t>(s.stagedCount) * s.layout.recordLength;
+    unsigned char update[7];
+    encodeUpdate(update, s.updated, total);
+    s.pending.push_back(kFileEnd);
+    // The records of a shared file are on the medium before the count that makes them
+    // visible (a power loss never counts records that are not there); a file this table made
+    // is nobody else's yet and is not waited for.
+    auto onMedium = [&] { return s.created || s.file->sync(); };
+    const bool written = (!s.staging || copyFileInto(*s.staging, *s.file, end)) &&
+                         writeAt(*s.file, end + stagedBytes, s.pending.data(), s.pending.size()) && onMedium() &&
+                         writeAt(*s.file, 1, update, sizeof update) && onMedium();
+    if (!written) {
+        const int error = errno;
+        if (s.file->truncate(end) && hadEndMark) writeAt(*s.file, end, &kFileEnd, 1);
+        return s.writeError("cannot write records", error);
+    }
+    s.committed = {static_cast<std::int32_t>(onDisk) + 1, total + 1};
+    s.layout.recordCount = total;
+    return {};
 }
 
 Result Table::close() {
@@ -162,11 +199,32 @@ Result Table::append() {
     ++s.pendingCount;
     s.eof = s.bof = false;
     s.current = recordCount();
-    if (s.created && s.pending.size() < kPendingBytes) return {};
-    Result result = flush();
-    if (result) s.current = s.layout.recordCount;
-    return result;
+    if (s.pending.size() < kPendingBytes) return {};
+    return s.created ? flush() : stagePending();
 }
+
+// Records appended to an existing file wait in a staging file beside it until the close
+// (or flush), so memory stays flat however many records a run writes.
+Result Table::stagePending() {
+    State& s = *s_;
+    if (!s.staging) {
+        s.staging = platform::createStagingFile(s.path);
+        if (!s.staging) return s.writeError("cannot make a staging file", errno);
+    }
+    const std::int64_t at = static_cast<std::int64_t>(s.stagedCount) * s.layout.recordLength;
+    if (!writeAt(*s.staging, at, s.pending.data(), s.pending.size())) {
+        const int error = errno;
+        s.dropPending();
+        return s.writeError("cannot write records", error);
+    }
+    s.stagedCount = s.pendingCount;
+    s.pending.clear();
+    return {};
+}
+
+void Table::dropAppended() { s_->dropPending(); }
+
+RecordSpan Table::lastCommitted() const { return s_->committed; }
 
 // Cuts the file after its first `records` records; the caller holds the lock.
 Result Table::cutBack(std::int32_t records) {

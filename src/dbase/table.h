@@ -2,10 +2,14 @@
 // record buffer, append. One object per open file; no global "selected file".
 //
 // Appends: records of a file this object created are buffered and written when the buffer
-// fills, at flush() and at close(). Appends to an existing file opened for update are written
-// at once, each under an exclusive lock of the whole file: the record count is re-read from
-// the header under the lock, the record goes at the end, the count is updated, then the lock
-// is released; many processes appending to one shared file lose nothing.
+// fills, at flush() and at close(). Records appended to an existing file opened for update
+// collect in memory and then in a staging file beside it, and reach the file at flush() or
+// close(), all under one exclusive lock of the whole file: the record count is re-read from
+// the header under the lock, the records go at the end and are put on the medium, then the
+// count is updated, then the lock is released. Many processes appending to one shared file
+// lose nothing; one killed at any moment leaves either all its records or none as the count
+// tells, and whatever it left past the count is cut off by the next append. A write that
+// fails (a full disk) is cut back, leaving the file as it was.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +81,11 @@ public:
     Result skip(std::int32_t count = 1);
     // Appends the record buffer as the new last record (not deleted); it becomes current.
     Result append();
+    // Forgets the appended records that have not reached the file yet (a run that ends
+    // abnormally takes nothing to the shared file).
+    void dropAppended();
+    // The records the last flush (or close) wrote, [first, end); empty before any.
+    RecordSpan lastCommitted() const;
     // Cuts the file back to its first recordCount records (under the lock); for taking an
     // output file back to what it held before a failed run.
     Result truncate(std::int32_t recordCount);
@@ -120,6 +129,8 @@ public:
 
 private:
     Result cutBack(std::int32_t recordCount);
+    Result commitLocked();
+    Result stagePending();
     Result editLocked(const std::function<Result(std::uint32_t onDisk, std::int64_t size)>& edit);
     struct State;
     std::unique_ptr<State> s_;

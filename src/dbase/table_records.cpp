@@ -34,8 +34,18 @@ Result Table::goTo(std::int32_t record) {
     }
     const std::size_t width = s.record.size();
     if (record > s.layout.recordCount) {
-        std::size_t at = static_cast<std::size_t>(record - s.layout.recordCount - 1) * width;
-        std::copy_n(s.pending.begin() + static_cast<std::ptrdiff_t>(at), width, s.record.begin());
+        const std::int32_t unwritten = record - s.layout.recordCount - 1;  // appended, not yet in the file
+        if (unwritten < s.stagedCount) {
+            if (!readExactly(*s.staging, static_cast<std::int64_t>(unwritten) * static_cast<std::int64_t>(width),
+                             s.record.data(), width)) {
+                s.blank();
+                s.current = 0;
+                return s.error(ErrorCode::ReadFailed, "cannot read record " + std::to_string(record));
+            }
+        } else {
+            std::size_t at = static_cast<std::size_t>(unwritten - s.stagedCount) * width;
+            std::copy_n(s.pending.begin() + static_cast<std::ptrdiff_t>(at), width, s.record.begin());
+        }
     } else if (record >= s.aheadFirst && record < s.aheadFirst + s.aheadCount) {
         std::size_t at = static_cast<std::size_t>(record - s.aheadFirst) * width;
         std::copy_n(s.ahead.begin() + static_cast<std::ptrdiff_t>(at), width, s.record.begin());

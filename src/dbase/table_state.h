@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,16 +30,29 @@ struct Table::State {
     std::int32_t aheadFirst = 0;
     std::int32_t aheadCount = 0;
     std::int32_t lastRead = 0;
-    std::vector<char> pending;  // appended records not yet written
-    std::int32_t pendingCount = 0;
+    std::vector<char> pending;  // appended records not yet written nor staged
+    std::int32_t pendingCount = 0;  // appended records not yet in the file, staged ones included
+    std::unique_ptr<platform::File> staging;  // an existing file's appended records, until the close
+    std::int32_t stagedCount = 0;             // the first records of pendingCount, in staging
+    RecordSpan committed;                     // where the last flush put its records
     Date updated = today();
     LockMode lockMode = LockMode::None;
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
+    // A failed write, with the system's error text and number.
+    Result writeError(const std::string& what, int systemError) const {
+        return {ErrorCode::WriteFailed, path + ": " + what + " (" + std::strerror(systemError) + ")", systemError};
+    }
     std::int64_t recordOffset(std::int32_t record) const {
         return layout.headerLength + static_cast<std::int64_t>(record - 1) * layout.recordLength;
     }
     void blank() { std::fill(record.begin(), record.end(), ' '); }
+    void dropPending() {
+        pending.clear();
+        pendingCount = 0;
+        stagedCount = 0;
+        staging.reset();
+    }
 };
 
 }  // namespace qor::dbase

@@ -4,8 +4,12 @@
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/file.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace qor::output {
 
@@ -40,8 +44,7 @@ public:
         path_ = request.path;
         lineTemplate_ = run.output.batchTemplate;
         if (lineTemplate_.find("%s") == std::string::npos) lineTemplate_ = DefaultBatchTemplate;
-        if (!core::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header)))
-            core::report(run, 20, path_);
+        if (!core::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header))) failed(run);
         return true;
     }
 
@@ -50,7 +53,7 @@ public:
     bool write(Run& run, const RecordBuffer&, std::uint32_t) override {
         const std::string& path = run.output.currentFilePath;
         if (path.empty()) return false;
-        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) core::report(run, 20, path_);
+        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) failed(run);
         return true;
     }
 
@@ -63,6 +66,12 @@ public:
     }
 
 private:
+    // A line that could not be written (a full disk) ends the run; the half-written file goes.
+    [[noreturn]] void failed(Run& run) {
+        const int error = errno;
+        endOnWriteFailure(run, path_ + ": cannot write (" + std::strerror(error) + ")", error);
+    }
+
     std::unique_ptr<platform::File> file_;
     std::string path_;
     std::string lineTemplate_;

@@ -71,7 +71,7 @@ std::string withApostrophe(const std::string& text) {
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
     if (value.size() > MaxTextLength) {
-        core::report(run, 25, "text of 300 characters or more for field " + field.name);
+        core::reportInternalError(run, "dbase", __LINE__);
         return false;
     }
     std::string text(value);

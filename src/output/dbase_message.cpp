@@ -10,7 +10,7 @@ std::string dosMessage(const dbase::Result& result, const std::string& hostPath,
 
 dbase::Result inDosTerms(const dbase::Result& result, const std::string& hostPath, const std::string& dosPath) {
     if (result.ok()) return result;
-    return {result.code(), dosMessage(result, hostPath, dosPath)};
+    return {result.code(), dosMessage(result, hostPath, dosPath), result.systemError()};
 }
 
 }  // namespace qor::output

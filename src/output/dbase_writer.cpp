@@ -4,6 +4,7 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 #include "dbase/table.h"
+#include "output/data_file.h"
 #include "output/dbase_message.h"
 #include "output/output_lifecycle.h"
 #include "output/writer.h"
@@ -71,10 +72,12 @@ public:
         }
         const platform::DateTime now = run.machine.dos().now();
         table_.setUpdateDate({now.year, now.month, now.day});
-        const dbase::Result result = request.append ? table_.open(*host, dbase::OpenMode::Update)
-                                                    : table_.create(*host, specsOf(record));
+        const dbase::Result result =
+            request.append ? openDataFile(run, dosPath_, table_, "dbase", __LINE__, dbase::OpenMode::Update)
+                           : inDosTerms(table_.create(*host, specsOf(record)), hostPath_, dosPath_);
+        if (!result && result.systemError() != 0) endOnWriteFailure(run, result.message(), result.systemError());
         if (!result) {
-            core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
+            core::report(run, 20, result.message());
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -98,20 +101,29 @@ public:
             else table_.replaceText(ref, record.texts[i]);
         }
         const dbase::Result result = table_.append();
+        if (!result && result.systemError() != 0)
+            endOnWriteFailure(run, dosMessage(result, hostPath_, dosPath_), result.systemError());
         if (!result) {
             core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
             return true;  // the failed record still counts
         }
-        if (appending_) noteAppended(run, table_.recordCount(), table_.recordCount() + 1);
         table_.blankRecord();
         return true;
     }
 
+    // The records of an append reach the shared file here, all at once; a file that cannot
+    // take them all is left as it was.
     bool close(Run& run) override {
-        const dbase::Result result = table_.close();
-        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_));
+        dbase::Result result = table_.flush();
+        const dbase::RecordSpan written = table_.lastCommitted();
+        if (result && appending_ && written.end > written.first) noteAppended(run, written.first, written.end);
+        const dbase::Result closed = table_.close();
+        if (result) result = closed;
+        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
         return result.ok();
     }
+
+    void discardPending(Run&) override { table_.dropAppended(); }
 
 private:
     // An existing file's field of a dataset field's name must hold that kind of value: text

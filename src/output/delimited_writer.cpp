@@ -1,11 +1,19 @@
 // The delimited text writer: one line per record, texts in double quotes, numbers bare,
 // fields separated by commas; a DOS text file.
+//
+// A new file is written as the records come. Lines for an existing (shared) file collect in
+// a staging file beside it and are copied in at the close under one lock, behind a copy note
+// that lets the next run cut off the copy of a run killed halfway.
 #include "core/messages.h"
 #include "core/run.h"
 #include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/file.h"
+#include "platform/machine.h"
+#include "platform/staging_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace qor::output {
@@ -13,11 +21,26 @@ namespace {
 
 constexpr std::size_t FlushAt = 64 * 1024;
 
+std::string withReason(const std::string& path, const std::string& what, int error) {
+    return path + ": " + what + " (" + std::strerror(error) + ")";
+}
+
+// The lines as a DOS text file holds them: CR LF at every line end.
+std::string dosLines(const std::string& lines) {
+    std::string out;
+    out.reserve(lines.size() + lines.size() / 16 + 2);
+    for (char c : lines) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
 class DelimitedWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer&) override {
-        const auto mode = request.append ? platform::OpenMode::Append : platform::OpenMode::Create;
-        file_ = run.machine.files().open(request.path, mode, true);
+        const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
+        file_ = run.machine.files().open(request.path, mode, !request.append);
         if (!file_) {
             core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
@@ -39,41 +62,87 @@ public:
             }
         }
         pending_ += '\n';
-        return pending_.size() < FlushAt || flush(run);
+        if (pending_.size() >= FlushAt) flush(run);
+        return true;
     }
 
     bool close(Run& run) override {
         if (!file_) return true;
-        const bool flushed = flush(run);
+        const bool ok = appending_ ? stage() && copyIn(run) : writePending();
+        const int error = errno;
+        staging_.reset();
         const bool closed = file_->close();
         file_.reset();
-        if (!closed) core::report(run, 20, path_);
-        return flushed && closed;
+        if (!ok || !closed) {
+            const int why = ok ? errno : error;
+            core::report(run, 20, withReason(path_, ok ? "cannot close" : "cannot write records", why),
+                         std::to_string(why));
+        }
+        return ok && closed;
+    }
+
+    void discardPending(Run&) override {
+        pending_.clear();
+        staging_.reset();
+        discarded_ = true;
     }
 
 private:
-    bool flush(Run& run) {
-        if (pending_.empty()) return true;
-        const bool ok = appending_ ? appendLocked(run) : file_->write(pending_);
+    // Pending lines go to the new file itself, or to the staging file of an append.
+    void flush(Run& run) {
+        if (appending_ ? stage() : writePending()) return;
+        const int error = errno;
+        endOnWriteFailure(run, withReason(path_, "cannot write records", error), error);
+    }
+
+    bool writePending() {
+        if (discarded_ || pending_.empty()) return true;
+        const bool ok = file_->write(pending_);
         pending_.clear();
-        if (!ok) core::report(run, 20, path_);
         return ok;
     }
 
-    // Lines added to a shared file go in under its lock, so this run knows where they are.
-    bool appendLocked(Run& run) {
+    bool stage() {
+        if (discarded_ || pending_.empty()) return true;
+        if (!staging_) staging_ = platform::createStagingFile(file_->hostPath());
+        const std::string lines = dosLines(pending_);
+        pending_.clear();
+        if (!staging_ || !staging_->seek(staged_) || !staging_->write(lines)) return false;
+        staged_ += static_cast<std::int64_t>(lines.size());
+        return true;
+    }
+
+    // Under the lock: a copy note left by a killed run is honoured first (the file is cut
+    // back to what it held before that copy); then this run's note, the copy, and the note
+    // removed once the copy is on the medium. A copy that fails is cut back.
+    bool copyIn(Run& run) {
+        if (discarded_ || !staging_ || staged_ == 0) return true;
+        const std::string& host = file_->hostPath();
         file_->lock(true);
+        if (const auto before = platform::readCopyNote(host); before && *before <= file_->size()) file_->truncate(*before);
+        platform::removeCopyNote(host);
+        platform::removeStaleStagingFiles(host);
         const std::int64_t start = file_->size();
-        const bool ok = file_->write(pending_);
-        const std::int64_t end = file_->size();
+        const bool copied = start >= 0 && platform::writeCopyNote(host, start) &&
+                            platform::copyFileInto(*staging_, *file_, start) && file_->sync();
+        const int error = errno;
+        if (!copied && start >= 0) file_->truncate(start);
+        platform::removeCopyNote(host);
         file_->unlock();
-        if (start >= 0 && end > start) noteAppended(run, start, end);
-        return ok;
+        if (!copied) {
+            errno = error;
+            return false;
+        }
+        noteAppended(run, start, start + staged_);
+        return true;
     }
 
     std::unique_ptr<platform::File> file_;
+    std::unique_ptr<platform::File> staging_;
+    std::int64_t staged_ = 0;  // bytes in the staging file
     std::string path_;
     bool appending_ = false;
+    bool discarded_ = false;
     std::string pending_;
 };
 

@@ -3,6 +3,7 @@
 #include "output/output_lifecycle.h"
 
 #include "output/output_state.h"
+#include "core/file_utils.h"
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
@@ -125,9 +126,10 @@ bool restoreAppended(Run& run) {
 void finishOpenFile(Run& run) {
     auto& out = state(run);
     if (!out.writer) return;
-    out.writer->close(run);
+    const bool closed = out.writer->close(run);
     out.writer.reset();
     run.output.open = false;
+    if (!closed) throw RunExit{1};  // as closebasedata: the exit handler takes the file back
     if (!run.abort && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.createdThisRun = out.appendedThisRun = false;
@@ -167,7 +169,16 @@ bool openOutputFile(Run& run) {
 
     rememberBefore(run, path, append);
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
-    if (!writer->open(run, WriterOpen{path, append}, *out.buffer)) {
+    bool opened = false;
+    try {
+        opened = writer->open(run, WriterOpen{path, append}, *out.buffer);
+    } catch (const RunExit&) {
+        // a write failed while the file was being set up: a new file goes again
+        if (out.createdThisRun && run.machine.files().attributes(path)) core::deleteFile(run, path);
+        out.createdThisRun = out.appendedThisRun = false;
+        throw;
+    }
+    if (!opened) {
         out.createdThisRun = out.appendedThisRun = false;
         return false;
     }
@@ -179,6 +190,7 @@ bool openOutputFile(Run& run) {
     out.activeWriter = run.output.type;
     out.writer = std::move(writer);
     out.recordNumber = 0;
+    out.failed = false;
     return true;
 }
 
@@ -215,12 +227,31 @@ bool closebasedata(Run& run) {
     if (hadFile) ok = out.writer->close(run);
     out.writer.reset();
     run.output.open = false;
-    if (hadFile && !run.abort && out.recordNumber != 0 && fileMessagesShown(run))
-        core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.buffer.reset();
+    // A file that could not be written completely ends the run abnormally: the writer has
+    // taken its records back, and the exit handler finishes the rest.
+    if (!ok) {
+        out.failed = true;
+        throw RunExit{1};
+    }
+    if (hadFile && !run.abort && !out.failed && out.recordNumber != 0 && fileMessagesShown(run))
+        core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     run.output.state = 2;
     if (hadFile) runPostOutputCommands(run);
     return ok;
+}
+
+void withdrawPending(Run& run) {
+    auto& out = state(run);
+    if (out.writer) out.writer->discardPending(run);
+}
+
+void endOnWriteFailure(Run& run, const std::string& what, int error) {
+    auto& out = state(run);
+    out.failed = true;
+    if (out.writer) out.writer->discardPending(run);
+    core::report(run, 20, what, std::to_string(error));
+    throw RunExit{1};
 }
 
 bool discardOutput(Run& run) {
@@ -229,7 +260,7 @@ bool discardOutput(Run& run) {
     const bool created = out.createdThisRun;
     const bool appended = out.appendedThisRun;
     out.createdThisRun = out.appendedThisRun = false;
-    if (created) return run.machine.files().remove(run.output.path);
+    if (created) return core::deleteFile(run, run.output.path);
     if (appended && restoreAppended(run) && fileMessagesShown(run))
         core::showLine(run, "File has been restored: ", run.output.path);
     return false;

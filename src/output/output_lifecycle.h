@@ -37,6 +37,17 @@ bool openOutputFile(Run& run);
 // numbers, or text byte offsets), so that an abnormal end can take back exactly that.
 void noteAppended(Run& run, std::int64_t first, std::int64_t end);
 
+// Drops what the open output file has not received yet (an appending writer's staged
+// records), so that the closebasedata of an abnormal end takes nothing to a shared file.
+// The exit handler calls it before closebasedata when the output state is 1.
+void withdrawPending(Run& run);
+
+// A write to the output file failed or fell short (a full disk, an I/O error): reports
+// message 20 with `what` (the path and the system's error text) and the error number, drops
+// what has not reached the file yet, and ends the run abnormally (exit code 1), so the exit
+// handler takes the file back and no count line is shown.
+[[noreturn]] void endOnWriteFailure(Run& run, const std::string& what, int error);
+
 // Takes back the output file of an abnormal end, after closebasedata (the exit handler calls
 // it when the output state was 1). Unless SAVEFILE is set:
 //   - a file this run created (or replaced) is deleted and the result is true, so that the

@@ -1,6 +1,7 @@
 // Building the output path: directory, free space, name, forced extension, existing file.
 #include "output/output_lifecycle.h"
 
+#include "core/file_utils.h"
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
@@ -48,16 +49,11 @@ std::string withExtension(const std::string& name, const std::string& extension)
     return name.substr(0, name.find('.')) + "." + extension;
 }
 
+// The path probe's answer for a directory named with or without its closing backslash.
 bool isDirectory(Run& run, const std::string& dosPath) {
-    auto& files = run.machine.files();
     std::string path = dosPath;
-    if (hasDrive(path) && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'))) {
-        const char letter = upperCase(path.substr(0, 1))[0];
-        return files.drive(letter) != nullptr;
-    }
     if (path.size() > 3 && path.back() == '\\') path.pop_back();
-    const auto attributes = files.attributes(path);
-    return attributes && (*attributes & platform::attr::Directory);
+    return core::pathProbe(run, path) == 'D';
 }
 
 std::optional<std::string> outputDirectory(Run& run) {
@@ -100,9 +96,9 @@ bool exists(Run& run, const std::string& path) { return run.machine.files().attr
 // The existing-file rule: a file of that name is extended with APPEND, replaced with
 // OVERWRITE (unless its value begins with N), else refused with message 45.
 bool mayUse(Run& run, const std::string& path) {
-    const auto attributes = run.machine.files().attributes(path);
-    if (!attributes) return true;
-    if (*attributes & platform::attr::Directory) {
+    const char found = core::pathProbe(run, path);
+    if (found == ' ') return true;
+    if (found == 'D') {
         core::report(run, 25, "output path is a directory: " + path);
         return false;
     }

@@ -28,6 +28,7 @@ struct OutputState {
     std::shared_ptr<Writer> writer;
     int activeWriter = 0;            // the output type copied at the open
     std::uint32_t recordNumber = 0;  // records written to the current file
+    bool failed = false;             // a write to the current file failed: no count line
 
     // Read at the first record of the run.
     bool limitsRead = false;

@@ -3,7 +3,10 @@
 #include "platform/console_streams.h"
 #include "platform/dos_files.h"
 #include "platform/file.h"
+#include "platform/staging_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace qor::output::wks {
@@ -161,7 +164,12 @@ std::unique_ptr<Handle> createFile(platform::DosFileSystem& files, std::string_v
     handle->type = RecordBof;
     handle->length = 2;
     put16(handle->body.data(), handle->version);
-    if (!WKSWREC(*handle)) return nullptr;
+    if (!WKSWREC(*handle)) {
+        handle->file->close();
+        files.remove(path);  // a sheet without its first record is no sheet
+        errno = handle->systemError;
+        return nullptr;
+    }
     return handle;
 }
 
@@ -172,8 +180,8 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
         showError(handle.get(), ErrorOpen);
         return nullptr;
     }
-    // Held until the close, so no other workstation extends the sheet in between.
-    handle->file->lock(true);
+    // Read under a shared lock, so no extension is half copied in meanwhile.
+    handle->file->lock(false);
     handle->mode = 'r';
     const bool read = readRecord(*handle);
     const int version = get16(handle->body.data());
@@ -189,17 +197,128 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
         if ((handle->type == RecordName || handle->type == RecordRangeName) && !registerRangeName(*handle))
             return nullptr;
     }
-    // The next record written replaces the end-of-file record.
-    const std::int64_t endRecord = handle->consumed - 4;
-    if (endRecord < 0 || !handle->file->seek(endRecord)) {
-        showError(handle.get(), ErrorPosition);
+    handle->file->unlock();
+    // The new cells collect beside the sheet until the close.
+    auto staging = platform::createStagingFile(handle->file->hostPath());
+    if (!staging) {
+        handle->systemError = errno;
+        showError(handle.get(), ErrorOpen);
         return nullptr;
     }
+    handle->target = std::move(handle->file);
+    handle->file = std::move(staging);
+    handle->readLeft = 0;
     handle->mode = 'w';
     return handle;
 }
 
+struct SheetEnd {
+    std::int64_t endRecord = 0;  // offset of the end-of-file record
+    int highestRow = -1;
+};
+
+// Walks a sheet from its start to its end-of-file record; none when it is no sheet.
+bool scanToEnd(Handle& scan, SheetEnd& end) {
+    scan.readLeft = 0;
+    scan.consumed = 0;
+    if (!scan.file->seek(0) || !readRecord(scan) || scan.type != RecordBof) return false;
+    while (readRecord(scan)) {
+        if ((scan.type == RecordNumber || scan.type == RecordLabel) && scan.length >= 5)
+            end.highestRow = std::max(end.highestRow, get16(&scan.body[3]));
+        if (scan.type == RecordEof) {
+            end.endRecord = scan.consumed - 4;
+            end.highestRow = std::max(end.highestRow, -1);
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::uint8_t EndRecord[4] = {RecordEof, 0, 0, 0};
+constexpr std::size_t CopyPiece = 64 * 1024;
+
+// Copies the staged records to `at` and on, rows moved by `shift`, keeping back the first
+// record's 4 header bytes in `head`. 0 or the error number.
+int copyStaged(Handle& staged, platform::File& sheet, std::int64_t at, int shift, int rowLimit,
+               std::array<std::uint8_t, 4>& head, std::int64_t& copied) {
+    staged.readLeft = 0;
+    staged.consumed = 0;
+    const std::int64_t size = staged.file->size();
+    if (size < 4 || !staged.file->seek(0)) return ErrorRead;
+    std::vector<std::uint8_t> out;
+    bool first = true;
+    auto put = [&]() {
+        const bool ok = out.empty() || (sheet.seek(at) && sheet.write(out.data(), out.size()));
+        at += static_cast<std::int64_t>(out.size());
+        copied += static_cast<std::int64_t>(out.size());
+        out.clear();
+        return ok;
+    };
+    while (staged.consumed < size) {
+        if (!readRecord(staged)) return ErrorRead;
+        if ((staged.type == RecordNumber || staged.type == RecordLabel) && staged.length >= 5) {
+            const int row = get16(&staged.body[3]) + shift;
+            if (row < 0 || row >= rowLimit) return ErrorRowOutOfRange;
+            put16(&staged.body[3], row);
+        }
+        std::uint8_t header[4];
+        put16(header, staged.type);
+        put16(header + 2, staged.length);
+        if (first) {
+            std::copy(header, header + 4, head.begin());
+            copied += 4;
+            first = false;
+        } else {
+            out.insert(out.end(), header, header + 4);
+        }
+        out.insert(out.end(), staged.body.begin(), staged.body.begin() + staged.length);
+        if (out.size() >= CopyPiece && !put()) return ErrorWrite;
+    }
+    out.insert(out.end(), EndRecord, EndRecord + 4);
+    const bool ok = put();
+    copied -= 4;  // the new end record is no cell
+    return ok ? 0 : ErrorWrite;
+}
+
 }  // namespace
+
+int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied) {
+    if (!handle.target) return WKSCLOSE(handle);
+    Handle scan;
+    scan.file = std::move(handle.target);
+    Handle staged;
+    staged.file = std::move(handle.file);
+    platform::File& sheet = *scan.file;
+    int error = 0;
+    sheet.lock(true);
+    platform::removeStaleStagingFiles(sheet.hostPath());
+    SheetEnd end;
+    if (!scanToEnd(scan, end)) {
+        error = ErrorNotWorksheet;
+    } else if (staged.file->size() > 0) {
+        const std::int64_t tail = end.endRecord + 4;
+        if (sheet.size() > tail) sheet.truncate(tail);  // what a killed run left past the end
+        const int shift = (end.highestRow >= 0 ? end.highestRow + 1 : 0) - plannedFirstRow;
+        std::array<std::uint8_t, 4> head{};
+        std::int64_t bytes = 0;
+        error = copyStaged(staged, sheet, tail, shift, handle.rowLimit(), head, bytes);
+        if (error == 0 && !sheet.sync()) error = ErrorWrite;
+        if (error == 0 && !(sheet.seek(end.endRecord) && sheet.write(head.data(), head.size()) && sheet.sync()))
+            error = ErrorWrite;
+        if (error != 0) {
+            handle.systemError = error == ErrorWrite ? errno : 0;
+            sheet.truncate(tail);
+            if (sheet.seek(end.endRecord)) sheet.write(EndRecord, sizeof EndRecord);
+        } else {
+            copied = {end.endRecord, end.endRecord + bytes};
+        }
+    }
+    sheet.unlock();
+    staged.file->close();
+    if (!sheet.close() && error == 0) error = ErrorClose;
+    if (error != 0) showError(&handle, error);
+    return error;
+}
 
 Handle::Handle() = default;
 Handle::~Handle() = default;
@@ -248,7 +367,10 @@ bool WKSWREC(Handle& handle) {
     put16(record, handle.type);
     put16(record + 2, handle.length);
     std::memcpy(record + 4, handle.body.data(), handle.length);
-    if (!handle.file || !handle.file->write(record, 4 + std::size_t{handle.length})) return fail(handle, ErrorWrite);
+    if (!handle.file || !handle.file->write(record, 4 + std::size_t{handle.length})) {
+        handle.systemError = errno;
+        return fail(handle, ErrorWrite);
+    }
     handle.lastError = 0;
     return true;
 }

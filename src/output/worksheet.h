@@ -47,6 +47,10 @@ struct RangeName {
 
 struct Handle {
     std::unique_ptr<platform::File> file;
+    // While an existing sheet is extended: the sheet itself, unlocked; `file` is then the
+    // staging file the new cells go to until commitExtension copies them in.
+    std::unique_ptr<platform::File> target;
+    int systemError = 0;  // errno of the last failed write
     char mode = 'w';  // 'r' read, 'w' write
     int lastError = 0;
     int version = VersionWks;
@@ -83,5 +87,21 @@ bool WKSNUMBER(Handle& handle, char format, int column, int row, double value);
 bool WKSWREC(Handle& handle);
 bool WKSNEXTR(Handle& handle);
 int WKSCLOSE(Handle& handle);  // 0 or the error number
+
+// Where an extension's cells went in the sheet: [first, end) in bytes.
+struct CopiedSpan {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+};
+
+// Copies the staged cells of an extension into the sheet under one exclusive lock and closes
+// both files. The cells go after the sheet's end-of-file record with a new one behind them,
+// and only then is the old end record replaced by the first cell's header, so a run killed
+// at any moment leaves the sheet ending where it ended; what such a run left past the end
+// record is cut off first. When other workstations extended the sheet since the open, the
+// cells move down by the rows they added (`plannedFirstRow` is the row the extension's first
+// cell was meant for). A copy that fails leaves the sheet as it was. 0 or the error number
+// (shown).
+int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied);
 
 }  // namespace qor::output::wks

@@ -1,40 +1,54 @@
 // The worksheet writer: field names on row 0, a ruling line on row 1, one row per record.
 // Extending a sheet that already holds cells goes on below its last row, so the records of
-// earlier runs stay visible (cells written again at their positions would hide them).
+// earlier runs stay visible (cells written again at their positions would hide them). The
+// cells of an extension collect in a staging file and reach the sheet at the close, all at
+// once, under a lock held only for that copy.
 #include "core/messages.h"
 #include "core/run.h"
 #include "output/output_lifecycle.h"
 #include "output/worksheet.h"
 #include "platform/file.h"
+#include "platform/machine.h"
 #include "output/writer.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace qor::output {
 namespace {
 
+std::string withReason(const std::string& path, const std::string& what, int error) {
+    return path + ": " + what + " (" + std::strerror(error) + ")";
+}
+
 class WorksheetWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
+        path_ = request.path;
         handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path);
         if (!handle_) {
+            const int error = errno;
+            if (!request.append && isWriteError(error)) endOnWriteFailure(run, withReason(path_, "cannot write", error), error);
             core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
-        extendedFrom_ = request.append ? handle_->file->tell() : -1;
         if (request.append && handle_->highestRow >= 0) {
             firstRow_ = handle_->highestRow + 1;
+            plannedFirstRow_ = firstRow_;
             return true;
         }
+        plannedFirstRow_ = 0;
         for (std::size_t i = 0; i < record.fields.size(); ++i)
-            wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 0, record.fields[i].name);
+            check(run, wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 0, record.fields[i].name));
         for (std::size_t i = 0; i < record.fields.size(); ++i)
-            wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 1, "\\-");
+            check(run, wks::WKSLABEL(*handle_, wks::DefaultFormat, static_cast<int>(i), 1, "\\-"));
         return true;
     }
 
     // Record n goes on row n + 1 of a new sheet, or n rows below the old cells of an extended
     // one. A record past the sheet's last row is refused and said once, rather than written
     // where no worksheet program shows it.
-    bool write(Run&, const RecordBuffer& record, std::uint32_t recordNumber) override {
+    bool write(Run& run, const RecordBuffer& record, std::uint32_t recordNumber) override {
         const std::uint64_t row = std::uint64_t{recordNumber} - 1 + std::uint64_t(firstRow_);
         if (row >= static_cast<std::uint64_t>(handle_->rowLimit())) {
             if (!full_) wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
@@ -44,30 +58,56 @@ public:
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const int column = static_cast<int>(i);
             if (record.marks[i] == 'N')
-                wks::WKSNUMBER(*handle_, wks::DefaultFormat, column, static_cast<int>(row),
-                               static_cast<double>(record.numbers[i]));
+                check(run, wks::WKSNUMBER(*handle_, wks::DefaultFormat, column, static_cast<int>(row),
+                                          static_cast<double>(record.numbers[i])));
             else if (record.hasValue(i))
-                wks::WKSLABEL(*handle_, wks::DefaultFormat, column, static_cast<int>(row), record.texts[i]);
+                check(run, wks::WKSLABEL(*handle_, wks::DefaultFormat, column, static_cast<int>(row), record.texts[i]));
         }
         return true;
     }
 
-    // What this run added to an extended sheet runs from its old end-of-file record up to
-    // the new one.
     bool close(Run& run) override {
         if (!handle_) return true;
-        if (extendedFrom_ >= 0 && handle_->file) {
-            const std::int64_t end = handle_->file->tell();
-            if (end > extendedFrom_) noteAppended(run, extendedFrom_, end);
+        if (discarded_) {
+            handle_.reset();  // the staging file goes; the sheet stays as it was
+            return true;
         }
-        return wks::WKSCLOSE(*handle_) == 0;
+        if (handle_->target) {
+            wks::CopiedSpan copied;
+            const int error = wks::commitExtension(*handle_, plannedFirstRow_, copied);
+            if (error == 0 && copied.end > copied.first) noteAppended(run, copied.first, copied.end);
+            if (error != 0) reportFailure(run);
+            return error == 0;
+        }
+        const int error = wks::WKSCLOSE(*handle_);
+        if (error != 0) reportFailure(run);
+        return error == 0;
     }
 
+    void discardPending(Run&) override { discarded_ = true; }
+
 private:
+    static bool isWriteError(int error) { return error == ENOSPC || error == EIO || error == EDQUOT || error == EFBIG; }
+
+    // A cell that could not be written ends the run: the sheet would miss it.
+    void check(Run& run, bool written) {
+        if (written || discarded_) return;
+        const int error = handle_->systemError ? handle_->systemError : EIO;
+        endOnWriteFailure(run, withReason(path_, "cannot write cells", error), error);
+    }
+
+    void reportFailure(Run& run) {
+        const int error = handle_->systemError;
+        if (error != 0) core::report(run, 20, withReason(path_, "cannot write cells", error), std::to_string(error));
+        else core::report(run, 20, path_, std::to_string(handle_->lastError));
+    }
+
     std::unique_ptr<wks::Handle> handle_;
+    std::string path_;
     bool full_ = false;
-    int firstRow_ = 2;  // the row of the first record
-    std::int64_t extendedFrom_ = -1;
+    bool discarded_ = false;
+    int firstRow_ = 2;         // the row of the first record
+    int plannedFirstRow_ = 0;  // the first row this run writes (header rows included)
 };
 
 }  // namespace

@@ -24,9 +24,15 @@ public:
     // reported, the lifecycle the rest.
     virtual bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) = 0;
     // Writes the current record as the record number-th of the file. False when the record
-    // could not be written and does not count (the file refuses more records).
+    // is refused and does not count (the file takes no more records); a write that fails
+    // ends the run through endOnWriteFailure.
     virtual bool write(Run& run, const RecordBuffer& record, std::uint32_t recordNumber) = 0;
+    // Finishes the file; an appending writer copies its staged records in here. False when
+    // the file could not be written completely: the writer has reported it and left the file
+    // as it was before the run's records (the run then ends abnormally).
     virtual bool close(Run& run) = 0;
+    // Forgets the records not yet in the file, so that close() writes none of them.
+    virtual void discardPending(Run&) {}
 };
 
 std::unique_ptr<Writer> makeDbaseWriter();

@@ -9,11 +9,13 @@
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_space.h"
+#include "platform/time_limit.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <set>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace qor::platform {
@@ -39,9 +41,24 @@ struct DosFileSystem::Impl {
     std::map<std::string, std::string> servers;  // upper-case server name -> host directory
     std::function<void()> pollBreak;
     SpaceQuery spaceQuery = statDiskSpace;
+    RootProbe rootProbe = probeHostRoot;
     std::chrono::milliseconds remoteLimit = kRemoteAnswerLimit;
-    std::set<char> unanswered;  // network drives whose free space came too late: not ready
-    std::set<std::string> unansweredShares;  // the same for server shares, by host root
+    std::set<std::string> unansweredShares;  // server shares whose free space came too late, by host root
+    // Network drives touched so far: true when they answered in time; false for those that
+    // did not (not ready for the rest of the run).
+    std::map<char, bool> answered;
+
+    // The first touch of a network drive (its root's attributes and listing) runs under the
+    // time limit, in a child process; the drive is not ready when the answer is late.
+    bool answering(const DriveMapping& drive) {
+        if (!drive.remote || drive.letter == 0) return true;
+        if (auto known = answered.find(drive.letter); known != answered.end()) return known->second;
+        const std::string root = drive.hostRoot;
+        const RootProbe probe = rootProbe;
+        const LimitedAnswer answer = answerInChild([&] { return std::string(probe(root) ? "1" : "0"); }, remoteLimit);
+        answered[drive.letter] = !answer.late;
+        return !answer.late;
+    }
 
     const DriveMapping* find(char letter) const {
         for (const DriveMapping& d : drives)
@@ -100,7 +117,7 @@ struct DosFileSystem::Impl {
             return share;
         }
         const DriveMapping* drive = find(path.drive);
-        if (!drive || drive->bad) {
+        if (!drive || drive->bad || !answering(*drive)) {
             errno = drive ? EIO : ENODEV;
             return std::nullopt;
         }
@@ -217,9 +234,9 @@ std::optional<DiskSpace> DosFileSystem::freeSpace(char letter) const {
 std::optional<DiskSpace> DosFileSystem::askSpace(const DriveMapping& d) const {
     const std::string& root = d.hostRoot;
     if (!d.remote) return impl_->spaceQuery(root);
-    if (impl_->unanswered.count(d.letter)) return std::nullopt;
+    if (auto known = impl_->answered.find(d.letter); known != impl_->answered.end() && !known->second) return std::nullopt;
     TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root] { return query(root); }, impl_->remoteLimit);
-    if (answer.late) impl_->unanswered.insert(d.letter);
+    if (answer.late) impl_->answered[d.letter] = false;
     return answer.space;
 }
 
@@ -240,6 +257,19 @@ std::optional<DiskSpace> DosFileSystem::shareSpace(const std::string& dosPath) c
 void DosFileSystem::setSpaceQuery(SpaceQuery query, std::chrono::milliseconds remoteLimit) {
     impl_->spaceQuery = std::move(query);
     impl_->remoteLimit = remoteLimit;
+}
+
+void DosFileSystem::setRootProbe(RootProbe probe) { impl_->rootProbe = std::move(probe); }
+
+bool DosFileSystem::probeHostRoot(const std::string& hostRoot) {
+    struct stat st {};
+    if (::stat(hostRoot.c_str(), &st) != 0) return false;
+    const int fd = openDirectory(hostRoot);
+    if (fd < 0) return false;
+    std::vector<std::string> names;
+    const bool listed = readDirectoryNames(fd, names);
+    ::close(fd);
+    return listed;
 }
 
 char DosFileSystem::currentDrive() const { return impl_->current; }

@@ -99,6 +99,14 @@ public:
     // how long a network drive's answer is awaited; tests put a hung mount in its place.
     using SpaceQuery = std::function<std::optional<DiskSpace>(const std::string& hostRoot)>;
     void setSpaceQuery(SpaceQuery query, std::chrono::milliseconds remoteLimit);
+    // The first touch of a network drive by any path (its root's attributes and a read of its
+    // listing) waits as long for an answer; a drive that misses it is not ready for the rest
+    // of the run, as one whose free space came too late. Both calls run in a short-lived
+    // child process (time_limit.h). `probeHostRoot` is the host's probe; tests put a hung
+    // mount in its place.
+    using RootProbe = std::function<bool(const std::string& hostRoot)>;
+    void setRootProbe(RootProbe probe);
+    static bool probeHostRoot(const std::string& hostRoot);
 
     // Current drive and directory
     char currentDrive() const;

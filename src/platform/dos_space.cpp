@@ -1,10 +1,9 @@
 #include "platform/dos_space.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include "platform/time_limit.h"
+
+#include <cstdio>
 #include <sys/statvfs.h>
-#include <thread>
 
 namespace qor::platform {
 
@@ -21,33 +20,28 @@ std::optional<DiskSpace> statDiskSpace(const std::string& hostPath) {
 
 namespace {
 
-// What the helper thread hands back; shared so that a thread that outlives its caller
-// still writes into live memory.
-struct Answer {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    std::optional<DiskSpace> space;
-};
+std::string encode(const std::optional<DiskSpace>& space) {
+    if (!space) return "-";
+    return std::to_string(space->total) + " " + std::to_string(space->free) + " " + std::to_string(space->clusterBytes);
+}
+
+std::optional<DiskSpace> decode(const std::string& bytes) {
+    DiskSpace space;
+    unsigned long long total = 0, free = 0;
+    unsigned cluster = 0;
+    if (std::sscanf(bytes.c_str(), "%llu %llu %u", &total, &free, &cluster) != 3) return std::nullopt;
+    space.total = total;
+    space.free = free;
+    space.clusterBytes = cluster;
+    return space;
+}
 
 }  // namespace
 
 TimedSpace awaitSpace(std::function<std::optional<DiskSpace>()> query, std::chrono::milliseconds limit) {
-    auto answer = std::make_shared<Answer>();
-    try {
-        std::thread([answer, query] {
-            std::optional<DiskSpace> space = query();
-            std::lock_guard<std::mutex> lock(answer->mutex);
-            answer->space = space;
-            answer->done = true;
-            answer->ready.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return {query(), false};
-    }
-    std::unique_lock<std::mutex> lock(answer->mutex);
-    if (!answer->ready.wait_for(lock, limit, [&] { return answer->done; })) return {std::nullopt, true};
-    return {answer->space, false};
+    LimitedAnswer answer = answerInChild([&query] { return encode(query()); }, limit);
+    if (!answer.bytes) return {std::nullopt, answer.late};
+    return {decode(*answer.bytes), false};
 }
 
 }  // namespace qor::platform

@@ -21,8 +21,9 @@ struct TimedSpace {
     bool late = false;
 };
 
-// Runs `query` in a helper thread and waits at most `limit` for its answer; a later answer
-// counts as none (the thread is left to finish on its own).
+// Runs `query` in a short-lived child process and waits at most `limit` for its answer; a
+// later answer counts as none (the child is killed, and left behind should a stuck kernel
+// call keep it from ending). See time_limit.h.
 TimedSpace awaitSpace(std::function<std::optional<DiskSpace>()> query, std::chrono::milliseconds limit);
 
 inline std::optional<DiskSpace> answerWithin(std::function<std::optional<DiskSpace>()> query,

@@ -15,6 +15,7 @@ enum class OpenMode {
     ReadWrite,  // existing file, read and write
     Create,     // create or empty, read and write
     Append,     // create when missing, every write goes to the end
+    CreateNew,  // create, read and write; fails (EEXIST) when the file exists
 };
 
 class File {
@@ -37,6 +38,12 @@ public:
     // granted. Exclusive for writers; shared for readers that must not see half a record.
     virtual bool lock(bool exclusive) = 0;
     virtual bool unlock() = 0;
+    // An exclusive lock taken only when nobody holds one: false at once when another
+    // descriptor or process has the file locked.
+    virtual bool tryLock() { return lock(true); }
+    // Puts what was written on the medium before it returns (fdatasync on the host), so that
+    // a power loss cannot reorder it with later writes.
+    virtual bool sync() { return flush(); }
 
     virtual bool close() = 0;  // also done by the destructor; false when the close failed
     virtual const std::string& hostPath() const = 0;
@@ -46,5 +53,8 @@ public:
 // outside every drive, such as the machine profile). Null when it cannot be opened; errno
 // tells why.
 std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool text = false);
+
+// Removes a file by its host path; false (errno set) when it cannot.
+bool removeHostFile(const std::string& hostPath);
 
 }  // namespace qor::platform

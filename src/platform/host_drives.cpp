@@ -1,6 +1,10 @@
 // DosFileSystem::hostDrives: this host's mounts, read from /proc/self/mountinfo and /sys.
 #include "platform/dos_files.h"
 #include "platform/host_mounts.h"
+#include "platform/time_limit.h"
+
+#include <chrono>
+#include <set>
 
 #include <fstream>
 #include <sstream>
@@ -26,16 +30,32 @@ bool blockDeviceRemovable(unsigned major, unsigned minor) {
     return false;
 }
 
+constexpr std::chrono::milliseconds kMountAnswerLimit{2000};
+
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A FUSE file system answers through a program that may hang or be gone: its mount point is
+// looked at under the time limit, in a child process, and one that misses it is no drive.
+bool answersAsDirectory(const std::string& path) {
+    const LimitedAnswer answer = answerInChild([&] { return std::string(isDirectory(path) ? "1" : "0"); },
+                                               kMountAnswerLimit);
+    return answer.bytes && *answer.bytes == "1";
 }
 
 }  // namespace
 
 std::vector<DriveMapping> DosFileSystem::hostDrives() {
     std::vector<MountEntry> mounts = parseMountInfo(readSmallFile("/proc/self/mountinfo"));
-    return drivesOfMounts(mounts, MountProbes{blockDeviceRemovable, isDirectory});
+    std::set<std::string> userSpace;  // mount points of FUSE file systems
+    for (const MountEntry& m : mounts)
+        if (m.fsType.rfind("fuse", 0) == 0) userSpace.insert(m.mountPoint);
+    auto probe = [&userSpace](const std::string& path) {
+        return userSpace.count(path) ? answersAsDirectory(path) : isDirectory(path);
+    };
+    return drivesOfMounts(mounts, MountProbes{blockDeviceRemovable, probe});
 }
 
 }  // namespace qor::platform

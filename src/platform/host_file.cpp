@@ -18,6 +18,7 @@ int openFlags(OpenMode mode) {
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -38,20 +39,21 @@ bool writeAll(int fd, const char* data, std::size_t count) {
 // Whole-file record lock. Open-file-description locks belong to the descriptor, so two
 // descriptors of one process exclude each other as two processes do, and closing another
 // descriptor of the same file does not drop them; kernels without them get process locks.
-bool setLock(int fd, short type) {
+// `wait` false: a lock held elsewhere fails at once (EAGAIN or EACCES).
+bool setLock(int fd, short type, bool wait = true) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
     for (;;) {
-        if (::fcntl(fd, F_OFD_SETLKW, &fl) == 0) return true;
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
         if (errno == EINTR) continue;
         if (errno != EINVAL) return false;
         break;
     }
     fl.l_pid = 0;
-    while (::fcntl(fd, F_SETLKW, &fl) != 0) {
+    while (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) != 0) {
         if (errno != EINTR) return false;
     }
     return true;
@@ -112,6 +114,14 @@ public:
 
     bool lock(bool exclusive) override { return fd_ >= 0 && setLock(fd_, exclusive ? F_WRLCK : F_RDLCK); }
     bool unlock() override { return fd_ >= 0 && setLock(fd_, F_UNLCK); }
+    bool tryLock() override { return fd_ >= 0 && setLock(fd_, F_WRLCK, false); }
+    bool sync() override {
+        if (fd_ < 0) return fail(EBADF) == 0;
+        while (::fdatasync(fd_) != 0) {
+            if (errno != EINTR) return false;
+        }
+        return true;
+    }
 
     bool close() override {
         if (fd_ < 0) return true;
@@ -220,5 +230,7 @@ std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, b
     }
     return std::make_unique<HostFile>(fd, hostPath, text);
 }
+
+bool removeHostFile(const std::string& hostPath) { return ::unlink(hostPath.c_str()) == 0; }
 
 }  // namespace qor::platform

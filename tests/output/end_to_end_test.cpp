@@ -2,6 +2,8 @@
 #include "output_test_run.h"
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -16,6 +18,15 @@ struct Site {
     qortest::TempDir dir;
     qortest::RunOptions options;
 };
+
+// How many lines of `text` match `pattern` whole.
+int matchingLines(const std::string& text, const std::string& pattern) {
+    const std::regex whole(pattern);
+    std::istringstream in(text);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += std::regex_match(line, whole);
+    return count;
+}
 
 std::size_t lines(const std::string& text) {
     std::size_t n = 0;
@@ -64,4 +75,46 @@ TEST(EndToEnd, StatusToDbaseWithStampsReadsBackInDbfread) {
         "print(' '.join(f.name for f in t.fields))\n"
         "print(len(list(t)) > 0)\n");
     EXPECT_EQ(r.out, "TSDATE TSTIME USERNAME COMPID USERID ID VALUE DESC\nTrue\n") << r.out;
+}
+
+// The routines the output path goes through show their own trace and report lines: the path
+// probe (DEBUG X), the delete routine (DEBUG I), the traced open of a data file (DEBUG O) and
+// the internal-error report, which names the source position and says a repeated position
+// once.
+TEST(EndToEnd, OutputRoutinesShowTheirTraceAndInternalErrorLines) {
+    const std::string longText(350, 'x');
+    const struct {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        bool existingDbf;
+        std::vector<std::pair<std::string, int>> lines;  // whole-line pattern, times shown
+    } cases[] = {
+        {{"STATUS", "/FILETYPE=ASCII", "/NOHW", "/OUTDIR=C:\\INV", "/DEBUG=X"},
+         {},
+         false,
+         {{R"( >>  Checking for file  C:\\INV)", 1}, {R"( >>  Checking for file  C:\\INV\\QORINV\.ASC)", 1}}},
+        {{"STATUS", "ENV", "/FILETYPE=ASCII", "/ONERROR=Q", "/DEBUG=I"},
+         {{"LONGTEXT", longText}},
+         false,
+         {{R"( >>  Deleting file:  C:\\QORINV\.ASC)", 1}, {R"(QOR: File has been deleted: C:\\QORINV\.ASC)", 1}}},
+        {{"STATUS", "/FILETYPE=DBASE", "/NOHW", "/APPEND", "/DEBUG=O"},
+         {},
+         true,
+         {{R"( >> Opening file C:\\QORINV\.DBF for d4use at dbase/[0-9]+)", 1}}},
+        {{"STATUS", "ENV", "/FILETYPE=ASCII"},
+         {{"LONGTEXT", longText}, {"LONGTEXT2", longText}},
+         false,
+         {{R"(QOR: ERROR 25 - Internal error detected \(dbase/[0-9]+\))", 1}}},
+    };
+    for (const auto& c : cases) {
+        Site site;
+        std::filesystem::create_directories(site.dir / "c" / "INV");
+        if (c.existingDbf) {
+            ASSERT_EQ(qortest::runQor({"STATUS", "/FILETYPE=DBASE", "/NOHW"}, site.options).exitCode, 0);
+        }
+        for (const auto& [name, value] : c.env) site.options.env[name] = value;
+        const auto result = qortest::runQor(c.args, site.options);
+        for (const auto& [pattern, times] : c.lines)
+            EXPECT_EQ(matchingLines(result.err, pattern), times) << c.args.back() << ": " << pattern << "\n" << result.err;
+    }
 }

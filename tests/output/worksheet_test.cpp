@@ -160,7 +160,9 @@ std::string lockSeenFromOutside(const std::filesystem::path& file) {
                            "except OSError:\n    print('held')\n").out;
 }
 
-TEST(WorksheetWriter, ExtendingHoldsTheLockForTheWholeOutput) {
+// Another workstation may extend the sheet while this run scans: the lock is held only for
+// the copy at the close, and this run's rows then go below the other's.
+TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMeanwhile) {
     OutputRun t;
     writeSheet(t, {{"first", 1, ""}});
     const auto sheet = t.host("c", "QORINV.WK1");
@@ -168,11 +170,18 @@ TEST(WorksheetWriter, ExtendingHoldsTheLockForTheWholeOutput) {
     t.output(output::TypeWorksheet, output::KindStatus);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
-        t.status(1, "second");
-        EXPECT_EQ(lockSeenFromOutside(sheet), "held\n");
-        output::closebasedata(*t.run);
+        t.status(1, "this run");
     });
     EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
+    OutputRun other;
+    std::filesystem::copy_file(sheet, other.host("c", "QORINV.WK1"));
+    other.set("APPEND");
+    writeSheet(other, {{"other", 2, ""}, {"other", 3, ""}});
+    std::filesystem::copy_file(other.host("c", "QORINV.WK1"), sheet, std::filesystem::copy_options::overwrite_existing);
+    qortest::stderrOf([&] { output::closebasedata(*t.run); });
+    EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
+    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nfirst,1,\nother,2,\nother,3,\n1,\"this run\",\n");
+    EXPECT_EQ(records(qortest::readFile(sheet)).back().type, 1);
 }
 
 TEST(WorksheetWriter, TakingBackAnExtensionKeepsWhatAnotherWorkstationAddedAfter) {

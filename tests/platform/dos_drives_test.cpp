@@ -3,6 +3,7 @@
 #include "platform/dos_space.h"
 #include "platform/host_mounts.h"
 
+#include <fstream>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -156,6 +157,17 @@ struct NetworkDrives {
 
 }  // namespace
 
+// The free-space and first-touch calls of a network drive run in a child process, so the
+// calls are counted in a file: one byte per call.
+struct CallCount {
+    qortest::TempDir dir;
+    std::string file = (dir / "calls").string();
+    void add() const {
+        std::ofstream(file, std::ios::app) << '.';
+    }
+    std::size_t count() const { return qortest::readFile(file).size(); }
+};
+
 TEST(DriveServices, ANetworkDriveThatAnsweredTooLateIsNotAskedAgain) {
     using namespace std::chrono;
     NetworkDrives net;
@@ -167,34 +179,66 @@ TEST(DriveServices, ANetworkDriveThatAnsweredTooLateIsNotAskedAgain) {
         milliseconds(20));
     EXPECT_FALSE(net.dos.freeSpace('G'));
 
-    // Even a drive that would answer at once now stays not ready, without being asked.
-    auto asked = std::make_shared<std::atomic<int>>(0);
+    // Even a drive that would answer at once now stays not ready, without being asked, for
+    // its free space and for its files.
+    auto calls = std::make_shared<CallCount>();
     net.dos.setSpaceQuery(
-        [asked](const std::string&) {
-            ++*asked;
+        [calls](const std::string&) {
+            calls->add();
             return std::optional<DiskSpace>(DiskSpace{9, 4, 512});
         },
         milliseconds(5000));
     EXPECT_FALSE(net.dos.freeSpace('G'));
     EXPECT_EQ(net.dos.lastError(), EIO);
-    EXPECT_EQ(*asked, 0);
+    EXPECT_FALSE(net.dos.attributes("G:\\"));
+    EXPECT_EQ(calls->count(), 0u);
     auto h = net.dos.freeSpace('H');  // the other drive is asked as before
     ASSERT_TRUE(h);
     EXPECT_EQ(h->total, 9u);
-    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(calls->count(), 1u);
 }
 
 TEST(DriveServices, ANetworkDriveWhoseQueryFailedIsAskedAgain) {
     using namespace std::chrono;
     NetworkDrives net;
-    auto asked = std::make_shared<std::atomic<int>>(0);
+    auto calls = std::make_shared<CallCount>();
     net.dos.setSpaceQuery(
-        [asked](const std::string&) {
-            return ++*asked == 1 ? std::nullopt : std::optional<DiskSpace>(DiskSpace{9, 4, 512});
+        [calls](const std::string&) {
+            calls->add();
+            return calls->count() == 1 ? std::nullopt : std::optional<DiskSpace>(DiskSpace{9, 4, 512});
         },
         milliseconds(5000));
     EXPECT_FALSE(net.dos.freeSpace('G'));
     auto g = net.dos.freeSpace('G');
     ASSERT_TRUE(g);
     EXPECT_EQ(g->free, 4u);
+}
+
+// A network drive whose root never answers (a mount whose server is gone): its first touch
+// gives up at the limit, the drive is not ready from then on without being touched again,
+// and the other drive is reached as before. The hung call runs in a child process, which is
+// killed; this process is never held.
+TEST(DriveServices, ANetworkDriveWhoseRootNeverAnswersIsNotReadyForTheRun) {
+    using namespace std::chrono;
+    NetworkDrives net;
+    qortest::writeFile(net.tree.d / "FILE.TXT", "x");
+    auto calls = std::make_shared<CallCount>();
+    net.dos.setSpaceQuery([](const std::string& root) { return statDiskSpace(root); }, milliseconds(200));
+    net.dos.setRootProbe([calls](const std::string&) {
+        calls->add();
+        if (calls->count() == 1) std::this_thread::sleep_for(hours(1));
+        return true;
+    });
+    auto start = steady_clock::now();
+    EXPECT_FALSE(net.dos.attributes("G:\\FILE.TXT"));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1500));
+    start = steady_clock::now();
+    EXPECT_FALSE(net.dos.findFirst("G:\\*.*", 0));
+    EXPECT_FALSE(net.dos.open("G:\\FILE.TXT", OpenMode::Read));
+    EXPECT_FALSE(net.dos.freeSpace('G'));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(150));  // no second wait
+    EXPECT_EQ(calls->count(), 1u);
+    EXPECT_TRUE(net.dos.attributes("H:\\FILE.TXT"));
+    EXPECT_TRUE(net.dos.freeSpace('H'));
+    EXPECT_EQ(calls->count(), 2u);
 }
