@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -60,18 +61,21 @@ TEST(ShareSpace, AShareThatAnsweredTooLateIsNotAskedAgain) {
     EXPECT_FALSE(s.dos.shareSpace("\\\\SRV1\\C$"));
     EXPECT_LT(steady_clock::now() - start, milliseconds(250));
 
-    auto asked = std::make_shared<std::atomic<int>>(0);
+    // The query runs in a child process, so its calls are counted in a file, a byte each.
+    const TempDir counts;
+    const std::string callsFile = (counts / "calls").string();
+    auto asked = [&] { return std::filesystem::exists(callsFile) ? readFile(callsFile).size() : 0u; };
     s.dos.setSpaceQuery(
-        [asked](const std::string&) {
-            ++*asked;
+        [callsFile](const std::string&) {
+            std::ofstream(callsFile, std::ios::app) << '.';
             return std::optional<DiskSpace>(DiskSpace{9, 4, 512});
         },
         milliseconds(5000));
     EXPECT_FALSE(s.dos.shareSpace("\\\\SRV1\\C$"));
     EXPECT_EQ(s.dos.lastError(), EIO);
-    EXPECT_EQ(*asked, 0);
+    EXPECT_EQ(asked(), 0u);
     EXPECT_TRUE(s.dos.shareSpace("\\\\SRV1\\D$"));  // the other share is asked as before
-    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(asked(), 1u);
 }
 
 }  // namespace
