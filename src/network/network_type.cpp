@@ -12,7 +12,6 @@ namespace qor::network {
 
 namespace {
 
-constexpr std::size_t machineNameLength = 15;
 
 NetworkType detect(Run& run) {
     if (netwareShellVersion(run) != 0) return NetworkType::NetWare;
@@ -35,15 +34,6 @@ NetworkType networkType(Run& run) {
     NetworkState& st = state(run);
     if (!st.type) st.type = detect(run);
     return *st.type;
-}
-
-std::string machineName(Run& run) {
-    if (core::optionGiven(run, opt::SKIPLAN)) return {};
-    const auto name = run.machine.dos().machineName();
-    if (!name) return {};
-    std::string text = name->substr(0, machineNameLength);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 }  // namespace qor::network

@@ -13,7 +13,4 @@ namespace qor::network {
 // workstation answers, else none; detected once per run, none under SKIPLAN.
 NetworkType networkType(Run& run);
 
-// The DOS machine name, trailing blanks removed; empty under SKIPLAN or when DOS has none.
-std::string machineName(Run& run);
-
 }  // namespace qor::network

@@ -3,6 +3,7 @@
 #include "core/number_utils.h"
 #include "core/run.h"
 #include "core/screen_output.h"
+#include "network/network_type.h"
 #include "network/server_scan.h"
 #include "output/dataset.h"
 #include "status/disk_space.h"
@@ -85,6 +86,11 @@ bool serverDiskSpace(Run& run) {
     }
     if (report) remoteTotal(run, sum);
     return true;
+}
+
+std::optional<bool> serverDiskSpaceOnLanManager(Run& run) {
+    if (networkType(run) != NetworkType::LanManager) return std::nullopt;
+    return serverDiskSpace(run);
 }
 
 }  // namespace qor::network

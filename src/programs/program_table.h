@@ -2,7 +2,7 @@
 // compact array, with a hash of the names so that a candidate costs no walk of the table.
 #pragma once
 
-#include "programs/reference_tables.h"
+#include "output/reference_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,13 @@
 namespace qor { struct Run; }
 
 namespace qor::programs {
+
+// The generic table loader of the output layer reads the program tables.
+using output::fieldTextCut;
+using output::loadReferenceTables;
+using output::ReferenceTable;
+using output::ReferenceTables;
+using output::TableSeries;
 
 inline constexpr std::uint32_t NoEntry = 0xFFFFFFFF;
 

@@ -7,8 +7,7 @@
 #include "core/screen_output.h"
 #include "core/text_utils.h"
 #include "inventory/scanner.h"
-#include "network/network_type.h"
-#include "network/server_disk_space.h"
+#include "status/bound_captures.h"
 #include "output/dataset.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
@@ -99,8 +98,9 @@ public:
 
     bool operator()() {
         if (serversRefused(run_, status_)) return false;
-        if (core::optionGiven(run_, opt::SERVERS) && network::networkType(run_) == network::NetworkType::LanManager)
-            return network::serverDiskSpace(run_);
+        if (core::optionGiven(run_, opt::SERVERS))
+            if (const auto servers = boundCaptures(run_).serverDiskSpace)
+                if (const std::optional<bool> done = servers(run_)) return *done;
         if (report_) {
             printHeader(run_, "DISK SPACE REPORT");
             printText(run_, "DRIVE     TOTAL SPACE         USED SPACE -- (pct)\t  FREE SPACE -- (pct) ", 2);

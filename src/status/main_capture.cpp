@@ -3,7 +3,6 @@
 #include "status/status_state.h"
 #include "core/option_table.h"
 #include "core/run.h"
-#include "network/network_type.h"
 #include "status/captures.h"
 #include "status/dos_version.h"
 #include "status/drives.h"
@@ -14,6 +13,8 @@
 namespace qor::status {
 
 namespace {
+
+constexpr std::size_t machineNameLength = 15;  // DOS machine names are 15 characters
 
 void addDateAndTime(Run& run) {
     auto now = run.machine.dos().now();
@@ -47,8 +48,18 @@ void computeMainTexts(Run& run) {
     st.busType = busType(run);
 }
 
+// The DOS machine name, trailing blanks removed; empty under SKIPLAN or when DOS has none.
+std::string machineName(Run& run) {
+    if (core::optionGiven(run, opt::SKIPLAN)) return {};
+    const auto name = run.machine.dos().machineName();
+    if (!name) return {};
+    std::string text = name->substr(0, machineNameLength);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 void addMachineName(Run& run) {
-    const std::string name = network::machineName(run);
+    const std::string name = machineName(run);
     if (!name.empty() && name.front() != ' ') addTextItem(run, 101, name);
 }
 

@@ -7,7 +7,7 @@
 #include "core/text_utils.h"
 #include "core/trace.h"
 #include "platform/port_io.h"
-#include "programs/reference_tables.h"
+#include "output/reference_tables.h"
 #include "status/captures.h"
 #include "status/machine_id.h"
 #include "status/status_items.h"
@@ -29,7 +29,7 @@ constexpr std::uint16_t kEmptySlot = 0xFFFF;
 constexpr std::uint8_t kMicroChannelBit = 0x02;
 constexpr std::uint8_t kExtendedCmosBit = 0x04;
 constexpr std::uint16_t kExtendedCmosLimit = 2048;
-constexpr programs::TableSeries kAdapterSeries{"MCA", 1, 2, "id,descrip"};
+constexpr output::TableSeries kAdapterSeries{"MCA", 1, 2, "id,descrip"};
 
 using SlotIds = std::array<std::uint16_t, kSlots>;
 
@@ -63,11 +63,11 @@ std::uint16_t idOfText(const std::string& text) {
     return static_cast<std::uint16_t>(std::strtoul(("0x" + text).c_str(), nullptr, 16));
 }
 
-std::vector<AdapterEntry> loadAdapterTables(Run& run, programs::ReferenceTables& tables) {
+std::vector<AdapterEntry> loadAdapterTables(Run& run, output::ReferenceTables& tables) {
     std::vector<AdapterEntry> entries;
-    programs::loadReferenceTables(run, kAdapterSeries, tables,
+    output::loadReferenceTables(run, kAdapterSeries, tables,
                                   [&](const dbase::Table& table, int number, std::int32_t record) {
-                                      const std::string id = programs::fieldTextCut(table, table.fieldByName("id"), 4);
+                                      const std::string id = output::fieldTextCut(table, table.fieldByName("id"), 4);
                                       entries.push_back({idOfText(id), static_cast<std::uint16_t>(number),
                                                          static_cast<std::uint16_t>(record)});
                                   });
@@ -132,13 +132,13 @@ SlotIds readCmosSlots(Run& run) {
     return ids;
 }
 
-std::string descriptionOf(programs::ReferenceTables& tables, const std::vector<AdapterEntry>& entries,
+std::string descriptionOf(output::ReferenceTables& tables, const std::vector<AdapterEntry>& entries,
                           std::uint16_t id) {
     for (const AdapterEntry& entry : entries) {
         if (entry.id != id) continue;
-        programs::ReferenceTable* file = tables.byNumber(entry.table);
+        output::ReferenceTable* file = tables.byNumber(entry.table);
         if (!file || !file->table.goTo(entry.record)) return {};
-        return programs::fieldTextCut(file->table, file->table.fieldByName("descrip"), kDescriptionLimit);
+        return output::fieldTextCut(file->table, file->table.fieldByName("descrip"), kDescriptionLimit);
     }
     return {};
 }
@@ -147,7 +147,7 @@ std::string descriptionOf(programs::ReferenceTables& tables, const std::vector<A
 
 bool captureMca(Run& run) {
     if (!microChannel(run)) return true;
-    programs::ReferenceTables tables;
+    output::ReferenceTables tables;
     const std::vector<AdapterEntry> entries = loadAdapterTables(run, tables);
     const SlotIds ids = core::optionGiven(run, opt::MCA2) ? readCmosSlots(run) : readPosSlots(run);
     const bool debug = core::debugLetter(run, 'I');

@@ -1,9 +1,8 @@
 #include "status/request_types.h"
 
-#include "network/lan_capture.h"
+#include "status/bound_captures.h"
 #include "status/captures.h"
 #include "status/disk_space.h"
-#include "programs/programs_command.h"
 #include "status/status_state.h"
 #include "status/virus_scan.h"
 
@@ -23,8 +22,8 @@ const std::array<RequestType, RequestTypeCount> kTypes{{
     {2, "VID", 'V', 20, captureVideo, "Video", 0},
     {3, "MAI", 'A', 10, captureMain, "Main", 0},
     {4, "IDI", 'I', 0, captureIdentity, "ID", 0},
-    {6, "PRO", 'P', 50, programs::captureProgramSearch, "Program", 0},
-    {14, "LAN", 'L', 90, network::captureLan, "LAN", 0},
+    {6, "PRO", 'P', 50, captureProgramSearch, "Program", 0},
+    {14, "LAN", 'L', 90, captureLanManager, "LAN", 0},
     {9, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
     {10, "DSK", 'D', 100, captureDiskSpace, "Drive", 0},
     {11, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},

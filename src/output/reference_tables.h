@@ -13,7 +13,7 @@
 
 namespace qor { struct Run; }
 
-namespace qor::programs {
+namespace qor::output {
 
 struct ReferenceTable {
     int number = 0;        // the file's number in the series
@@ -52,4 +52,4 @@ bool loadReferenceTables(Run& run, const TableSeries& series, ReferenceTables& o
 // The field's text with trailing blanks removed, cut to `limit` characters first.
 std::string fieldTextCut(const dbase::Table& table, int field, std::size_t limit);
 
-}  // namespace qor::programs
+}  // namespace qor::output

@@ -1,4 +1,4 @@
-#include "programs/reference_tables.h"
+#include "output/reference_tables.h"
 
 #include "core/file_utils.h"
 #include "core/messages.h"
@@ -8,7 +8,7 @@
 #include "core/trace.h"
 #include "output/data_file.h"
 
-namespace qor::programs {
+namespace qor::output {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string fieldTextCut(const dbase::Table& table, int field, std::size_t limit
     return core::trimEnd(table.fieldText(field).substr(0, limit));
 }
 
-}  // namespace qor::programs
+}  // namespace qor::output
