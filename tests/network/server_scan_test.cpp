@@ -118,13 +118,28 @@ TEST(ServersDiskSpace, TheReportNamesEachServerBeforeItsShares) {
     EXPECT_EQ(r.out.find("LOCAL"), std::string::npos) << r.out;
 }
 
-TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWare) {
+TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWareAndVines) {
     TwoServers pc;
     RunResult r = pc.qor({"STATUS", "DSK", "/SERVERS"});
     EXPECT_NE(r.err.find("The 'SERVERS' option is incompatible with STATUS Command"), std::string::npos) << r.err;
-    NetworkPc netware("netware.ini");
-    r = netware.qor({"DISKSPACE", "/SERVERS"});
-    EXPECT_NE(r.err.find("ERROR 75 - Command not supported on this LAN"), std::string::npos) << r.err;
+    for (const char* profile : {"netware.ini", "vines.ini"}) {
+        NetworkPc other(profile);
+        r = other.qor({"DISKSPACE", "/SERVERS"});
+        EXPECT_NE(r.err.find("ERROR 75 - Command not supported on this LAN"), std::string::npos) << profile << r.err;
+        EXPECT_EQ(r.out.find("DISK SPACE REPORT"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ServersDiskSpace, WithSkipLanThereIsNoNetworkSoServersChangesNothing) {
+    for (const char* profile : {"netware.ini", "vines.ini", "lanman.ini"}) {
+        NetworkPc pc(profile, "[drives]\nC = c, total=40000000, free=10000000\n");
+        const RunResult r = pc.qor({"DISKSPACE", "/SERVERS", "/SKIPLAN"});
+        EXPECT_EQ(r.exitCode, 0) << profile << r.err;
+        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << profile << r.err;
+        EXPECT_NE(r.out.find("\nC:  "), std::string::npos) << profile << r.out;
+        EXPECT_NE(r.out.find("\nLOCAL"), std::string::npos) << profile << r.out;
+        EXPECT_EQ(r.out.find("SRV1"), std::string::npos) << profile << r.out;
+    }
 }
 
 }  // namespace
