@@ -18,6 +18,7 @@ namespace qor::network {
 namespace {
 
 constexpr const char* sourceName = "lanman";
+constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the first call gets 8000
 constexpr std::size_t growthStep = 4000;
 constexpr std::size_t growthLimit = 64000;
 constexpr std::size_t diskEntrySize = 3;  // drive letter, ":" and a zero byte
@@ -108,7 +109,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
         return std::nullopt;
     }
     Enumeration e;
-    std::size_t size = 0;
+    std::size_t size = firstSize;
     for (;;) {
         size += growthStep;
         if (size > growthLimit) {

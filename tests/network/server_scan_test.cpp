@@ -48,11 +48,11 @@ TEST(ServersScan, DrivesAndSkipdrivesChooseTheSharesOfEachServer) {
 }
 
 TEST(ServersScan, ShowLmBufShowsEachGrowthAndPast64000TheWalkEnds) {
-    TwoServers grows("need.SRV1 = 14000");
+    TwoServers grows("need.SRV1 = 18000");
     RunResult r = grows.qor({"FILES", "/SERVERS", "/SHOWLMBUF"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Allocating 4000 bytes to pbBuffer\nAllocating 8000 bytes to pbBuffer\n"
-                         "Allocating 12000 bytes to pbBuffer\nAllocating 16000 bytes to pbBuffer\n"),
+    EXPECT_NE(r.out.find("Allocating 8000 bytes to pbBuffer\nAllocating 12000 bytes to pbBuffer\n"
+                         "Allocating 16000 bytes to pbBuffer\nAllocating 20000 bytes to pbBuffer\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("README"), std::string::npos);
