@@ -76,9 +76,16 @@ TEST(ServersScan, WithoutAWorkstationOrServersItSaysSo) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
 
-    r = runQor({"FILES", "/SERVERS"});  // the host: no LAN Manager, no servers
+    // a workstation that is not started knows no servers: it says why, as any query outside STATUS
+    NetworkPc notStartedNoList("lanman.ini", "status = 2138\nservers =");
+    r = notStartedNoList.qor({"FILES", "/SERVERS"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR 57 - Shell or Workstation service not loaded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ERROR 48"), std::string::npos) << r.err;
+
+    r = runQor({"FILES", "/SERVERS"});  // the host: LAN Manager is not started
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("ERROR 57 - Shell or Workstation service not loaded"), std::string::npos) << r.err;
 }
 
 TEST(ServersScan, AServerThatClaimsMoreDisksThanItSendsIsReadAsFarAsItsAnswerGoes) {
