@@ -255,6 +255,13 @@ TEST(LanManagerAccess, BadAnswersOfAServerGiveMessagesNotOverreads) {
     NetworkRun claims("lanman.ini", "entries.SRV1 = 5000");
     EXPECT_EQ(qor::network::serverDriveList(*claims.run, "SRV1", false), "ACD");
 
+    // answers more disks than there are drive letters: the list keeps 26
+    std::string thirty, kept;
+    for (int i = 0; i < 15; ++i) thirty += "C D ";
+    for (int i = 0; i < 13; ++i) kept += "CD";
+    NetworkRun many("lanman.ini", "disks.SRV2 = " + thirty);
+    EXPECT_EQ(qor::network::serverDriveList(*many.run, "SRV2", true), kept);
+
     NetworkRun empty("lanman.ini", "disks.SRV2 =");
     EXPECT_EQ(qor::network::serverDriveList(*empty.run, "SRV2", true), "");
 
