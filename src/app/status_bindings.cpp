@@ -12,7 +12,7 @@ void bindStatusCaptures(Run& run) {
     status::BoundCaptures& bound = status::boundCaptures(run);
     bound.programSearch = programs::captureProgramSearch;
     bound.lanManager = network::captureLan;
-    bound.serverDiskSpace = network::serverDiskSpaceOnLanManager;
+    bound.serverDiskSpace = network::serverDiskSpaceByNetwork;
 }
 
 }  // namespace qor::app

@@ -18,10 +18,12 @@ namespace qor::network {
 namespace {
 
 constexpr const char* sourceName = "lanman";
+constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the first call gets 8000
 constexpr std::size_t growthStep = 4000;
 constexpr std::size_t growthLimit = 64000;
 constexpr std::size_t diskEntrySize = 3;  // drive letter, ":" and a zero byte
 constexpr int bufferNotLargeEnough = 62;
+constexpr std::size_t driveListLimit = 26;  // a server drive list holds at most A to Z
 
 bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code == status::MoreData; }
 
@@ -52,7 +54,7 @@ bool nameTooLong(const std::string& unc) { return unc.size() > 2 + ComputerNameL
 std::string driveLetters(const Enumeration& e, bool skipFloppies) {
     const std::size_t held = std::min<std::size_t>(e.entriesRead, e.buffer.size() / diskEntrySize);
     std::string letters;
-    for (std::size_t i = 0; i < held; ++i) {
+    for (std::size_t i = 0; i < held && letters.size() < driveListLimit; ++i) {
         const char letter = static_cast<char>(std::toupper(e.buffer[i * diskEntrySize]));
         if (letter < 'A' || letter > 'Z') continue;
         if (skipFloppies && (letter == 'A' || letter == 'B')) continue;
@@ -108,7 +110,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
         return std::nullopt;
     }
     Enumeration e;
-    std::size_t size = 0;
+    std::size_t size = firstSize;
     for (;;) {
         size += growthStep;
         if (size > growthLimit) {

@@ -30,8 +30,8 @@ struct Enumeration {
     std::uint32_t entriesRead = 0;
 };
 
-// Calls with buffers of 4000, 8000 ... bytes while the call answers "more data"; past 64000
-// bytes reports "Buffer not large enough". None on any failure.
+// Starts from 4000 bytes and adds 4000 before each call (8000, 12000 ...) while the call
+// answers "more data"; past 64000 bytes reports "Buffer not large enough". None on any failure.
 std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::string& server,
                                                       const EnumerationCall& call);
 

@@ -1,5 +1,6 @@
 #include "network/server_disk_space.h"
 
+#include "core/messages.h"
 #include "core/number_utils.h"
 #include "core/run.h"
 #include "core/screen_output.h"
@@ -15,6 +16,8 @@
 namespace qor::network {
 
 namespace {
+
+constexpr int notOnThisLan = 75;  // "Command not supported on this LAN %s"
 
 // Positions of the disk space dataset, its SERVER field present under SERVERS.
 enum DiskField { Drive = 0, Total, Used, Free, UsedPercent, FreePercent, Server };
@@ -88,9 +91,14 @@ bool serverDiskSpace(Run& run) {
     return true;
 }
 
-std::optional<bool> serverDiskSpaceOnLanManager(Run& run) {
-    if (networkType(run) != NetworkType::LanManager) return std::nullopt;
-    return serverDiskSpace(run);
+std::optional<bool> serverDiskSpaceByNetwork(Run& run) {
+    switch (networkType(run)) {
+    case NetworkType::LanManager: return serverDiskSpace(run);
+    case NetworkType::NetWare: core::report(run, notOnThisLan, "NetWare"); return false;
+    case NetworkType::Vines: core::report(run, notOnThisLan, "Banyan Vines"); return false;
+    case NetworkType::None: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qor::network

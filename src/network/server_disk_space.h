@@ -13,7 +13,8 @@ namespace qor::network {
 // REMOTE total. A share that gives no answer ends that server's drives.
 bool serverDiskSpace(Run& run);
 
-// DISKSPACE /SERVERS: the servers' report on a LAN Manager network, none on any other.
-std::optional<bool> serverDiskSpaceOnLanManager(Run& run);
+// DISKSPACE /SERVERS by the network type: the servers' report on LAN Manager, "Command not
+// supported on this LAN" on NetWare and Vines, none without a network (SKIPLAN included).
+std::optional<bool> serverDiskSpaceByNetwork(Run& run);
 
 }  // namespace qor::network

@@ -15,7 +15,9 @@ constexpr int noServersFound = 48;  // "No servers were found for this operation
 std::vector<inventory::ServerDisks> serversToScan(Run& run) {
     const std::vector<std::string> servers = run.machine.lan().lanmanServers();
     if (servers.empty()) {
-        core::report(run, noServersFound);
+        // a workstation that is not started (or answers an error) says so through its status;
+        // a running one simply knows no servers
+        if (workstationInfo(run)) core::report(run, noServersFound);
         return {};
     }
     std::vector<inventory::ServerDisks> walk;

@@ -13,8 +13,8 @@ namespace qor::status {
 struct BoundCaptures {
     bool (*programSearch)(Run&) = nullptr;  // the PRO request type
     bool (*lanManager)(Run&) = nullptr;     // the LAN request type
-    // DISKSPACE /SERVERS: none when the workstation is not on a LAN Manager network, else the
-    // result of the servers' report.
+    // DISKSPACE /SERVERS: none when the workstation is on no network, else the result of the
+    // network's answer (the servers' report, or the refusal of NetWare and Vines).
     std::optional<bool> (*serverDiskSpace)(Run&) = nullptr;
 };
 

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int DiskInfo = 35;
 constexpr int MsgIncompatible = 24;
-constexpr int MsgNotOnThisLan = 75;
 constexpr int DosInvalidDrive = 15;
 constexpr std::uint32_t SectorBytes = 512;
 constexpr double BytesPerMegabyte = 1000000.0;
@@ -39,22 +38,12 @@ double percentOf(std::uint64_t part, std::uint64_t total) {
 
 std::string megabytes(std::uint64_t bytes) { return format("%5.1f", static_cast<double>(bytes) / BytesPerMegabyte); }
 
-// SERVERS is refused under STATUS and on NetWare and Vines; elsewhere it changes nothing here.
+// SERVERS is refused under STATUS; the network decides the rest (refused on NetWare and Vines,
+// the servers' report on LAN Manager, no effect without a network).
 bool serversRefused(Run& run, bool underStatus) {
-    if (!core::optionGiven(run, opt::SERVERS)) return false;
-    if (underStatus) {
-        core::report(run, MsgIncompatible, "SERVERS", "STATUS Command");
-        return true;
-    }
-    if (run.machine.drivers().netware()) {
-        core::report(run, MsgNotOnThisLan, "NetWare");
-        return true;
-    }
-    if (run.machine.drivers().vinesVersion()) {
-        core::report(run, MsgNotOnThisLan, "Banyan Vines");
-        return true;
-    }
-    return false;
+    if (!core::optionGiven(run, opt::SERVERS) || !underStatus) return false;
+    core::report(run, MsgIncompatible, "SERVERS", "STATUS Command");
+    return true;
 }
 
 void writeUnpackedDisk(Run& run, char letter, const DriveMeasurement& m) {

@@ -217,20 +217,34 @@ TEST(LanManagerAccess, ServerDriveListSkipsFloppiesAndFollowsDrivesAndSkipdrives
     }
 }
 
-TEST(LanManagerAccess, TheEnumerationGrowsItsBufferBy4000UpTo64000) {
-    NetworkRun grows("lanman.ini", "need.SRV1 = 14000");
+TEST(LanManagerAccess, TheEnumerationAdds4000BeforeEachCallFrom4000UpTo64000) {
+    // the size starts at 4000 and grows before every call: 8000 first, then three growths
+    NetworkRun grows("lanman.ini", "need.SRV1 = 18000");
     grows.set("SHOWLMBUF");
     std::optional<std::string> letters;
     const std::string out = stdoutOf([&] { letters = qor::network::serverDriveList(*grows.run, "SRV1", true); });
     EXPECT_EQ(out,
-              "Allocating 4000 bytes to pbBuffer\nAllocating 8000 bytes to pbBuffer\n"
-              "Allocating 12000 bytes to pbBuffer\nAllocating 16000 bytes to pbBuffer\n");
+              "Allocating 8000 bytes to pbBuffer\nAllocating 12000 bytes to pbBuffer\n"
+              "Allocating 16000 bytes to pbBuffer\nAllocating 20000 bytes to pbBuffer\n");
     EXPECT_EQ(letters, "CD");
 
+    NetworkRun small("lanman.ini");  // three disks fit the first buffer
+    small.set("SHOWLMBUF");
+    EXPECT_EQ(stdoutOf([&] { qor::network::serverDriveList(*small.run, "SRV1", true); }),
+              "Allocating 8000 bytes to pbBuffer\n");
+
     NetworkRun tooBig("lanman.ini", "need.SRV1 = 64001");
-    std::string err = stderrOf([&] { letters = qor::network::serverDriveList(*tooBig.run, "SRV1", true); });
+    tooBig.set("SHOWLMBUF");
+    std::string err;
+    const std::string tried = stdoutOf([&] {
+        err = stderrOf([&] { letters = qor::network::serverDriveList(*tooBig.run, "SRV1", true); });
+    });
     EXPECT_FALSE(letters);
     EXPECT_NE(err.find("ERROR 62 - Buffer not large enough \\\\SRV1"), std::string::npos) << err;
+    std::string sizes;  // 8000 to 64000: fifteen calls, none larger
+    for (int size = 8000; size <= 64000; size += 4000) sizes += "Allocating " + std::to_string(size) + " bytes to pbBuffer\n";
+    EXPECT_EQ(tried.substr(0, sizes.size()), sizes);
+    EXPECT_EQ(tried.find("68000"), std::string::npos) << tried;
 
     NetworkRun fits("lanman.ini", "need.SRV1 = 64000");
     EXPECT_EQ(qor::network::serverDriveList(*fits.run, "\\\\SRV1", true), "CD");
@@ -240,6 +254,13 @@ TEST(LanManagerAccess, BadAnswersOfAServerGiveMessagesNotOverreads) {
     // claims 5000 entries while its answer holds three
     NetworkRun claims("lanman.ini", "entries.SRV1 = 5000");
     EXPECT_EQ(qor::network::serverDriveList(*claims.run, "SRV1", false), "ACD");
+
+    // answers more disks than there are drive letters: the list keeps 26
+    std::string thirty, kept;
+    for (int i = 0; i < 15; ++i) thirty += "C D ";
+    for (int i = 0; i < 13; ++i) kept += "CD";
+    NetworkRun many("lanman.ini", "disks.SRV2 = " + thirty);
+    EXPECT_EQ(qor::network::serverDriveList(*many.run, "SRV2", true), kept);
 
     NetworkRun empty("lanman.ini", "disks.SRV2 =");
     EXPECT_EQ(qor::network::serverDriveList(*empty.run, "SRV2", true), "");

@@ -48,11 +48,11 @@ TEST(ServersScan, DrivesAndSkipdrivesChooseTheSharesOfEachServer) {
 }
 
 TEST(ServersScan, ShowLmBufShowsEachGrowthAndPast64000TheWalkEnds) {
-    TwoServers grows("need.SRV1 = 14000");
+    TwoServers grows("need.SRV1 = 18000");
     RunResult r = grows.qor({"FILES", "/SERVERS", "/SHOWLMBUF"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Allocating 4000 bytes to pbBuffer\nAllocating 8000 bytes to pbBuffer\n"
-                         "Allocating 12000 bytes to pbBuffer\nAllocating 16000 bytes to pbBuffer\n"),
+    EXPECT_NE(r.out.find("Allocating 8000 bytes to pbBuffer\nAllocating 12000 bytes to pbBuffer\n"
+                         "Allocating 16000 bytes to pbBuffer\nAllocating 20000 bytes to pbBuffer\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("README"), std::string::npos);
@@ -76,9 +76,16 @@ TEST(ServersScan, WithoutAWorkstationOrServersItSaysSo) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
 
-    r = runQor({"FILES", "/SERVERS"});  // the host: no LAN Manager, no servers
+    // a workstation that is not started knows no servers: it says why, as any query outside STATUS
+    NetworkPc notStartedNoList("lanman.ini", "status = 2138\nservers =");
+    r = notStartedNoList.qor({"FILES", "/SERVERS"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.err.find("ERROR 48 - No servers were found for this operation"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR 57 - Shell or Workstation service not loaded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ERROR 48"), std::string::npos) << r.err;
+
+    r = runQor({"FILES", "/SERVERS"});  // the host: LAN Manager is not started
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("ERROR 57 - Shell or Workstation service not loaded"), std::string::npos) << r.err;
 }
 
 TEST(ServersScan, AServerThatClaimsMoreDisksThanItSendsIsReadAsFarAsItsAnswerGoes) {
@@ -118,13 +125,28 @@ TEST(ServersDiskSpace, TheReportNamesEachServerBeforeItsShares) {
     EXPECT_EQ(r.out.find("LOCAL"), std::string::npos) << r.out;
 }
 
-TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWare) {
+TEST(ServersDiskSpace, RefusedUnderStatusAndOnNetWareAndVines) {
     TwoServers pc;
     RunResult r = pc.qor({"STATUS", "DSK", "/SERVERS"});
     EXPECT_NE(r.err.find("The 'SERVERS' option is incompatible with STATUS Command"), std::string::npos) << r.err;
-    NetworkPc netware("netware.ini");
-    r = netware.qor({"DISKSPACE", "/SERVERS"});
-    EXPECT_NE(r.err.find("ERROR 75 - Command not supported on this LAN"), std::string::npos) << r.err;
+    for (const char* profile : {"netware.ini", "vines.ini"}) {
+        NetworkPc other(profile);
+        r = other.qor({"DISKSPACE", "/SERVERS"});
+        EXPECT_NE(r.err.find("ERROR 75 - Command not supported on this LAN"), std::string::npos) << profile << r.err;
+        EXPECT_EQ(r.out.find("DISK SPACE REPORT"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ServersDiskSpace, WithSkipLanThereIsNoNetworkSoServersChangesNothing) {
+    for (const char* profile : {"netware.ini", "vines.ini", "lanman.ini"}) {
+        NetworkPc pc(profile, "[drives]\nC = c, total=40000000, free=10000000\n");
+        const RunResult r = pc.qor({"DISKSPACE", "/SERVERS", "/SKIPLAN"});
+        EXPECT_EQ(r.exitCode, 0) << profile << r.err;
+        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << profile << r.err;
+        EXPECT_NE(r.out.find("\nC:  "), std::string::npos) << profile << r.out;
+        EXPECT_NE(r.out.find("\nLOCAL"), std::string::npos) << profile << r.out;
+        EXPECT_EQ(r.out.find("SRV1"), std::string::npos) << profile << r.out;
+    }
 }
 
 }  // namespace
