@@ -183,3 +183,55 @@ TEST(Search, TextfilescanNotesTheConfigurationFilesOnTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qortest;
+
+// The LAN Manager workstation of the network tests: SERVERS walks the administrative shares
+// of SRV1 (C and D) and SRV2 (C); the databases stay in C:\IN on the local drive.
+struct ServerPc : Pc {
+    ServerPc() {
+        writeFile(dir / "pc.ini", readFile(fixture("network/lanman.ini")));
+        for (const char* share : {"srv1/c/APPS", "srv1/d", "srv2/c/DOS"}) std::filesystem::create_directories(dir / share);
+        writeFile(dir / "srv1/c/APPS/WORD.EXE", "MZ");
+        writeFile(dir / "srv2/c/DOS/EDIT.COM", "MZ");
+        writeFile(dir / "srv1/d/TOOL.EXE", "MZ");
+        file("LOCAL/EDIT.COM", 2);
+        signatures(1, {{{"NAME", "WORD.EXE"}, {"DESC", "Word"}}, {{"NAME", "EDIT.COM"}, {"DESC", "Editor"}}});
+    }
+};
+
+TEST(Search, ServersEntriesNameTheServerWhoseShareHeldTheProgram) {
+    ServerPc pc;
+    RunResult screen = pc.qor({"PROGRAMS", "/SERVERS", "/UNKNOWNSW"});
+    EXPECT_EQ(screen.exitCode, 0) << screen.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : programLines(screen.out)) lines.push_back(line.substr(5));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{other("\\\\SRV1\\D$\\TOOL.EXE"),
+                                              "Editor " + std::string(29, '.') + " \\\\SRV2\\C$\\DOS\\EDIT.COM",
+                                              "Word " + std::string(31, '.') + " \\\\SRV1\\C$\\APPS\\WORD.EXE"}))
+        << screen.out;
+
+    // The records: the share's drive and the path after it, the server in SERVER (a field of
+    // the layout with DESC).
+    RunResult records = pc.qor({"PROGRAMS", "/SERVERS", "/UNKNOWNSW", "/FILETYPE=DBASE", "/DESC"});
+    EXPECT_EQ(records.exitCode, 0) << records.err;
+    RunResult check = python("from dbfread import DBF\n"
+                             "for r in sorted((r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SERVER']) for r in DBF('" +
+                             pc.host("QORPROG.DBF").string() + "')): print('|'.join(r))\n");
+    EXPECT_EQ(check.out, "!OTHER|TOOL.EXE|D:|\\|SRV1\n"
+                         "Editor|EDIT.COM|C:|\\DOS\\|SRV2\n"
+                         "Word|WORD.EXE|C:|\\APPS\\|SRV1\n")
+        << check.out;
+
+    // Under STATUS the entry's full path carries the server too.
+    RunResult status = pc.qor({"STATUS", "PRO", "/SERVERS", "/FILETYPE=DBASE"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    RunResult values = python("from dbfread import DBF\nfor r in sorted(r['VALUE'] for r in DBF('" +
+                              pc.host("QORINV.DBF").string() + "')): print(r.split('^')[0])\n");
+    EXPECT_EQ(values.out, "\\\\SRV1\\C$\\APPS\\WORD.EXE\n\\\\SRV2\\C$\\DOS\\EDIT.COM\n") << values.out;
+}
+
+}  // namespace
