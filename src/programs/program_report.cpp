@@ -81,7 +81,17 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     }
 }
 
+// A batch file has no fields: each program found becomes one command line on its path, as
+// each file found does for the file listings.
+bool writeBatchLine(Run& run, const FoundProgram& p) {
+    run.output.currentFilePath = p.fullPath;
+    const bool written = output::writebaserec(run);
+    run.output.currentFilePath.clear();
+    return written;
+}
+
 bool writeRecord(Run& run, const FoundProgram& p) {
+    if (run.output.type == core::TypeBatch) return writeBatchLine(run, p);
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);

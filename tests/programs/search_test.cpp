@@ -109,6 +109,21 @@ TEST(Search, ProgramRecordsReadBackInDbfread) {
         << check.out;
 }
 
+TEST(Search, BatchFileHasOneCommandLinePerProgramFound) {
+    Tree pc;
+    RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=BATCH", "/BATCHLINE=COPY_%S_A:\\", "/NOBATHDR", "/UNKNOWNSW"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(contains(r.err, "ERROR")) << r.err;
+    std::string text = readFile(pc.host("QORBATCH.BAT"));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"COPY C:\\BIN\\TOOL.EXE A:\\", "COPY C:\\DOS\\EDIT.COM A:\\",
+                                              "COPY C:\\DOS\\FORMAT.COM A:\\"}))
+        << text;
+}
+
 TEST(Search, EveryTwentyFifthRecordPutsADot) {
     Pc pc;
     for (int i = 0; i < 51; ++i) pc.file("P" + std::to_string(i) + ".EXE", 1);
