@@ -92,6 +92,9 @@ void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate
 
 void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
                      const inventory::DirectoryNode& directory) {
+    // The walk of each drive starts with the break flag clear: past PROGSLIMIT the walks of
+    // the later drives stop as well, before they add a program.
+    if (kind == ScanKind::Programs && progsLimitExceeded(run)) return stopScan(run);
     const Candidate candidate = candidateOf(file);
     // "C:\DIR\NAME.EXT"; in SERVERS walks "\\SERVER\C$\DIR\NAME.EXT", so that the entry
     // says whose drive C: it was found on.

@@ -222,6 +222,20 @@ TEST(Identification, ProgslimitStopsTheScanAfterTheThirdProgram) {
     EXPECT_NE(r.out.find("Max Progslimit exceeded"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("File scan aborted"), std::string::npos) << r.out;
     EXPECT_EQ(found(r).size(), 3u) << r.out;
+
+    // The walks of further drives stop too, and no program is added past the limit there.
+    Pc two("D = d\n");
+    std::filesystem::create_directories(two.dir / "d");
+    two.signatures(1, rows);
+    for (int i = 1; i <= 5; ++i) {
+        two.file("P" + std::to_string(i) + ".EXE", 1);
+        writeFile(two.dir / "d" / ("P" + std::to_string(i) + ".EXE"), "x");
+    }
+    r = two.qor({"PROGRAMS", "/PROGSLIMIT=2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(found(r).size(), 3u) << r.out;
+    EXPECT_EQ(r.out.find("Max Progslimit exceeded"), r.out.rfind("Max Progslimit exceeded")) << r.out;
+    EXPECT_EQ(r.out.find("D:\\"), std::string::npos) << r.out;
 }
 
 }  // namespace
