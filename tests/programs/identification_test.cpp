@@ -193,6 +193,11 @@ TEST(Identification, TableFormTakesTheFirstEntryThatApplies) {
     std::sort(lines.begin(), lines.end());  // in the order the directory lists them
     EXPECT_EQ(lines, (std::vector<std::string>{dotted("(No Name)", "C:\\EMPTY.COM"),
                                               dotted("Any editor 2.0", "C:\\EDIT.COM")}));
+    // The entries of the table form: path and description, with PROGINFO size, date and time.
+    RunResult plain = pc.qor({"PROGRAMS", "/DEBUG=Z"});
+    EXPECT_NE(plain.err.find(" >> C:\\EDIT.COM^Any editor 2.0\n"), std::string::npos) << plain.err;
+    RunResult info = pc.qor({"PROGRAMS", "/DEBUG=Z", "/PROGINFO"});
+    EXPECT_NE(info.err.find(" >> C:\\EDIT.COM^Any editor 2.0^222^19920101^12:30\n"), std::string::npos) << info.err;
     for (const char* option : {"/NOREADMSG", "/NOMSG=R"}) {
         RunResult quiet = pc.qor({"PROGRAMS", option});
         EXPECT_EQ(quiet.out.find("Loading data from"), std::string::npos) << option;
