@@ -10,6 +10,7 @@
 #include "inventory/file_commands.h"
 #include "network/hllapi.h"
 #include "output/dataset.h"
+#include "output/field_table.h"
 #include "programs/programs_command.h"
 #include "status/disk_space.h"
 #include "status/status_command.h"
@@ -23,31 +24,31 @@ using namespace qor::core;
 
 namespace {
 
-constexpr int batchKind = 9;  // the batch dataset: every command's with batch output
+constexpr int batchKind = output::KindBatch;  // every command's dataset with batch output
 
 constexpr std::array<CommandRow, 22> rows{{
-    {"TESTMCA", "", status::testMcaCommand, 0},
-    {"TESTHLL", "", network::testHllCommand, 0},
-    {"TESTEXT", "", status::testExtCommand, 0},
-    {"TESTLOC", "", status::testLocCommand, 0},
-    {"TESTEQ", "", status::testEqCommand, 0},
-    {"REPEAT", "RPT", repeatCommand, 0},
-    {"DISKSPACE", "DS", status::diskSpaceCommand, 6},
-    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, 0},
-    {"PROGRAMS", "PRO", programs::programsCommand, 1},
-    {"FINDEXES", "", programs::findExesCommand, 1},
-    {"FILES", "FI", inventory::filesCommand, 4},
-    {"WHERE", "WH", inventory::whereCommand, 4},
-    {"BAKS", "BK", inventory::baksCommand, 0},
-    {"ANALDISK", "AD", inventory::analDiskCommand, 0},
-    {"DESTROY", "DESTROY", inventory::destroyCommand, 0},
-    {"CHANGEDIR", "CD", changeDirCommand, 0},
-    {"STATUS", "ST", status::statusCommand, 7},
-    {"RESET", "RE", status::resetCommand, 0},
-    {"MAKESHELL", "SHELL", makeShellCommand, 0},
-    {"AUTO", "AU", autorun::autoCommand, 7, "ST"},
-    {"ASK", "ASK", autorun::askCommand, 0},
-    {"RUN", "RUN", runCommand, 0},
+    {"TESTMCA", "", status::testMcaCommand, output::KindNone},
+    {"TESTHLL", "", network::testHllCommand, output::KindNone},
+    {"TESTEXT", "", status::testExtCommand, output::KindNone},
+    {"TESTLOC", "", status::testLocCommand, output::KindNone},
+    {"TESTEQ", "", status::testEqCommand, output::KindNone},
+    {"REPEAT", "RPT", repeatCommand, output::KindNone},
+    {"DISKSPACE", "DS", status::diskSpaceCommand, output::KindDiskSpace},
+    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, output::KindNone},
+    {"PROGRAMS", "PRO", programs::programsCommand, output::KindPrograms},
+    {"FINDEXES", "", programs::findExesCommand, output::KindPrograms},
+    {"FILES", "FI", inventory::filesCommand, output::KindFiles},
+    {"WHERE", "WH", inventory::whereCommand, output::KindFiles},
+    {"BAKS", "BK", inventory::baksCommand, output::KindNone},
+    {"ANALDISK", "AD", inventory::analDiskCommand, output::KindNone},
+    {"DESTROY", "DESTROY", inventory::destroyCommand, output::KindNone},
+    {"CHANGEDIR", "CD", changeDirCommand, output::KindNone},
+    {"STATUS", "ST", status::statusCommand, output::KindStatus},
+    {"RESET", "RE", status::resetCommand, output::KindNone},
+    {"MAKESHELL", "SHELL", makeShellCommand, output::KindNone},
+    {"AUTO", "AU", autorun::autoCommand, output::KindStatus, "ST"},
+    {"ASK", "ASK", autorun::askCommand, output::KindNone},
+    {"RUN", "RUN", runCommand, output::KindNone},
 }};
 
 bool optionHasLetter(const Run& run, int code, char letter) {

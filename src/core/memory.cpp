@@ -36,15 +36,21 @@ void decideAccounting(Run& run) {
     }
 }
 
-void countIn(Run& run, const char* traceWord, std::size_t bytes) {
+// Which count a block goes into: an allocation also shows the MEMSIZE report line, a text
+// copy only adds to the total.
+enum class Counted { Allocation, TextCopy };
+
+void countIn(Run& run, Counted what, std::size_t bytes) {
     TraceState& state = run.trace;
     if (!state.accounting) return;
     state.bytesInUse += static_cast<std::int64_t>(bytes);
     state.blocks += 1;
     if (state.bytesInUse > state.peakBytes) state.peakBytes = state.bytesInUse;
-    if (state.reportInterval != 0 && state.bytesInUse % state.reportInterval == 0) {
+    if (what == Counted::Allocation && state.reportInterval != 0 &&
+        state.bytesInUse % state.reportInterval == 0) {
         showLine(run, "Memory alloc: ", decimal(state.bytesInUse));
     }
+    const char* traceWord = what == Counted::Allocation ? "Memalloc: " : "Memstrdup: ";
     if (debugLetter(run, 'M')) {
         traceTexts(run, {traceWord, decimal(static_cast<std::int64_t>(bytes)),
                          decimal(state.bytesInUse)});
@@ -77,13 +83,13 @@ void* rawBlock(Run& run, std::size_t bytes, std::size_t counted) {
 
 void* allocate(Run& run, std::size_t bytes) {
     decideAccounting(run);
-    countIn(run, "Memalloc: ", bytes);
+    countIn(run, Counted::Allocation, bytes);
     return rawBlock(run, bytes, bytes);
 }
 
 char* duplicateText(Run& run, std::string_view text) {
     decideAccounting(run);
-    countIn(run, "Memstrdup: ", text.size());
+    countIn(run, Counted::TextCopy, text.size());
     auto* copy = static_cast<char*>(rawBlock(run, text.size() + 1, text.size()));
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
@@ -99,7 +105,7 @@ void release(Run& run, void* block) {
 
 std::string keptTextCopy(Run& run, std::string_view text) {
     decideAccounting(run);
-    countIn(run, "Memstrdup: ", text.size());
+    countIn(run, Counted::TextCopy, text.size());
     return std::string(text);
 }
 

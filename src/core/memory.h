@@ -16,7 +16,8 @@ namespace qor::core {
 
 // A block of `bytes` bytes (zeroed), or the out-of-memory stop.
 void* allocate(Run& run, std::size_t bytes);
-// A NUL-terminated copy of the text, or the out-of-memory stop.
+// A NUL-terminated copy of the text, or the out-of-memory stop. Its length counts toward the
+// total; only allocate() shows the MEMSIZE report line.
 char* duplicateText(Run& run, std::string_view text);
 // Frees a block of allocate() or duplicateText(); null is ignored.
 void release(Run& run, void* block);

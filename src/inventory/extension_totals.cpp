@@ -2,7 +2,6 @@
 // per extension, for the directory being read and the whole command, and their reports.
 #include "core/option_table.h"
 #include "core/run.h"
-#include "core/text_utils.h"
 #include "inventory/file_listing.h"
 #include "inventory/file_pattern.h"
 #include "inventory/inventory_state.h"
@@ -30,10 +29,9 @@ std::string description(const Run& run, const std::string& extension) {
 
 ExtensionTotals& totalsFor(Run& run, const std::string& extension) {
     std::vector<ExtensionTotals>& list = state(run).extensions;
-    const std::string key = core::upperCase(extension);
     auto at = std::find_if(list.begin(), list.end(),
-                           [&](const ExtensionTotals& t) { return core::upperCase(t.extension) >= key; });
-    if (at != list.end() && core::upperCase(at->extension) == key) return *at;
+                           [&](const ExtensionTotals& t) { return !caselessLess(t.extension, extension); });
+    if (at != list.end() && caselessEqual(at->extension, extension)) return *at;
     ExtensionTotals fresh;
     fresh.extension = extension;
     return *list.insert(at, fresh);

@@ -76,11 +76,11 @@ void screenEntry(Run& run, const platform::FindRecord& record, const DirectoryNo
 bool sameExtension(const std::string& name, const std::string& extension) {
     std::string_view own = splitFoundName(name).extension;
     if (own.size() > 3) own = own.substr(0, 3);
-    return core::upperCase(own) == core::upperCase(extension);
+    return caselessEqual(own, extension);
 }
 
 bool nameBefore(const platform::FindRecord& a, const platform::FindRecord& b) {
-    return core::upperCase(a.name) < core::upperCase(b.name);
+    return caselessLess(a.name, b.name);
 }
 
 }  // namespace

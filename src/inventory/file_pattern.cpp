@@ -1,5 +1,8 @@
 #include "inventory/file_pattern.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace qor::inventory {
 namespace {
 
@@ -26,7 +29,18 @@ std::string_view withoutDot(std::string_view text) {
     return text;
 }
 
+unsigned char folded(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
+
 }  // namespace
+
+bool caselessLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return folded(x) < folded(y); });
+}
+
+bool caselessEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && !caselessLess(a, b) && !caselessLess(b, a);
+}
 
 bool hasWildcard(std::string_view pattern) { return pattern.find_first_of("?*") != std::string_view::npos; }
 

@@ -29,6 +29,11 @@ WildcardPattern splitWildcard(std::string_view expanded);
 // pattern may outlast the extension only with "?".
 bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern);
 
+// Names and extensions in order ignoring case, as the C library's caseless compare puts them:
+// letters fold to lower case, so "_" sorts before the letters.
+bool caselessLess(std::string_view a, std::string_view b);
+bool caselessEqual(std::string_view a, std::string_view b);
+
 // True when the pattern holds "?" or "*".
 bool hasWildcard(std::string_view pattern);
 

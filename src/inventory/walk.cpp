@@ -167,7 +167,10 @@ private:
             return;
         }
         entries_.push_back(record);
-        if (given(run_, opt::DEBUG3)) core::traceTexts(run_, {record.name});
+        if (given(run_, opt::DEBUG3)) {
+            writeOut(run_, record.name);
+            newlines(run_, 1);
+        }
     }
 
     void endDirectory(const DirectoryNode& node) {

@@ -121,8 +121,10 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
     return slot;
 }
 
+// A position above the last one a record can have is an internal error; any other position
+// without a field there is message 70.
 std::optional<std::size_t> checkedSlot(Run& run, int position) {
-    if (!state(run).buffer || position < 0 || position >= MaxFields) {
+    if (!state(run).buffer || position < 0 || position > MaxFields) {
         core::reportInternalError(run, "dbase", __LINE__);
         return std::nullopt;
     }

@@ -125,7 +125,8 @@ void writeProgramReport(Run& run) {
         }
         if (number == 1 && processingShown(run)) core::showLine(run, "Processing output");
         if (!writeRecord(run, p)) return;
-        if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::RECSNOTIFY)) run.machine.console().err(".");
+        if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::QUIET) && !core::optionGiven(run, opt::RECSNOTIFY))
+            run.machine.console().err(".");
     }
 }
 

@@ -11,8 +11,29 @@ namespace qor::status {
 
 using CaptureRoutine = bool (*)(Run&);
 
+// The type codes: they place item codes in a type (item table) and name the type in records.
+enum RequestTypeCode : int {
+    TypeMemory = 0,
+    TypeMouse = 1,
+    TypeVideo = 2,
+    TypeMain = 3,
+    TypeIdentity = 4,
+    TypePrograms = 6,
+    TypeMca = 8,
+    TypeEnvironment = 9,
+    TypeDrives = 10,
+    TypeSystemFiles = 11,
+    TypeApplicationFiles = 12,
+    TypeDosExtensions = 13,
+    TypeLan = 14,
+    TypeCmos = 15,
+    TypeVirus = 16,
+    TypeTsr = 17,
+    TypeHost = 18,
+};
+
 struct RequestType {
-    int code;                  // places item codes in a type (item table)
+    RequestTypeCode code;      // places item codes in a type (item table)
     const char* name;          // word on the command line and in NOSTATUS
     char abbreviation;
     int reportOrder;           // lower prints first

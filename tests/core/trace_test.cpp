@@ -200,8 +200,12 @@ TEST(MemoryAccounting, MemsizeShowsTotalsOnExactMultiplesOnly) {
         for (std::size_t bytes : {600u, 300u, 100u, 999u, 1000u, 1u}) {
             blocks.push_back(qor::core::allocate(*r.run, bytes));
         }
+        // A text copy counts toward the total but shows no report of its own, also when it
+        // makes the total a multiple (3000 + 1000); the next allocation that does reports.
+        blocks.push_back(qor::core::duplicateText(*r.run, std::string(1000, 'x')));
+        blocks.push_back(qor::core::allocate(*r.run, 1000));
     });
-    EXPECT_EQ(got.err, "QOR: Memory alloc: 1000\nQOR: Memory alloc: 3000\n");
+    EXPECT_EQ(got.err, "QOR: Memory alloc: 1000\nQOR: Memory alloc: 3000\nQOR: Memory alloc: 5000\n");
     for (void* b : blocks) qor::core::release(*r.run, b);
     EXPECT_EQ(r.run->trace.bytesInUse, 0);
 }

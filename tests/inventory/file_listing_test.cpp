@@ -42,6 +42,26 @@ TEST(FileListing, ColumnsAndSizeForms) {
         << "subdirectories are listed whatever the name pattern";
 }
 
+// Entries stand in name order ignoring case as the C library compares: letters fold to lower
+// case, so "_" comes before them. DEBUG3 shows each name as it joins the list, on standard output.
+TEST(FileListing, CaselessNameOrderAndDebug3) {
+    Pc pc;
+    for (const char* f : {"c/ORD/AAB.TXT", "c/ORD/A_B.TXT", "c/ORD/A1.TXT", "c/ORD/AB.A_B", "c/ORD/AB.AAB"})
+        pc.file(f, 1);
+    EXPECT_EQ(listing(pc.qor({"FILES", "C:\\ORD", "/NOALIGNEXT"})),
+              "  [ C:\\ORD\\ ]  \n\n"
+              "A1.TXT            1 03-01-93 13:45 A    A_B.TXT           1 03-01-93 13:45 A   \n"
+              "AAB.TXT           1 03-01-93 13:45 A    AB.A_B            1 03-01-93 13:45 A   \n"
+              "AB.AAB            1 03-01-93 13:45 A                                           \n\n\n"
+              "\r" + std::string(48, ' ') + "\r" + std::string(68, ' ') + "\r");
+    std::string totals = listing(pc.qor({"FILES", "C:\\ORD", "/TOTEXT"}));
+    EXPECT_LT(totals.find("A_B/"), totals.find("AAB/")) << totals;
+    RunResult traced = pc.qor({"FILES", "C:\\ORD\\A*.TXT", "/DEBUG3"});
+    std::size_t heading = traced.out.find("  [ C:\\ORD\\ ]");
+    ASSERT_NE(heading, std::string::npos) << traced.out;
+    for (const char* name : {"AAB.TXT\n", "A_B.TXT\n", "A1.TXT\n"}) EXPECT_LT(traced.out.find(name), heading) << name;
+}
+
 TEST(FileListing, AttributesColumnAndHiddenDirectories) {
     Pc pc;
     pc.file("c/ONE/RO.TXT", 3, "1999-12-31 23:59");

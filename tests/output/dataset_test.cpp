@@ -174,6 +174,11 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
     EXPECT_EQ(b.texts[6], "3");
     const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 2, std::string("x"))); });
     EXPECT_NE(err.find("Invalid field type '' at record 0"), std::string::npos) << err;
+    // Up to position 100 a position without a field is message 70; above it, an internal error.
+    const std::string last = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 100, std::string("x"))); });
+    EXPECT_NE(last.find("Invalid field type '' at record 0"), std::string::npos) << last;
+    const std::string above = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 101, std::string("x"))); });
+    EXPECT_NE(above.find("Internal error detected"), std::string::npos) << above;
     output::writebaserec(*t.run);
     EXPECT_FALSE(b.hasValue(0));
     EXPECT_FALSE(b.hasValue(6));

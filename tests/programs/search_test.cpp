@@ -141,6 +141,9 @@ TEST(Search, EveryTwentyFifthRecordPutsADot) {
     EXPECT_EQ(dots(r), "..") << r.err;
     RunResult quiet = pc.qor({"PROGRAMS", "/FILETYPE=ASCII", "/UNKNOWNSW", "/RECSNOTIFY=1", "/OVERWRITE"});
     EXPECT_EQ(dots(quiet), "") << quiet.err;
+    // QUIET keeps the screen free of the progress dots as well as of the message lines.
+    RunResult silent = pc.qor({"PROGRAMS", "/FILETYPE=ASCII", "/UNKNOWNSW", "/QUIET", "/OVERWRITE"});
+    EXPECT_EQ(silent.err.find(".."), std::string::npos) << silent.err;
 }
 
 TEST(Search, StatusRunsTheSearchUnlessTold) {
