@@ -116,7 +116,8 @@ void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
     if (run.statusRun)
         status::addItem(run, ProgramItem, 0, text);
     else
-        state(run).found.push_back(text);  // the report writes them when the walk is done
+        state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
+                                    candidate.time});  // the report writes them when the walk is done
 }
 
 }  // namespace qor::programs

@@ -9,7 +9,6 @@
 #include "programs/programs_state.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace qor::programs {
 
@@ -39,17 +38,8 @@ std::string withoutServer(const std::string& fullPath, std::string& server) {
     return fullPath.substr(share + 1, 1) + ":" + fullPath.substr(dollar + 1);
 }
 
-FoundProgram split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (parts.size() < 5) {
-        const std::size_t end = text.find('^', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    parts.resize(5);
-    FoundProgram p{parts[0], parts[1], parts[2], parts[3], parts[4], {}, {}, {}, {}};
+FoundProgram split(const FoundEntry& entry) {
+    FoundProgram p{entry.fullPath, entry.description, entry.size, entry.date, entry.time, {}, {}, {}, {}};
     const std::string local = withoutServer(p.fullPath, p.server);
     const std::size_t colon = local.find(':');
     const std::size_t slash = local.rfind('\\');
@@ -116,8 +106,8 @@ bool processingShown(const Run& run) {
 void writeProgramReport(Run& run) {
     core::reportHeader(run, kTitle);
     int number = 0;
-    for (const std::string& text : state(run).found) {
-        const FoundProgram p = split(text);
+    for (const FoundEntry& entry : state(run).found) {
+        const FoundProgram p = split(entry);
         ++number;
         if (!run.output.open) {
             printLine(run, number, p);

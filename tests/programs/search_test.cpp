@@ -109,6 +109,19 @@ TEST(Search, ProgramRecordsReadBackInDbfread) {
         << check.out;
 }
 
+TEST(Search, AnotherFieldSeparatorChangesTheEntriesOnly) {
+    Tree pc;
+    RunResult screen = pc.qor({"PROGRAMS", "/MASHCHAR=;", "/DEBUG=Z"});
+    EXPECT_EQ(sortedLines(screen), (std::vector<std::string>{editor()})) << screen.out;
+    EXPECT_TRUE(contains(screen.err, " >> C:\\DOS\\EDIT.COM;Editor;10;19920101;12:30;0;0;;\n")) << screen.err;
+    RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=DBASE", "/PROGINFO", "/MASHCHAR=C"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    RunResult check = python("from dbfread import DBF\n"
+                             "for r in DBF('" + pc.host("QORPROG.DBF").string() + "'):\n"
+                             "    print(r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'], r['DATE'], r['TIME'])\n");
+    EXPECT_EQ(check.out, "Editor EDIT.COM C: \\DOS\\ 10 1992-01-01 12:30\n") << check.out;
+}
+
 TEST(Search, BatchFileHasOneCommandLinePerProgramFound) {
     Tree pc;
     RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=BATCH", "/BATCHLINE=COPY_%S_A:\\", "/NOBATHDR", "/UNKNOWNSW"});
