@@ -7,6 +7,8 @@ namespace qor::inventory {
 
 bool scanAborted(const Run& run) { return state(run).aborted; }
 
+void requestStop(Run& run) { state(run).breakFlag = true; }
+
 ScanCounters driveCounters(const Run& run) { return state(run).drive; }
 
 void setServerSource(Run& run, ServerSource source) { state(run).servers = std::move(source); }

@@ -121,6 +121,10 @@ void releaseDirectoryQueue(Run& run);
 // True when a user break stopped the last walk.
 bool scanAborted(const Run& run);
 
+// Raises the break flag as a user break does: the walk stops with "File scan aborted" at the
+// next entry it reads (the program search, past PROGSLIMIT).
+void requestStop(Run& run);
+
 // The scan's counters: directories, files and bytes since the directory queue was created
 // (drive counters), and the grand totals printed as "Complete".
 struct ScanCounters {

@@ -31,7 +31,7 @@ void prepareExtensionList(Run& run) {
     s.extensionList.clear();
     for (const std::string& token : core::splitWords(value, ", \t")) {
         if (s.extensionList.size() + token.size() + 2 > kListLimit) {
-            core::reportInternalError(run, "programs", __LINE__);
+            core::reportInternalError(run, "files", __LINE__);
             throw RunExit{1};
         }
         s.extensionList += "#" + token + "#";

@@ -43,14 +43,6 @@ std::string dateText(const Candidate& c) {
     return text;
 }
 
-std::string fullPathOf(char drive, std::string_view directory, const std::string& name) {
-    std::string path(1, drive);
-    path += ':';
-    path += directory;
-    if (path.back() != '\\') path += '\\';
-    return path + name;
-}
-
 bool signatureForm(const Run& run) { return run.subsystem<ProgramsState>().form == Form::Signature; }
 
 Identification identify(Run& run, const Candidate& candidate) {
@@ -98,10 +90,15 @@ void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate
 
 }  // namespace
 
-void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file, char drive,
-                     std::string_view directory) {
+void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
+                     const inventory::DirectoryNode& directory) {
+    // The walk of each drive starts with the break flag clear: past PROGSLIMIT the walks of
+    // the later drives stop as well, before they add a program.
+    if (kind == ScanKind::Programs && progsLimitExceeded(run)) return stopScan(run);
     const Candidate candidate = candidateOf(file);
-    const std::string fullPath = fullPathOf(drive, directory, candidate.name);
+    // "C:\DIR\NAME.EXT"; in SERVERS walks "\\SERVER\C$\DIR\NAME.EXT", so that the entry
+    // says whose drive C: it was found on.
+    const std::string fullPath = directory.directoryText() + candidate.name;
     noteConfigurationFile(run, candidate.name, fullPath);
     Identification found;
     if (kind == ScanKind::Programs) found = identify(run, candidate);
@@ -119,7 +116,8 @@ void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file, 
     if (run.statusRun)
         status::addItem(run, ProgramItem, 0, text);
     else
-        state(run).found.push_back(text);  // the report writes them when the walk is done
+        state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
+                                    candidate.time});  // the report writes them when the walk is done
 }
 
 }  // namespace qor::programs

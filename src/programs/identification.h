@@ -33,5 +33,7 @@ Identification identifyByTable(Run& run, const Candidate& candidate);
 
 // Counts one identified program; past PROGSLIMIT the scan is told to stop.
 void countIdentifiedProgram(Run& run);
+// True once more programs than PROGSLIMIT were counted in this run.
+bool progsLimitExceeded(const Run& run);
 
 }  // namespace qor::programs

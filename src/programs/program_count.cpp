@@ -32,4 +32,9 @@ void countIdentifiedProgram(Run& run) {
     stopScan(run);
 }
 
+bool progsLimitExceeded(const Run& run) {
+    const ProgramsState& s = run.subsystem<ProgramsState>();
+    return s.limitRead && s.identified > s.limit;
+}
+
 }  // namespace qor::programs

@@ -9,7 +9,6 @@
 #include "programs/programs_state.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace qor::programs {
 
@@ -20,33 +19,37 @@ constexpr std::size_t kDescriptionColumn = 35;
 constexpr int kNotifyEvery = 25;
 
 // Positions of the program record (dataset kind 1).
-enum Field { ProgNo, ProgName, FileName, Drive, Path, Size, Date, Time };
+enum Field { ProgNo, ProgName, FileName, Drive, Path, Size, Date, Time, Server };
 
 struct FoundProgram {
     std::string fullPath, description, size, date, time;
     std::string drive, directory, fileName;
+    std::string server;  // SERVERS walks: the server whose share held the file
 };
 
-FoundProgram split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (parts.size() < 5) {
-        const std::size_t end = text.find('^', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    parts.resize(5);
-    FoundProgram p{parts[0], parts[1], parts[2], parts[3], parts[4], {}, {}, {}};
-    const std::size_t colon = p.fullPath.find(':');
-    const std::size_t slash = p.fullPath.rfind('\\');
-    p.drive = colon == std::string::npos ? "" : p.fullPath.substr(0, colon + 1);
+// "\\SERVER\C$\DIR\NAME.EXT" names drive C: of SERVER: the rest reads as "C:\DIR\NAME.EXT".
+std::string withoutServer(const std::string& fullPath, std::string& server) {
+    if (fullPath.rfind("\\\\", 0) != 0) return fullPath;
+    const std::size_t share = fullPath.find('\\', 2);
+    if (share == std::string::npos) return fullPath;
+    server = fullPath.substr(2, share - 2);
+    const std::size_t dollar = fullPath.find('$', share);
+    if (dollar != share + 2) return fullPath;
+    return fullPath.substr(share + 1, 1) + ":" + fullPath.substr(dollar + 1);
+}
+
+FoundProgram split(const FoundEntry& entry) {
+    FoundProgram p{entry.fullPath, entry.description, entry.size, entry.date, entry.time, {}, {}, {}, {}};
+    const std::string local = withoutServer(p.fullPath, p.server);
+    const std::size_t colon = local.find(':');
+    const std::size_t slash = local.rfind('\\');
+    p.drive = colon == std::string::npos ? "" : local.substr(0, colon + 1);
     const std::size_t dirStart = colon == std::string::npos ? 0 : colon + 1;
     if (slash != std::string::npos && slash >= dirStart) {
-        p.directory = p.fullPath.substr(dirStart, slash + 1 - dirStart);
-        p.fileName = p.fullPath.substr(slash + 1);
+        p.directory = local.substr(dirStart, slash + 1 - dirStart);
+        p.fileName = local.substr(slash + 1);
     } else {
-        p.fileName = p.fullPath.substr(dirStart);
+        p.fileName = local.substr(dirStart);
     }
     return p;
 }
@@ -68,7 +71,17 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     }
 }
 
+// A batch file has no fields: each program found becomes one command line on its path, as
+// each file found does for the file listings.
+bool writeBatchLine(Run& run, const FoundProgram& p) {
+    run.output.currentFilePath = p.fullPath;
+    const bool written = output::writebaserec(run);
+    run.output.currentFilePath.clear();
+    return written;
+}
+
 bool writeRecord(Run& run, const FoundProgram& p) {
+    if (run.output.type == core::TypeBatch) return writeBatchLine(run, p);
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);
@@ -79,6 +92,8 @@ bool writeRecord(Run& run, const FoundProgram& p) {
         output::addbasedata(run, Date, p.date);
         output::addbasedata(run, Time, p.time);
     }
+    // The layout has SERVER only with DESC.
+    if (!p.server.empty() && core::optionGiven(run, opt::DESC)) output::addbasedata(run, Server, p.server);
     return output::writebaserec(run);
 }
 
@@ -91,8 +106,8 @@ bool processingShown(const Run& run) {
 void writeProgramReport(Run& run) {
     core::reportHeader(run, kTitle);
     int number = 0;
-    for (const std::string& text : state(run).found) {
-        const FoundProgram p = split(text);
+    for (const FoundEntry& entry : state(run).found) {
+        const FoundProgram p = split(entry);
         ++number;
         if (!run.output.open) {
             printLine(run, number, p);

@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
-#include "inventory/inventory_state.h"
 #include "inventory/scanner.h"
 #include "programs/extension_list.h"
 #include "programs/program_report.h"
@@ -11,7 +10,7 @@
 
 namespace qor::programs {
 
-void stopScan(Run& run) { inventory::state(run).breakFlag = true; }
+void stopScan(Run& run) { inventory::requestStop(run); }
 
 void runProgramSearch(Run& run, SearchSteps steps) {
     if (!loadSignatureDatabase(run)) return;
@@ -25,7 +24,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::Programs;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {
-        handleFoundFile(r, ScanKind::Programs, file.record, file.directory.drive, file.directory.path);
+        handleFoundFile(r, ScanKind::Programs, file.record, file.directory);
     };
     inventory::scan(run, request);
     if (steps.report) writeProgramReport(run);

@@ -7,6 +7,7 @@
 
 namespace qor { struct Run; }
 namespace qor::platform { struct FindRecord; }
+namespace qor::inventory { struct DirectoryNode; }
 
 namespace qor::programs {
 
@@ -21,9 +22,10 @@ struct SearchSteps {
 
 void runProgramSearch(Run& run, SearchSteps steps);
 
-// The per-file work of the walk: `directory` is the node's path ("\" for the root).
-void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file, char drive,
-                     std::string_view directory);
+// The per-file work of the walk, for a file of the directory node (on a server's share in
+// SERVERS walks).
+void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
+                     const inventory::DirectoryNode& directory);
 
 // Tells the walk to stop (PROGSLIMIT exceeded).
 void stopScan(Run& run);

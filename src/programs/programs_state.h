@@ -24,6 +24,11 @@ struct MethodSettings {
     bool traceRecords = false; // DEBUG P: failing records and each file's outcome
 };
 
+// The parts of a found-program entry's item text that the report and the records use.
+struct FoundEntry {
+    std::string fullPath, description, size, date, time;
+};
+
 struct ProgramsState {
     Form form = Form::None;
     std::vector<SignatureDatabase> databases;  // in the order of their numbers
@@ -40,8 +45,9 @@ struct ProgramsState {
     std::string extensionList;       // "*" or "#COM##EXE#"
 
     // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
-    // STATUS they are status items).
-    std::vector<std::string> found;
+    // STATUS they are status items). Kept as their parts, so that the report and the records
+    // never read them back out of a text joined with whatever MASHCHAR chose.
+    std::vector<FoundEntry> found;
 };
 
 ProgramsState& state(Run& run);

@@ -54,8 +54,8 @@ void print(Run& run, const char* format, unsigned a, unsigned b = 0) {
 }
 
 bool microChannel(Run& run) {
+    modelCode(run);  // reads the configuration table once; MCA2 reads its feature byte too
     if (core::optionGiven(run, opt::ISMCA)) return true;
-    modelCode(run);  // reads the configuration table once
     return (state(run).feature1.value_or(0) & kMicroChannelBit) != 0;
 }
 

@@ -193,6 +193,11 @@ TEST(Identification, TableFormTakesTheFirstEntryThatApplies) {
     std::sort(lines.begin(), lines.end());  // in the order the directory lists them
     EXPECT_EQ(lines, (std::vector<std::string>{dotted("(No Name)", "C:\\EMPTY.COM"),
                                               dotted("Any editor 2.0", "C:\\EDIT.COM")}));
+    // The entries of the table form: path and description, with PROGINFO size, date and time.
+    RunResult plain = pc.qor({"PROGRAMS", "/DEBUG=Z"});
+    EXPECT_NE(plain.err.find(" >> C:\\EDIT.COM^Any editor 2.0\n"), std::string::npos) << plain.err;
+    RunResult info = pc.qor({"PROGRAMS", "/DEBUG=Z", "/PROGINFO"});
+    EXPECT_NE(info.err.find(" >> C:\\EDIT.COM^Any editor 2.0^222^19920101^12:30\n"), std::string::npos) << info.err;
     for (const char* option : {"/NOREADMSG", "/NOMSG=R"}) {
         RunResult quiet = pc.qor({"PROGRAMS", option});
         EXPECT_EQ(quiet.out.find("Loading data from"), std::string::npos) << option;
@@ -222,6 +227,20 @@ TEST(Identification, ProgslimitStopsTheScanAfterTheThirdProgram) {
     EXPECT_NE(r.out.find("Max Progslimit exceeded"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("File scan aborted"), std::string::npos) << r.out;
     EXPECT_EQ(found(r).size(), 3u) << r.out;
+
+    // The walks of further drives stop too, and no program is added past the limit there.
+    Pc two("D = d\n");
+    std::filesystem::create_directories(two.dir / "d");
+    two.signatures(1, rows);
+    for (int i = 1; i <= 5; ++i) {
+        two.file("P" + std::to_string(i) + ".EXE", 1);
+        writeFile(two.dir / "d" / ("P" + std::to_string(i) + ".EXE"), "x");
+    }
+    r = two.qor({"PROGRAMS", "/PROGSLIMIT=2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(found(r).size(), 3u) << r.out;
+    EXPECT_EQ(r.out.find("Max Progslimit exceeded"), r.out.rfind("Max Progslimit exceeded")) << r.out;
+    EXPECT_EQ(r.out.find("D:\\"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ TEST(Mca, CmosMethodReadsSevenSlotsOfTheExtendedCmos) {
                                 "  5.  0000      \n  6.  DDFF      \n  7.  0000      \n"))
         << r.out;
     EXPECT_FALSE(contains(r.out, "  8.  ")) << r.out;
+    // ISMCA on a machine whose configuration table says extended CMOS but no Micro Channel:
+    // the same seven slots.
+    Pc ismca("[bios]\nmodel = FC\nsubmodel = 01\nrevision = 00\nfeature1 = 04\n[cmos]\n23 = FE\n24 = 8E\n");
+    EXPECT_TRUE(contains(ismca.qor({"STATUS", "MCA", "/MCA2", "/ISMCA"}).out, "  1.  8EFE      \n  2.  0000      \n"));
 }
 
 TEST(Mca, BoardRecordsInTheStatusFile) {

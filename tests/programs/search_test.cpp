@@ -109,6 +109,34 @@ TEST(Search, ProgramRecordsReadBackInDbfread) {
         << check.out;
 }
 
+TEST(Search, AnotherFieldSeparatorChangesTheEntriesOnly) {
+    Tree pc;
+    RunResult screen = pc.qor({"PROGRAMS", "/MASHCHAR=;", "/DEBUG=Z"});
+    EXPECT_EQ(sortedLines(screen), (std::vector<std::string>{editor()})) << screen.out;
+    EXPECT_TRUE(contains(screen.err, " >> C:\\DOS\\EDIT.COM;Editor;10;19920101;12:30;0;0;;\n")) << screen.err;
+    RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=DBASE", "/PROGINFO", "/MASHCHAR=C"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    RunResult check = python("from dbfread import DBF\n"
+                             "for r in DBF('" + pc.host("QORPROG.DBF").string() + "'):\n"
+                             "    print(r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'], r['DATE'], r['TIME'])\n");
+    EXPECT_EQ(check.out, "Editor EDIT.COM C: \\DOS\\ 10 1992-01-01 12:30\n") << check.out;
+}
+
+TEST(Search, BatchFileHasOneCommandLinePerProgramFound) {
+    Tree pc;
+    RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=BATCH", "/BATCHLINE=COPY_%S_A:\\", "/NOBATHDR", "/UNKNOWNSW"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(contains(r.err, "ERROR")) << r.err;
+    std::string text = readFile(pc.host("QORBATCH.BAT"));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"COPY C:\\BIN\\TOOL.EXE A:\\", "COPY C:\\DOS\\EDIT.COM A:\\",
+                                              "COPY C:\\DOS\\FORMAT.COM A:\\"}))
+        << text;
+}
+
 TEST(Search, EveryTwentyFifthRecordPutsADot) {
     Pc pc;
     for (int i = 0; i < 51; ++i) pc.file("P" + std::to_string(i) + ".EXE", 1);
@@ -183,6 +211,58 @@ TEST(Search, TextfilescanNotesTheConfigurationFilesOnTheWalk) {
     RunResult none = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
                             "'): print(r['ID'], r['VALUE'])\n");
     EXPECT_EQ(none.out.find("WIN.INI"), std::string::npos) << none.out;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qortest;
+
+// The LAN Manager workstation of the network tests: SERVERS walks the administrative shares
+// of SRV1 (C and D) and SRV2 (C); the databases stay in C:\IN on the local drive.
+struct ServerPc : Pc {
+    ServerPc() {
+        writeFile(dir / "pc.ini", readFile(fixture("network/lanman.ini")));
+        for (const char* share : {"srv1/c/APPS", "srv1/d", "srv2/c/DOS"}) std::filesystem::create_directories(dir / share);
+        writeFile(dir / "srv1/c/APPS/WORD.EXE", "MZ");
+        writeFile(dir / "srv2/c/DOS/EDIT.COM", "MZ");
+        writeFile(dir / "srv1/d/TOOL.EXE", "MZ");
+        file("LOCAL/EDIT.COM", 2);
+        signatures(1, {{{"NAME", "WORD.EXE"}, {"DESC", "Word"}}, {{"NAME", "EDIT.COM"}, {"DESC", "Editor"}}});
+    }
+};
+
+TEST(Search, ServersEntriesNameTheServerWhoseShareHeldTheProgram) {
+    ServerPc pc;
+    RunResult screen = pc.qor({"PROGRAMS", "/SERVERS", "/UNKNOWNSW"});
+    EXPECT_EQ(screen.exitCode, 0) << screen.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : programLines(screen.out)) lines.push_back(line.substr(5));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{other("\\\\SRV1\\D$\\TOOL.EXE"),
+                                              "Editor " + std::string(29, '.') + " \\\\SRV2\\C$\\DOS\\EDIT.COM",
+                                              "Word " + std::string(31, '.') + " \\\\SRV1\\C$\\APPS\\WORD.EXE"}))
+        << screen.out;
+
+    // The records: the share's drive and the path after it, the server in SERVER (a field of
+    // the layout with DESC).
+    RunResult records = pc.qor({"PROGRAMS", "/SERVERS", "/UNKNOWNSW", "/FILETYPE=DBASE", "/DESC"});
+    EXPECT_EQ(records.exitCode, 0) << records.err;
+    RunResult check = python("from dbfread import DBF\n"
+                             "for r in sorted((r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SERVER']) for r in DBF('" +
+                             pc.host("QORPROG.DBF").string() + "')): print('|'.join(r))\n");
+    EXPECT_EQ(check.out, "!OTHER|TOOL.EXE|D:|\\|SRV1\n"
+                         "Editor|EDIT.COM|C:|\\DOS\\|SRV2\n"
+                         "Word|WORD.EXE|C:|\\APPS\\|SRV1\n")
+        << check.out;
+
+    // Under STATUS the entry's full path carries the server too.
+    RunResult status = pc.qor({"STATUS", "PRO", "/SERVERS", "/FILETYPE=DBASE"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    RunResult values = python("from dbfread import DBF\nfor r in sorted(r['VALUE'] for r in DBF('" +
+                              pc.host("QORINV.DBF").string() + "')): print(r.split('^')[0])\n");
+    EXPECT_EQ(values.out, "\\\\SRV1\\C$\\APPS\\WORD.EXE\n\\\\SRV2\\C$\\DOS\\EDIT.COM\n") << values.out;
 }
 
 }  // namespace
