@@ -12,7 +12,7 @@ TEST(AutoDecision, WithoutStateFileItTakesTheInventoryAndWritesTheRecord) {
     AutoPc pc;
     ASSERT_TRUE(pc.autoRuns());
     const std::string r = pc.record();
-    ASSERT_GE(r.size(), 1332u);
+    ASSERT_EQ(pc.fileBytes().size(), 1332u);  // no LF in this record, no drive over 4 GiB
     EXPECT_EQ(r.substr(0, 2), std::string("\x34\x05", 2));
     EXPECT_EQ(pc.text(12, 9), "03/01/93");
     EXPECT_EQ(pc.dayNumber(), 1993060u);

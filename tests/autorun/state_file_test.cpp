@@ -22,6 +22,7 @@ TEST(StateFile, TenRootDirectoriesAreStoredAsCrLfAndReadBackAsTen) {
     ASSERT_TRUE(pc.autoRuns());
     const std::string bytes = pc.fileBytes();
     EXPECT_EQ(bytes.substr(30 + 2 * PositionC, 3), std::string("\r\n\0", 3));
+    EXPECT_EQ(bytes.size(), 1333u);  // the record and one CR for its one LF
     EXPECT_EQ(pc.rootDirectories(PositionC), 10u);
     // Read back as 10: the count has not changed, so DIRS does not run; an eleventh does.
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=DIRS"}));
@@ -47,17 +48,20 @@ TEST(StateFile, DamagedFilesAreNoRecordAndAreRewritten) {
         EXPECT_TRUE(pc.autoRuns({"/AUTORUN=,"})) << pc.last.err;
         EXPECT_EQ(pc.last.out.find("\nFread error on autofl\n\n") != std::string::npos, c.freadError) << pc.last.out;
         EXPECT_EQ(pc.fileBytes().substr(0, 2), "\x34\x05");
-        EXPECT_EQ(pc.record().size(), 1332u + 216u);
+        EXPECT_EQ(pc.record().size(), 1332u);
     }
 }
 
 TEST(StateFile, AnOldRecordWithoutTheSpaceBlockReadsAsBefore) {
     AutoPc pc;
+    pc.freeD = "6000000000";
     ASSERT_TRUE(pc.autoRuns());
-    // What an older program writes: the record alone.
+    // What an older program writes: the record alone, D: saturated.
     std::string bytes = pc.fileBytes();
-    bytes.resize(bytes.size() - 216);
+    ASSERT_EQ(bytes.size(), 1332u + 216u);
+    bytes.resize(1332);
     writeFile(pc.stateFile(), bytes);
+    pc.freeD = "6003000000";
     EXPECT_FALSE(pc.autoRuns());
     pc.freeC = "13000000";
     EXPECT_TRUE(pc.autoRuns({"/AUTORUN=S"}));
@@ -68,6 +72,7 @@ TEST(StateFile, ADriveOverFourGibKeepsItsFullFreeSpaceAndItsChangeIsSeen) {
     pc.freeD = "6000000000";
     ASSERT_TRUE(pc.autoRuns());
     EXPECT_EQ(pc.freeSpace(PositionD), 0xFFFFFFFFu);  // saturated for readers of the record
+    EXPECT_EQ(pc.fileBytes().size(), 1332u + 216u);    // and the full count in the block after it
     pc.freeD = "6001000000";
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=S"}));
     pc.freeD = "6003000000";  // both above 4 GiB: only the full counts show the change
@@ -80,6 +85,11 @@ TEST(StateFile, ADriveOverFourGibKeepsItsFullFreeSpaceAndItsChangeIsSeen) {
     bytes[82 + 4 * PositionC] = '\x81';
     writeFile(pc.stateFile(), bytes);
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=S"}));
+    // Back under 4 GiB the change is seen, and the record needs no block any more.
+    pc.freeD = "3000000000";
+    EXPECT_TRUE(pc.autoRuns({"/AUTORUN=S"}));
+    EXPECT_EQ(pc.freeSpace(PositionD), 3000000000u);
+    EXPECT_EQ(pc.fileBytes().size(), 1332u);
 }
 
 std::uint8_t dosAttributes(const AutoPc& pc) {
