@@ -4,6 +4,7 @@
 #include "autorun_test_pc.h"
 #include "platform/dos_files.h"
 #include "support/capture.h"
+#include "support/fault_support.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,44 @@ TEST(StateFile, ASaveThatCannotOpenItsFileIsAnInternalErrorAndWritesNothing) {
     EXPECT_TRUE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
     EXPECT_EQ(qortest::readFile(pc.dir / "d/STATE.DAT").substr(0, 2), "\x34\x05");
     EXPECT_FALSE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk under the state file: the save reports "Fwrite error on autofl", the old file
+// stays whole and no temporary file is left; with room again the next AUTO saves.
+TEST(StateFile, AFullDiskLeavesTheOldFileWholeAndTheNextSaveWorks) {
+    autoruntest::AutoPc pc;
+    const std::filesystem::path disk = pc.dir / "d";
+    struct SmallDisk {
+        explicit SmallDisk(const std::filesystem::path& at) : at(at), why(qortest::mountSmallDisk(at, 64 * 1024)) {}
+        ~SmallDisk() {
+            if (why.empty()) qortest::unmountDisk(at);
+        }
+        std::filesystem::path at;
+        std::string why;
+    } small(disk);
+    if (!small.why.empty()) GTEST_SKIP() << small.why;
+    const std::vector<std::string> onD{"/AUTORUNFILE=D:\\QORAUTO.DAT", "/FORCE"};
+    ASSERT_TRUE(pc.autoRuns(onD));
+    const std::string before = qortest::readFile(disk / "QORAUTO.DAT");
+    ASSERT_EQ(before.substr(0, 2), "\x34\x05");
+
+    qortest::fillDisk(disk / "FILLER", 0);
+    pc.date = "1993-03-02";
+    EXPECT_TRUE(pc.autoRuns(onD));
+    EXPECT_NE(pc.last.out.find("\nFwrite error on autofl\n\n"), std::string::npos) << pc.last.out;
+    EXPECT_EQ(qortest::readFile(disk / "QORAUTO.DAT"), before);
+    EXPECT_FALSE(std::filesystem::exists(disk / "QORAUTO.$$$"));
+
+    std::filesystem::remove(disk / "FILLER");
+    EXPECT_TRUE(pc.autoRuns(onD));
+    EXPECT_EQ(pc.last.out.find("autofl"), std::string::npos) << pc.last.out;
+    const std::string after = qortest::readFile(disk / "QORAUTO.DAT");
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);  // the new date
 }
 
 }  // namespace
