@@ -132,6 +132,12 @@ TEST(StateFile, AutoOpensTheStatusDatasetItself) {
         "print(sum(1 for r in t if r['ID'] == 25 and r['VALUE'] == 'ABCD'))\n");
     EXPECT_EQ(read.out, "1\n");
     EXPECT_TRUE(std::filesystem::exists(pc.stateFile()));
+    // A dataset that cannot be opened: no STATUS, and the record is not saved.
+    const std::string before = pc.fileBytes();
+    pc.date = "1993-03-02";
+    EXPECT_FALSE(pc.autoRuns({"/FILETYPE=DBASE", "/FORCE"}));
+    EXPECT_NE(pc.last.err.find("ERROR 45 - The file C:\\QORINV.DBF already exists"), std::string::npos) << pc.last.err;
+    EXPECT_EQ(pc.fileBytes(), before);
 }
 
 TEST(StateFile, AnUnwritableDirectoryLeavesTheOldFileAndReportsTheFailure) {
