@@ -37,7 +37,7 @@ void takeBackUnfinishedOutput(Run& run) {
     const std::string path = run.output.path;
     asFarAsItGoes([&] {
         output::withdrawPending(run);  // a shared file gets none of an unfinished run's records
-        output::closebasedata(run);
+        output::closebasedata(run, output::Finish::AbnormalEnd);
     });
     if (path.empty() || optionGiven(run, opt::SAVEFILE)) return;
     asFarAsItGoes([&] {

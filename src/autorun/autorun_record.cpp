@@ -101,7 +101,11 @@ void fillAutorunRecord(Run& run) {
         writeLittle(record, rec::RootDirCounts.offset + 2 * p, 2, autorun.current.rootDirectories[p]);
         writeLittle(record, rec::FreeSpace.offset + 4 * p, 4, saturated32(autorun.current.freeBytes[p]));
     }
-    id.stateExtension = encodeSpaceExtension(autorun.current.freeBytes);
+    // The block follows the record only when a drive has more free space than the record's
+    // 32-bit fields hold; otherwise the file is the record alone, as every reader expects.
+    const auto& free = autorun.current.freeBytes;
+    const bool beyond32 = std::any_of(free.begin(), free.end(), [](std::uint64_t bytes) { return bytes != saturated32(bytes); });
+    id.stateExtension = beyond32 ? encodeSpaceExtension(free) : std::vector<std::uint8_t>{};
 }
 
 }  // namespace qor::autorun

@@ -31,7 +31,7 @@ SavedAutorun savedAutorun(const Run& run);
 
 // Puts this run's date, day number, weekday, measurements, CMOS block, equipment values and
 // main texts into the record in memory, clears the IDs-saved flag, and makes the block of
-// 64-bit free space counts that follows the record.
+// 64-bit free space counts that follows the record when some drive needs it (none else).
 void fillAutorunRecord(Run& run);
 
 }  // namespace qor::autorun

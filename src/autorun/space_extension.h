@@ -1,7 +1,8 @@
 // The block written after the 1332-byte state record that keeps the free space of each drive
 // position as a 64-bit count: the record's own 32-bit fields hold at most 4 GiB - 1, so a
 // larger drive keeps that saturated value there for older readers and its full value here.
-// Readers of the record alone ignore the bytes after it.
+// Readers of the record alone ignore the bytes after it. It is written only when some drive
+// has more free space than 32 bits hold, so a smaller machine's file is the record alone.
 #pragma once
 
 #include "autorun/autorun_state.h"

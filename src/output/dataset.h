@@ -16,6 +16,11 @@ bool addbasedata(Run& run, int position, std::string_view text);      // C and D
 bool addbasedata(Run& run, int position, std::int64_t number);        // N fields
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number);
 bool writebaserec(Run& run);
-bool closebasedata(Run& run);
+
+// How the output is finished: after the command, or by the exit handler of a run that ends
+// before its output was finished. The file of an abnormal end is about to be deleted or
+// taken back, so neither the archive nor the viewer command is run on it.
+enum class Finish { Normal, AbnormalEnd };
+bool closebasedata(Run& run, Finish how = Finish::Normal);
 
 }  // namespace qor::output

@@ -220,7 +220,7 @@ bool writebaserec(Run& run) {
     return written;
 }
 
-bool closebasedata(Run& run) {
+bool closebasedata(Run& run, Finish how) {
     auto& out = state(run);
     const bool hadFile = out.writer != nullptr;
     bool ok = true;
@@ -237,7 +237,7 @@ bool closebasedata(Run& run) {
     if (hadFile && !run.abort && !out.failed && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     run.output.state = 2;
-    if (hadFile) runPostOutputCommands(run);
+    if (hadFile && how == Finish::Normal) runPostOutputCommands(run);
     return ok;
 }
 

@@ -12,7 +12,7 @@ TEST(AutoDecision, WithoutStateFileItTakesTheInventoryAndWritesTheRecord) {
     AutoPc pc;
     ASSERT_TRUE(pc.autoRuns());
     const std::string r = pc.record();
-    ASSERT_GE(r.size(), 1332u);
+    ASSERT_EQ(pc.fileBytes().size(), 1332u);  // no LF in this record, no drive over 4 GiB
     EXPECT_EQ(r.substr(0, 2), std::string("\x34\x05", 2));
     EXPECT_EQ(pc.text(12, 9), "03/01/93");
     EXPECT_EQ(pc.dayNumber(), 1993060u);
@@ -184,6 +184,42 @@ TEST(AutoDecision, AbandonedFormUnderAskTakesNoInventory) {
     pc.cmosDiskType = "2E";
     EXPECT_FALSE(pc.autoRuns({"/ASK"}));
     EXPECT_EQ(pc.fileBytes(), before);
+}
+
+// The word AUTO, in any case, marks an AUTO run: no banner at start-up, no end line, the
+// output opened by AUTO itself. The alias AU runs the same command in an ordinary run: the
+// start-up banners, the end line, and the dispatcher opens the output before the decision.
+TEST(AutoDecision, OnlyTheWordAutoMarksAnAutoRunNotItsAlias) {
+    AutoPc pc;
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::vector<std::string> quick{"/QUICKSTATUS", "/NOSTATUS=ENV", "/FILETYPE=ASCII", "/OVERWRITE"};
+    auto run = [&](const char* word, std::vector<std::string> options) {
+        std::vector<std::string> args{word};
+        args.insert(args.end(), quick.begin(), quick.end());
+        args.insert(args.end(), options.begin(), options.end());
+        return pc.qor(args);
+    };
+    RunResult r = run("auto", {});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.err, "NETWORK INVENTORY (QOR) 1.70B"), 1u) << r.err;  // shown by AUTO
+    EXPECT_EQ(count(r.err, "Created Datafile - C:\\QORINV.ASC"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "End of program run."), 0u) << r.err;
+
+    r = run("AU", {});  // nothing changed: no inventory, yet the file is opened
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.err, "NETWORK INVENTORY (QOR) 1.70B"), 2u) << r.err;  // at start-up and by AUTO
+    EXPECT_EQ(count(r.err, "Created Datafile - C:\\QORINV.ASC"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "Number of records added"), 0u) << r.err;
+    EXPECT_EQ(count(r.err, "End of program run."), 1u) << r.err;
+
+    r = run("AU", {"/FORCE"});  // the inventory goes to the file the dispatcher opened
+    EXPECT_EQ(count(r.err, "Created Datafile - C:\\QORINV.ASC"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "Number of records added"), 1u) << r.err;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -94,6 +94,43 @@ TEST(PostOutput, ViewerAndArchiveSeeTheClosedFileUnderItsHostPath) {
     EXPECT_NE(r.err.find(" >> DOS command: VIEWIT '" + file + "'\n"), std::string::npos) << r.err;
 }
 
+// A run that ends before its output is finished deletes the file or takes it back: no
+// archive or viewer command sees it, not even one that SAVEFILE keeps half written. A run
+// stopped by RECSLIMIT has finished its file, which both commands then see.
+TEST(PostOutput, NeitherRunsOnTheFileOfAnAbnormalEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool fileBefore;  // QORINV.ASC holds an earlier run's lines
+        bool commandsRun;
+    };
+    const Case cases[] = {
+        {"created, then deleted", {"XYZ", "/ONERROR=Q"}, false, false},
+        {"appended, then taken back", {"XYZ", "/ONERROR=Q", "/APPEND"}, true, false},
+        {"kept by SAVEFILE", {"XYZ", "/ONERROR=Q", "/SAVEFILE"}, false, false},
+        {"ended by RECSLIMIT", {"/RECSLIMIT=3"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolPc pc;
+        pc.tool("VIEWIT");
+        pc.tool("ARCIT");
+        const std::filesystem::path file = pc.dir / "c/QORINV.ASC";
+        const std::string earlier = "\"EARLIER\",\"RUN\"\r\n";
+        if (c.fileBefore) writeFile(file, earlier);
+        writeFile(pc.dir / "c/QOR.INI", "ZIP=ARCIT\r\n");
+        std::vector<std::string> args{"STATUS", "MAI", "/FILETYPE=ASCII", "/VIEWER=VIEWIT"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = pc.qorWithTools(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        const std::string host = file.string();
+        EXPECT_EQ(pc.calls(), c.commandsRun ? "ARCIT " + host + "\nVIEWIT " + host + "\n" : "") << r.err;
+        if (c.fileBefore) {
+            EXPECT_EQ(readFile(file), earlier);
+        }
+    }
+}
+
 struct RunnerPc {
     RunnerPc() {
         std::filesystem::create_directories(dir / "c");

@@ -4,6 +4,7 @@
 #include "autorun_test_pc.h"
 #include "platform/dos_files.h"
 #include "support/capture.h"
+#include "support/fault_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(StateFile, TenRootDirectoriesAreStoredAsCrLfAndReadBackAsTen) {
     ASSERT_TRUE(pc.autoRuns());
     const std::string bytes = pc.fileBytes();
     EXPECT_EQ(bytes.substr(30 + 2 * PositionC, 3), std::string("\r\n\0", 3));
+    EXPECT_EQ(bytes.size(), 1333u);  // the record and one CR for its one LF
     EXPECT_EQ(pc.rootDirectories(PositionC), 10u);
     // Read back as 10: the count has not changed, so DIRS does not run; an eleventh does.
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=DIRS"}));
@@ -47,17 +49,20 @@ TEST(StateFile, DamagedFilesAreNoRecordAndAreRewritten) {
         EXPECT_TRUE(pc.autoRuns({"/AUTORUN=,"})) << pc.last.err;
         EXPECT_EQ(pc.last.out.find("\nFread error on autofl\n\n") != std::string::npos, c.freadError) << pc.last.out;
         EXPECT_EQ(pc.fileBytes().substr(0, 2), "\x34\x05");
-        EXPECT_EQ(pc.record().size(), 1332u + 216u);
+        EXPECT_EQ(pc.record().size(), 1332u);
     }
 }
 
 TEST(StateFile, AnOldRecordWithoutTheSpaceBlockReadsAsBefore) {
     AutoPc pc;
+    pc.freeD = "6000000000";
     ASSERT_TRUE(pc.autoRuns());
-    // What an older program writes: the record alone.
+    // What an older program writes: the record alone, D: saturated.
     std::string bytes = pc.fileBytes();
-    bytes.resize(bytes.size() - 216);
+    ASSERT_EQ(bytes.size(), 1332u + 216u);
+    bytes.resize(1332);
     writeFile(pc.stateFile(), bytes);
+    pc.freeD = "6003000000";
     EXPECT_FALSE(pc.autoRuns());
     pc.freeC = "13000000";
     EXPECT_TRUE(pc.autoRuns({"/AUTORUN=S"}));
@@ -68,6 +73,7 @@ TEST(StateFile, ADriveOverFourGibKeepsItsFullFreeSpaceAndItsChangeIsSeen) {
     pc.freeD = "6000000000";
     ASSERT_TRUE(pc.autoRuns());
     EXPECT_EQ(pc.freeSpace(PositionD), 0xFFFFFFFFu);  // saturated for readers of the record
+    EXPECT_EQ(pc.fileBytes().size(), 1332u + 216u);    // and the full count in the block after it
     pc.freeD = "6001000000";
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=S"}));
     pc.freeD = "6003000000";  // both above 4 GiB: only the full counts show the change
@@ -80,6 +86,11 @@ TEST(StateFile, ADriveOverFourGibKeepsItsFullFreeSpaceAndItsChangeIsSeen) {
     bytes[82 + 4 * PositionC] = '\x81';
     writeFile(pc.stateFile(), bytes);
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=S"}));
+    // Back under 4 GiB the change is seen, and the record needs no block any more.
+    pc.freeD = "3000000000";
+    EXPECT_TRUE(pc.autoRuns({"/AUTORUN=S"}));
+    EXPECT_EQ(pc.freeSpace(PositionD), 3000000000u);
+    EXPECT_EQ(pc.fileBytes().size(), 1332u);
 }
 
 std::uint8_t dosAttributes(const AutoPc& pc) {
@@ -121,6 +132,12 @@ TEST(StateFile, AutoOpensTheStatusDatasetItself) {
         "print(sum(1 for r in t if r['ID'] == 25 and r['VALUE'] == 'ABCD'))\n");
     EXPECT_EQ(read.out, "1\n");
     EXPECT_TRUE(std::filesystem::exists(pc.stateFile()));
+    // A dataset that cannot be opened: no STATUS, and the record is not saved.
+    const std::string before = pc.fileBytes();
+    pc.date = "1993-03-02";
+    EXPECT_FALSE(pc.autoRuns({"/FILETYPE=DBASE", "/FORCE"}));
+    EXPECT_NE(pc.last.err.find("ERROR 45 - The file C:\\QORINV.DBF already exists"), std::string::npos) << pc.last.err;
+    EXPECT_EQ(pc.fileBytes(), before);
 }
 
 TEST(StateFile, AnUnwritableDirectoryLeavesTheOldFileAndReportsTheFailure) {
@@ -150,6 +167,44 @@ TEST(StateFile, ASaveThatCannotOpenItsFileIsAnInternalErrorAndWritesNothing) {
     EXPECT_TRUE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
     EXPECT_EQ(qortest::readFile(pc.dir / "d/STATE.DAT").substr(0, 2), "\x34\x05");
     EXPECT_FALSE(pc.autoRuns({"/AUTORUNFILE=D:\\STATE.DAT"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk under the state file: the save reports "Fwrite error on autofl", the old file
+// stays whole and no temporary file is left; with room again the next AUTO saves.
+TEST(StateFile, AFullDiskLeavesTheOldFileWholeAndTheNextSaveWorks) {
+    autoruntest::AutoPc pc;
+    const std::filesystem::path disk = pc.dir / "d";
+    struct SmallDisk {
+        explicit SmallDisk(const std::filesystem::path& at) : at(at), why(qortest::mountSmallDisk(at, 64 * 1024)) {}
+        ~SmallDisk() {
+            if (why.empty()) qortest::unmountDisk(at);
+        }
+        std::filesystem::path at;
+        std::string why;
+    } small(disk);
+    if (!small.why.empty()) GTEST_SKIP() << small.why;
+    const std::vector<std::string> onD{"/AUTORUNFILE=D:\\QORAUTO.DAT", "/FORCE"};
+    ASSERT_TRUE(pc.autoRuns(onD));
+    const std::string before = qortest::readFile(disk / "QORAUTO.DAT");
+    ASSERT_EQ(before.substr(0, 2), "\x34\x05");
+
+    qortest::fillDisk(disk / "FILLER", 0);
+    pc.date = "1993-03-02";
+    EXPECT_TRUE(pc.autoRuns(onD));
+    EXPECT_NE(pc.last.out.find("\nFwrite error on autofl\n\n"), std::string::npos) << pc.last.out;
+    EXPECT_EQ(qortest::readFile(disk / "QORAUTO.DAT"), before);
+    EXPECT_FALSE(std::filesystem::exists(disk / "QORAUTO.$$$"));
+
+    std::filesystem::remove(disk / "FILLER");
+    EXPECT_TRUE(pc.autoRuns(onD));
+    EXPECT_EQ(pc.last.out.find("autofl"), std::string::npos) << pc.last.out;
+    const std::string after = qortest::readFile(disk / "QORAUTO.DAT");
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);  // the new date
 }
 
 }  // namespace
