@@ -17,9 +17,6 @@ namespace qor::status {
 
 namespace {
 
-enum TypeCode { Memory = 0, Mouse = 1, Video = 2, Main = 3, Id = 4, Program = 6, Mca = 8, Environment = 9,
-                Drive = 10, SystemFile = 11, ApplicationFile = 12, DosExtensions = 13 };
-
 constexpr int kOtherId = 65;
 
 struct Printer {
@@ -93,16 +90,16 @@ struct Printer {
 
     void item(const RequestType& type, const ItemRow& row, const StatusItem& item) {
         switch (type.code) {
-            case Id:
+            case TypeIdentity:
                 if (row.code == kOtherId) return otherId(item);
                 return plain(row, item);
-            case Mca: return mca(item);
-            case Environment:
-            case DosExtensions: return line(item.text);
-            case Drive: return line(diskLineOfItem(item.text));
-            case SystemFile:
-            case ApplicationFile: return fileLineItem(item);
-            case Program: return program(item);
+            case TypeMca: return mca(item);
+            case TypeEnvironment:
+            case TypeDosExtensions: return line(item.text);
+            case TypeDrives: return line(diskLineOfItem(item.text));
+            case TypeSystemFiles:
+            case TypeApplicationFiles: return fileLineItem(item);
+            case TypePrograms: return program(item);
             default: return plain(row, item);
         }
     }
