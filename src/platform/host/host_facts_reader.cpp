@@ -1,5 +1,6 @@
 #include "platform/host/host_facts_reader.h"
 
+#include "platform/host/local_time.h"
 #include "platform/dos_space.h"
 #include "platform/host_mounts.h"
 
@@ -261,18 +262,7 @@ std::optional<DateTime> HostFactsReader::bootTime() {
     auto text = readText(file("/proc/stat"));
     auto epoch = text ? bootEpoch(*text) : std::nullopt;
     if (!epoch) return std::nullopt;
-    const std::time_t t = static_cast<std::time_t>(*epoch);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return std::nullopt;
-    DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec;
-    d.weekday = local.tm_wday;
-    return d;
+    return localDateTime(static_cast<std::time_t>(*epoch));
 }
 
 std::optional<std::string> HostFactsReader::virtualization() {

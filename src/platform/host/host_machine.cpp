@@ -1,9 +1,9 @@
 #include "platform/host/host_machine.h"
 
-#include "platform/console_streams.h"
-
 #include "platform/command_interpreter.h"
+#include "platform/console_streams.h"
 #include "platform/host/host_probes.h"
+#include "platform/host/local_time.h"
 #include "platform/screen_form.h"
 
 #include <iostream>
@@ -29,20 +29,7 @@ std::optional<std::string> HostMachine::osVersionText() { return host::osVersion
 bool HostMachine::verifyFlag() { return false; }
 std::optional<std::string> HostMachine::machineName() { return host::machineName(); }
 
-DateTime HostMachine::now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    DateTime d;
-    d.year = local.tm_year + 1900;
-    d.month = local.tm_mon + 1;
-    d.day = local.tm_mday;
-    d.hour = local.tm_hour;
-    d.minute = local.tm_min;
-    d.second = local.tm_sec;
-    d.weekday = local.tm_wday;
-    return d;
-}
+DateTime HostMachine::now() { return localDateTime(std::time(nullptr)).value_or(DateTime{}); }
 
 std::optional<std::string> HostMachine::getEnv(const std::string& name) {
     const char* value = std::getenv(name.c_str());
