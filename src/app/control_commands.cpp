@@ -52,7 +52,12 @@ std::string shellIniText() {
 bool writeShellIni(Run& run) {
     auto file = openForWriting(run, shellIniName, false, true, "opt", shellIniLine);
     if (!file) return false;
-    if (!file->write(shellIniText())) report(run, msg::FileOperationError, shellIniName, "WRITE");
+    if (!file->write(shellIniText()) || !file->flush()) {
+        // A half-written template is no template: it goes before the fatal report ends the run.
+        file->close();
+        run.machine.files().remove(shellIniName);
+        report(run, msg::FileOperationError, shellIniName, "WRITE");
+    }
     closeFile(run, file, positionText("opt", shellIniLine));
     return true;
 }

@@ -1,4 +1,5 @@
 // MAKESHELL: the QORSHELL.INI template and the empty dBASE shells.
+#include "support/fault_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,25 @@ TEST(MakeShell, IniThatCannotBeCreatedIsAFatalFileError) {
     RunResult r = runIn(dir, {"MAKESHELL", "INI"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation OPEN\n"), std::string::npos) << r.err;
+}
+
+// The template cannot be written on a full disk: a fatal file error, and no half-written
+// QORSHELL.INI left in the current directory.
+TEST(MakeShell, IniOnAFullDiskLeavesNoFile) {
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    const std::string why = qortest::mountSmallDisk(disk, 64 * 1024);
+    if (!why.empty()) GTEST_SKIP() << why;
+    qortest::fillDisk(disk / "FILLER", 0);
+    RunOptions o;
+    o.cwd = disk;
+    o.env = {{"QORINI", "NOLAN"}};
+    RunResult r = qortest::runQor({"MAKESHELL", "INI"}, o);
+    const bool left = fs::exists(disk / "QORSHELL.INI");
+    qortest::unmountDisk(disk);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation WRITE\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(left) << "a half-written template stayed behind";
 }
 
 TEST(MakeShell, ProgramsAdaptersAndIniInOneRun) {
