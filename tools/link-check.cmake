@@ -1,0 +1,56 @@
+# The link check (tools/check-links builds it in build-links/). Every layer is a shared
+# library and every feature folder one of its own, each linked with -Wl,--no-undefined
+# against only what it may use: the layers below it and, for a feature folder, the feature
+# folders it includes (as tools/check-layers reads them, so there is no circle). A call to a
+# layer above through a local declaration then leaves an undefined reference and fails to
+# link, where the static build would take it from whichever library comes later.
+#
+# QOR_LINK_CHECK_ALL turns each undefined reference into a warning and links on, so that one
+# build lists every one of them (tools/check-links reads them from the build's output).
+
+option(QOR_LINK_CHECK_ALL "Report every undefined reference of the link check and link on" OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_link_options(-Wl,--no-undefined)
+if(QOR_LINK_CHECK_ALL)
+  add_link_options(-Wl,--warn-unresolved-symbols)
+endif()
+
+function(qor_link_unit name)
+  cmake_parse_arguments(L "" "" "DIRS;LINK" ${ARGN})
+  set(srcs)
+  foreach(dir ${L_DIRS})
+    file(GLOB_RECURSE dsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(APPEND srcs ${dsrcs})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "/src/app/main\\.cpp$")
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_LINK})
+endfunction()
+
+qor_link_unit(qor_platform DIRS platform LINK ${CURSES_LIBRARIES})
+target_include_directories(qor_platform PRIVATE ${CURSES_INCLUDE_DIRS})
+qor_link_unit(qor_dbase DIRS dbase LINK qor_platform)
+qor_link_unit(qor_core DIRS core LINK qor_dbase)
+qor_link_unit(qor_identity DIRS identity LINK qor_core)
+qor_link_unit(qor_output DIRS output LINK qor_identity)
+
+# One line per feature folder: the folder, then the feature folders it includes.
+execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers --feature-uses ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE feature_uses OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE uses_rc)
+if(NOT uses_rc EQUAL 0 OR feature_uses STREQUAL "")
+  message(FATAL_ERROR "tools/check-layers --feature-uses gave no feature folders")
+endif()
+string(REPLACE "\n" ";" feature_lines "${feature_uses}")
+set(feature_libs)
+foreach(line ${feature_lines})
+  string(REPLACE " " ";" words "${line}")
+  list(POP_FRONT words feature)
+  list(TRANSFORM words PREPEND qor_)
+  qor_link_unit(qor_${feature} DIRS ${feature} LINK qor_output ${words})
+  list(APPEND feature_libs qor_${feature})
+endforeach()
+
+qor_link_unit(qor_app DIRS app LINK ${feature_libs})
+add_executable(qor src/app/main.cpp)
+target_link_libraries(qor PRIVATE qor_app)
