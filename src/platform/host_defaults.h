@@ -23,6 +23,9 @@ public:
     // cannot be made.
     virtual bool makeStateFolder() { return true; }
 
+    // The host path of the machine's own QOR.INI, read with the local one.
+    virtual std::optional<std::string> systemIni() { return std::nullopt; }
+
     // Whether a progress line or progress dots written to `stream` are drawn. A DOS screen
     // always shows them; the host only when the stream is a terminal, since on a log file
     // every redraw would be one more line of noise.
@@ -41,6 +44,7 @@ public:
     std::optional<std::string> computerId() override;
     std::optional<std::string> stateFile() override;
     bool makeStateFolder() override;
+    std::optional<std::string> systemIni() override { return std::string("/etc/qor/QOR.INI"); }
     bool drawsProgress(ConsoleStream stream) override;
     std::optional<std::string> pathArgument(const std::string& word) override;
 
