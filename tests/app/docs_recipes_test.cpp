@@ -10,7 +10,8 @@
 //           (MAKESHELL INI, which writes no output file);
 //   python  the script with /usr/bin/python3, /srv/ taken as the sandbox's;
 //   roff    each command line (.B inside .RS/.RE) of the manual's EXAMPLES.
-// Other blocks (output samples, timer units) hold no command line. A block that cannot run
+// Run by root, the recipes run as nobody. Other blocks (output samples, timer units) hold no
+// command line. A block that cannot run
 // here carries a marker line "recipe: not run (reason)" (after "#", ";" or roff's '.\"').
 // A recipe passes when it exits 0 and reports no ERROR message; ERROR 67 (no programs to
 // search for) is allowed in recipes that run the program search, as no signature database
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +146,11 @@ public:
         // The small PC of the manual's profile example.
         writeFile(box_ / "root/pc42.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n");
         writeFile(box_ / "root/README.TXT", "a file for the listings\n");
+        // Recipes run as nobody when the tests run as root, so that one that reaches outside
+        // the sandbox fails instead of changing this machine.
+        for (const auto& entry : fs::recursive_directory_iterator(box_.path()))
+            if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::all);
+        fs::permissions(box_.path(), fs::perms::all);
     }
 
     RunResult run(const Recipe& r) const {
@@ -153,7 +160,7 @@ public:
         const fs::path cwd = wd.empty() ? box_ / "root" : box_ / "root" / fs::path(wd).relative_path();
         return runShell("cd " + quoted(cwd.string()) + " && env -i PATH=" + quoted((box_ / "bin").string() + ":/usr/bin:/bin") +
                         " HOME=" + quoted((box_ / "home").string()) + " TZ=UTC QORMACHINE=" +
-                        quoted((box_ / "machine.ini").string()) + " bash " + quoted((box_ / "recipe.sh").string()) +
+                        quoted((box_ / "machine.ini").string()) + asNobody() + " bash " + quoted((box_ / "recipe.sh").string()) +
                         " </dev/null 2>&1");
     }
 
@@ -180,6 +187,7 @@ public:
     }
 
 private:
+    static std::string asNobody() { return ::geteuid() == 0 ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
     // The package's and a hand install's binary are the one under test.
     static std::string withPackagePaths(const std::string& text) {
         return replaced(replaced(text, "/usr/local/bin/qor", "qor"), "/usr/bin/qor", "qor");
