@@ -226,6 +226,25 @@ TEST(DocsRecipes, Guide) { runRecipes(markdownBlocks("docs/guide.md")); }
 TEST(DocsRecipes, Unattended) { runRecipes(markdownBlocks("docs/unattended.md")); }
 TEST(DocsRecipes, ManualPageExamples) { runRecipes(manualExamples()); }
 
+// The units unattended.md shows are the ones the package ships (their comment lines aside).
+TEST(DocsRecipes, UnitsShownAreTheShippedOnes) {
+    auto withoutComments = [](const std::string& text) {
+        std::string out;
+        for (const std::string& line : linesOf(text))
+            if (!line.empty() && line[0] != '#') out += line + "\n";
+        return out;
+    };
+    for (const char* unit : {"qor-auto.service", "qor-auto.timer"}) {
+        bool shown = false;
+        for (const Recipe& r : markdownBlocks("docs/unattended.md")) {
+            if (r.kind != "ini" || r.text.find(std::string("/lib/systemd/system/") + unit) == std::string::npos) continue;
+            shown = true;
+            EXPECT_EQ(withoutComments(r.text), withoutComments(readFile(sourceTree() / "packaging" / unit))) << unit;
+        }
+        EXPECT_TRUE(shown) << unit;
+    }
+}
+
 // A block the test leaves out says why; a marker without a reason is a mistake.
 TEST(DocsRecipes, EveryMarkerGivesAReason) {
     std::vector<Recipe> all = manualExamples();
