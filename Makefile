@@ -1,38 +1,57 @@
 # make run:  install what is missing, build, run `qor STATUS` on this machine
 # make test: install what is missing, build, run every test
-PACKAGES := g++ cmake make libgtest-dev libgmock-dev libncurses-dev python3-dbfread gnumeric libdbd-xbase-perl strace python3-fusepy
+# Debian packages: BUILD_PACKAGES build and package qor (make build, run, install, deb);
+# TEST_PACKAGES are what the tests need besides (make test, test-sanitize, fuzz);
+# CHECK_PACKAGES what make package-check needs besides. PACKAGES is every package the tests
+# need: add a test's package there.
+BUILD_PACKAGES := g++ cmake make libncurses-dev dpkg-dev file
+TEST_PACKAGES := libgtest-dev libgmock-dev python3-dbfread gnumeric libdbd-xbase-perl strace python3-fusepy
+# The manual page test reads the page with man.
+TEST_PACKAGES += man-db
+CHECK_PACKAGES := lintian man-db
+PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 PREFIX ?= /usr/local
 
-# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs and completion
-# make deb: the Debian package qor_<version>_<arch>.deb in this directory
-# make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
-# The manual page test reads the page with man; the package needs dpkg-shlibdeps and file.
-PACKAGES += man-db dpkg-dev file
-.PHONY: install deb package-check
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the binary, manual page, docs, completion,
+#   the systemd units (/lib/systemd/system) and the sample /etc/qor/QOR.INI
+# make deb [QOR_MAINTAINER="Name <address>"]: the Debian package qor_<version>_<arch>.deb here
+# make package-check: the package's files, lintian, a DESTDIR install, and (CI as root) dpkg -i / -r
+.PHONY: install deb package-check build-deps check-deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
 .PHONY: deps build run test test-sanitize bench clean fuzz fuzz-smoke
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+# Installs the missing ones of the packages given (as root, or through sudo).
+install-missing = missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=; else SUDO=sudo; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build-deps:
+	@$(call install-missing,$(BUILD_PACKAGES))
+
+deps:
+	@$(call install-missing,$(PACKAGES))
+
+check-deps:
+	@$(call install-missing,$(CHECK_PACKAGES))
+
+MAINTAINER_FLAG = $(if $(QOR_MAINTAINER),-DQOR_MAINTAINER="$(QOR_MAINTAINER)")
+
+build: build-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MAINTAINER_FLAG) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/qor STATUS
 
-test: build
+test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
@@ -48,7 +67,7 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 	cp $(BUILD)/package/qor_*.deb .
 
-package-check: deb
+package-check: check-deps deb
 	tools/check-package qor_*.deb
 
 bench: build

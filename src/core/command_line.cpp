@@ -9,6 +9,7 @@
 #include "core/text_utils.h"
 #include "core/trace.h"
 #include "core/user_commands.h"
+#include "platform/host_defaults.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,6 +52,28 @@ void setOptionWord(Run& run, std::string_view body) {
         name = "FILETYPE";
     }
     setOption(run, name, false, value);
+}
+
+// The option name of an option word (what follows its "/"), as the setting rules read it.
+std::string_view optionNameOf(std::string_view body) {
+    std::size_t separator = body.find('=');
+    if (separator == std::string_view::npos) separator = body.find(':');
+    std::string_view name = body.substr(0, separator);
+    if (!name.empty() && name.back() == '^') name.remove_suffix(1);
+    return name;
+}
+
+bool namesOption(const Run& run, std::string_view body) {
+    const std::string_view name = optionNameOf(body);
+    return isShortcut(name) || name == "OVERRIDE" || name == "OVR" || name == "COMMAND" || name == "CMD" ||
+           run.options.find(name) >= 0;
+}
+
+// A word written "/..." that is no option but an existing absolute host path ("/usr/share/doc")
+// is a file argument on the host: its DOS path.
+std::optional<std::string> hostPathArgument(Run& run, std::string_view word, const std::string& upper) {
+    if (upper[0] != '/' || namesOption(run, std::string_view(upper).substr(1))) return std::nullopt;
+    return run.machine.hostDefaults().pathArgument(std::string(word));
 }
 
 // The expansion followed by the remaining words of the line; none after message 62.
@@ -96,6 +119,10 @@ void processArgument(Run& run, std::string_view word) {
         addFileSpec(run, upper);
         return;
     }
+    if (const std::optional<std::string> path = hostPathArgument(run, word, upper)) {
+        addFileSpec(run, *path);
+        return;
+    }
     setOptionWord(run, std::string_view(upper).substr(1));
 }
 
@@ -104,6 +131,8 @@ bool parseCommandLine(Run& run, const std::string& text) {
     const std::string line = upperCase(text);
     showCommandLine(run, line);
     const std::vector<std::string> words = splitWords(line);
+    // The words as typed: a host path keeps its case until it is known to be no option.
+    const std::vector<std::string> typed = splitWords(text);
     const std::string commandWord = words.empty() ? std::string() : words.front();
 
     if (const UserCommand* command = words.empty() ? nullptr : findUserCommand(run, commandWord)) {
@@ -118,7 +147,7 @@ bool parseCommandLine(Run& run, const std::string& text) {
         return parseCommandLine(run, *expanded);
     }
 
-    for (std::size_t i = 1; i < words.size(); ++i) processArgument(run, words[i]);
+    for (std::size_t i = 1; i < typed.size(); ++i) processArgument(run, typed[i]);
     if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
     run.commandWord = keptTextCopy(run, commandWord);
     return true;

@@ -21,8 +21,9 @@ inline constexpr std::size_t CommandLineLimit = 300;
 bool parseCommandLine(Run& run, const std::string& line);
 
 // One word after the command word (also every word of the QOR variable): a file argument,
-// or an option when it begins with "/" or "-". More than 20 file arguments end the run
-// with message 5.
+// or an option when it begins with "/" or "-". On the host a "/" word that names no option
+// but an existing absolute host path is a file argument (its DOS path). More than 20 file
+// arguments end the run with message 5.
 void processArgument(Run& run, std::string_view word);
 
 // The words of a text separated by any of the separator characters (blanks and tabs).

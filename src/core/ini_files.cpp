@@ -2,6 +2,8 @@
 // files found through QORINI, on the remote drives and in the current directory or PATH.
 #include "core/ini_files.h"
 
+#include "platform/host_defaults.h"
+
 #include "core/command_line.h"
 #include "core/file_utils.h"
 #include "core/messages.h"
@@ -112,9 +114,21 @@ void processRemoteIni(Run& run) {
     }
 }
 
+// The host's own QOR.INI (/etc/qor/QOR.INI, the package's conffile), read before the one of
+// the current directory or PATH so that a local file can change what it says; its DOS path.
+std::optional<std::string> processSystemIni(Run& run) {
+    const std::optional<std::string> host = run.machine.hostDefaults().systemIni();
+    const std::optional<std::string> path = host ? run.machine.files().dosPathOf(*host) : std::nullopt;
+    if (!path || !run.machine.files().attributes(*path)) return std::nullopt;
+    processIniFile(run, *path);
+    return path;
+}
+
 void processLocalIni(Run& run) {
+    const std::optional<std::string> systemIni = processSystemIni(run);
     const std::string pathValue = run.machine.dos().getEnv("PATH").value_or("");
-    if (auto found = run.machine.files().searchPath("QOR.INI", pathValue)) processIniFile(run, *found);
+    if (auto found = run.machine.files().searchPath("QOR.INI", pathValue))
+        if (!systemIni || run.machine.files().fullPath(*found) != *systemIni) processIniFile(run, *found);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "identity/id_form.h"
 #include "identity/id_record.h"
+#include "platform/host_defaults.h"
 #include "platform/host_facts.h"
 
 #include <vector>
@@ -32,6 +33,14 @@ const std::string& loginName(Run& run) {
     return *st.loginName;
 }
 
+// The host's computer ID for the COMPID stamp (its short host name), read once; a simulated
+// PC has none.
+const std::string& hostComputerId(Run& run) {
+    auto& st = state(run);
+    if (!st.hostComputerId) st.hostComputerId = run.machine.hostDefaults().computerId().value_or("");
+    return *st.hostComputerId;
+}
+
 }  // namespace
 
 const std::string& idSeparators(Run& run) {
@@ -49,6 +58,7 @@ std::string identityStampValue(Run& run, std::string_view field, std::size_t max
     if (name == "COMPID") {
         value = core::optionGiven(run, opt::COMPUTERID) ? core::optionValue(run, opt::COMPUTERID)
                                                            : savedRecordText(run, idrecord::Notes1);
+        if (value.empty()) value = hostComputerId(run);
     } else if (name == "USERNAME") {
         value = core::optionGiven(run, opt::USERNAME) ? core::optionValue(run, opt::USERNAME)
                                                          : savedRecordText(run, idrecord::UserName);

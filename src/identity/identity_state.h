@@ -27,6 +27,7 @@ struct IdentityState {
     std::string idSeparators;
     std::string netwareLogin;    // for the USERID stamp, at most 30 characters
     std::optional<std::string> loginName;  // the login name of the user running qor, read once
+    std::optional<std::string> hostComputerId;  // the host's short name for COMPID, read once
 
     // The autorun state record (it holds the saved ID record at byte 416).
     std::array<std::uint8_t, StateRecordSize> stateRecord{};

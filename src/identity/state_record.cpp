@@ -1,5 +1,7 @@
 #include "identity/state_record.h"
 
+#include "platform/host_defaults.h"
+
 #include "identity/identity_state.h"
 #include "core/messages.h"
 #include "core/option_table.h"
@@ -106,6 +108,8 @@ StateSave replaceStateFile(Run& run, const std::string& name, const std::vector<
 
 std::string stateFileName(Run& run) {
     if (core::optionGiven(run, opt::AUTORUNFILE)) return core::optionValue(run, opt::AUTORUNFILE);
+    if (const std::optional<std::string> host = run.machine.hostDefaults().stateFile())
+        if (const std::optional<std::string> dos = run.machine.files().dosPathOf(*host)) return *dos;
     return "C:\\QORAUTO.DAT";
 }
 
@@ -142,6 +146,8 @@ bool readStateRecord(Run& run) {
 
 StateSave saveStateRecord(Run& run) {
     auto& st = state(run);
+    if (!core::optionGiven(run, opt::AUTORUNFILE) && !run.machine.hostDefaults().makeStateFolder())
+        return StateSave::NotOpened;
     const std::string name = stateFileName(run);
     if (!prepareStateFile(run, name)) return StateSave::NotOpened;
     st.stateRecord[0] = kRecordSize & 0xFF;

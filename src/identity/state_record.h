@@ -36,7 +36,8 @@ inline constexpr std::size_t MainTexts = Main.offset;
 inline constexpr std::size_t IdRecord = Ids.offset;
 }  // namespace staterec
 
-// AUTORUNFILE, else C:\QORAUTO.DAT.
+// AUTORUNFILE, else the host's state file (/var/lib/qor or the user's XDG state folder),
+// else C:\QORAUTO.DAT.
 std::string stateFileName(Run& run);
 // Reads the record once per run (a failed read is tried again next time); true when it is
 // in memory. A file too short for a size word or for the whole record prints "Fread error on

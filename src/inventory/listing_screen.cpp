@@ -1,5 +1,6 @@
 #include "inventory/listing_screen.h"
 
+#include "core/progress_display.h"
 #include "core/run.h"
 #include "core/screen_output.h"
 
@@ -13,7 +14,8 @@ void newlines(Run& run, int count) {
 
 void writeProgress(Run& run, std::string_view text) {
     platform::Console& console = run.machine.console();
-    console.write(console.stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error, text);
+    const auto stream = console.stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error;
+    if (core::progressDrawn(run, stream)) console.write(stream, text);
 }
 
 }  // namespace qor::inventory

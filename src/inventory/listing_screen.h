@@ -10,7 +10,8 @@ namespace qor::inventory {
 
 void writeOut(Run& run, std::string_view text);
 void newlines(Run& run, int count);
-// Standard output when it is a terminal, standard error otherwise.
+// Standard output when it is a terminal, standard error otherwise; nothing where progress is
+// not drawn (core/progress_display.h).
 void writeProgress(Run& run, std::string_view text);
 
 }  // namespace qor::inventory

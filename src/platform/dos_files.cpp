@@ -226,6 +226,7 @@ std::optional<DiskSpace> DosFileSystem::freeSpace(char letter) const {
     }
     if (d->fixedTotal) space->total = *d->fixedTotal;
     if (d->fixedFree) space->free = *d->fixedFree;
+    if (!d->countsReserve || d->fixedTotal || d->fixedFree) space->reserved = 0;
     return space;
 }
 

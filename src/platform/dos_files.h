@@ -53,12 +53,16 @@ struct DriveMapping {
     bool bad = false;               // the drive exists but is never ready
     std::optional<std::uint64_t> fixedTotal;  // fixed answers of the free-space service
     std::optional<std::uint64_t> fixedFree;
+    bool countsReserve = false;     // free space as df counts it (a host mount), see DiskSpace
 };
 
 struct DiskSpace {
     std::uint64_t total = 0;
     std::uint64_t free = 0;
     std::uint32_t clusterBytes = 4096;
+    // Free blocks the user may not use (root's reserve): neither used nor free as df counts
+    // them. 0 where free and available are one (a simulated drive).
+    std::uint64_t reserved = 0;
 };
 
 class DosFileSystem {

@@ -11,7 +11,8 @@
 
 namespace qor::platform {
 
-// statvfs of `hostPath`, 64-bit; none when it fails.
+// statvfs of `hostPath`, 64-bit: free is what the user may use (f_bavail), reserved the
+// rest of the free blocks; none when it fails.
 std::optional<DiskSpace> statDiskSpace(const std::string& hostPath);
 
 // What a query run against a time limit gave: the space, or none, and whether none came

@@ -55,7 +55,9 @@ std::vector<DriveMapping> DosFileSystem::hostDrives() {
     auto probe = [&userSpace](const std::string& path) {
         return userSpace.count(path) ? answersAsDirectory(path) : isDirectory(path);
     };
-    return drivesOfMounts(mounts, MountProbes{blockDeviceRemovable, probe});
+    std::vector<DriveMapping> drives = drivesOfMounts(mounts, MountProbes{blockDeviceRemovable, probe});
+    for (DriveMapping& d : drives) d.countsReserve = true;  // the host's mounts count free space as df does
+    return drives;
 }
 
 }  // namespace qor::platform

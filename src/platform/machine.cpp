@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/host_defaults.h"
 #include "platform/host/host_machine.h"
 #include "platform/sim/profile_machine.h"
 
@@ -11,6 +12,12 @@ std::unique_ptr<Machine> createMachine() {
     const char* profile = std::getenv("QORMACHINE");
     if (profile && *profile) return loadProfileMachine(profile);
     return createHostMachine();
+}
+
+// A machine without host defaults keeps every DOS rule; the answers hold no state.
+HostDefaults& Machine::hostDefaults() {
+    static HostDefaults dosRules;
+    return dosRules;
 }
 
 std::unique_ptr<Machine> createHostMachine() { return std::make_unique<host::HostMachine>(); }

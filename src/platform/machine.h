@@ -151,6 +151,7 @@ public:
 };
 
 class HostFacts;  // platform/host_facts.h
+class HostDefaults;  // platform/host_defaults.h
 
 // The services of the machine, one interface each, grouped as the program uses them.
 
@@ -268,6 +269,8 @@ public:
     virtual Console& console() = 0;
     virtual CommandInterpreter& interpreter() = 0;
     virtual HostFacts& hostFacts() = 0;
+    // What the Linux host puts in place of DOS defaults; a simulated PC keeps the DOS rules.
+    virtual HostDefaults& hostDefaults();
 };
 
 // A machine that answers every service itself (the host and the profile machine).

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/option_table.h"
+#include "core/progress_display.h"
 #include "core/run.h"
 #include "core/screen_output.h"
 #include "core/text_utils.h"
@@ -115,7 +116,8 @@ void writeProgramReport(Run& run) {
         }
         if (number == 1 && processingShown(run)) core::showLine(run, "Processing output");
         if (!writeRecord(run, p)) return;
-        if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::QUIET) && !core::optionGiven(run, opt::RECSNOTIFY))
+        if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::RECSNOTIFY) &&
+            core::progressDrawn(run, platform::ConsoleStream::Error))
             run.machine.console().err(".");
     }
 }

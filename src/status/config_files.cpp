@@ -91,7 +91,24 @@ std::string fileNameOf(const std::string& path) {
 
 std::string orDefault(const std::string& value, const char* fallback) { return value.empty() ? fallback : value; }
 
+// Words in a variable's name that say its value is a secret (compared ignoring case).
+constexpr std::string_view kSecretNameWords[] = {"PASS", "SECRET", "TOKEN", "KEY", "CREDENTIAL", "AUTH", "COOKIE"};
+constexpr std::string_view kMaskedValue = "********";
+
+bool namesSecret(std::string_view name) {
+    const std::string upper = core::upperCase(name);
+    for (std::string_view word : kSecretNameWords)
+        if (upper.find(word) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string maskedEnvironmentString(std::string_view entry) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos || !namesSecret(entry.substr(0, equals))) return std::string(entry);
+    return std::string(entry.substr(0, equals + 1)) + std::string(kMaskedValue);
+}
 
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode) {
     traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
@@ -157,7 +174,9 @@ bool captureApplicationFiles(Run& run) {
 }
 
 bool captureEnvironment(Run& run) {
-    for (const std::string& entry : run.machine.dos().environment()) addTextItem(run, 54, entry);
+    const bool masked = !core::optionGiven(run, opt::NOENVMASK);
+    for (const std::string& entry : run.machine.dos().environment())
+        addTextItem(run, 54, masked ? maskedEnvironmentString(entry) : entry);
     return true;
 }
 

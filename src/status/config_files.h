@@ -18,4 +18,8 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
 // files for TEXTFILESCAN (inventory::noteConfigurationFile).
 bool isApplicationFileName(std::string_view name);
 
+// An environment string "NAME=value" as ENV writes it: the value as "********" when the
+// name holds PASS, SECRET, TOKEN, KEY, CREDENTIAL, AUTH or COOKIE in any case.
+std::string maskedEnvironmentString(std::string_view entry);
+
 }  // namespace qor::status

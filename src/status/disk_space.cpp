@@ -13,6 +13,7 @@
 #include "status/status_output.h"
 #include "status/status_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct GroupTotals {
     std::uint64_t total = 0, used = 0, free = 0;
 };
 
+// Percentages are taken of used + free, as df takes them; on a drive without a reserve that
+// is the total.
 double percentOf(std::uint64_t part, std::uint64_t total) {
     return total == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(total) * 100.0;
 }
@@ -76,8 +79,8 @@ std::string itemText(Run& run, const DriveMeasurement& m) {
 void groupLine(Run& run, const char* label, const GroupTotals& g) {
     printText(run, format("%-6s%15s    %15s   (%3.1f%%)   %14s   (%3.1f%%)", label,
                           core::groupedDecimal(static_cast<std::int64_t>(g.total)).c_str(),
-                          core::groupedDecimal(static_cast<std::int64_t>(g.used)).c_str(), percentOf(g.used, g.total),
-                          core::groupedDecimal(static_cast<std::int64_t>(g.free)).c_str(), percentOf(g.free, g.total)));
+                          core::groupedDecimal(static_cast<std::int64_t>(g.used)).c_str(), percentOf(g.used, g.used + g.free),
+                          core::groupedDecimal(static_cast<std::int64_t>(g.free)).c_str(), percentOf(g.free, g.used + g.free)));
 }
 
 class DiskSpaceRun {
@@ -161,16 +164,18 @@ int measureDrive(Run& run, int driveNumber, DriveMeasurement& out) {
     out.availableClusters = space->free / cluster;
     out.total = space->total;
     out.free = space->free < space->total ? space->free : space->total;
-    out.used = out.total - out.free;
-    out.freePercent = percentOf(out.free, out.total);
-    out.usedPercent = out.total == 0 ? 0.0 : 100.0 - out.freePercent;
+    // Used is what holds data: blocks kept for root (df's reserve) are neither used nor free.
+    const std::uint64_t reserved = std::min(space->reserved, out.total - out.free);
+    out.used = out.total - out.free - reserved;
+    out.freePercent = percentOf(out.free, out.used + out.free);
+    out.usedPercent = out.used + out.free == 0 ? 0.0 : 100.0 - out.freePercent;
     return 0;
 }
 
 std::string diskLine(char letter, std::uint64_t total, std::uint64_t used, std::uint64_t free) {
     return format("%c:  %8s MB Total    %8s MB Used (%3.1f%%)    %8s MB Free (%3.1f%%)", letter,
-                  megabytes(total).c_str(), megabytes(used).c_str(), percentOf(used, total), megabytes(free).c_str(),
-                  percentOf(free, total));
+                  megabytes(total).c_str(), megabytes(used).c_str(), percentOf(used, used + free),
+                  megabytes(free).c_str(), percentOf(free, used + free));
 }
 
 std::string diskLineOfItem(std::string_view itemText) {

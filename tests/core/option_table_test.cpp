@@ -208,6 +208,7 @@ const ExpectedRow kExpected[] = {
     {"MEMSIZE", "MS", 185, "number", false, qor::opt::MEMSIZE},
     {"ENVCHAR", "EC", 186, "text", false, qor::opt::ENVCHAR},
     {"NOEVSUB", "NOES", 187, "switch", false, qor::opt::NOEVSUB},
+    {"NOENVMASK", "NEM", 184, "switch", false, qor::opt::NOENVMASK},
     {"QUICKSTATUS", "QS", 188, "switch", false, qor::opt::QUICKSTATUS},
     {"NOPROGRAMS", "NP", 189, "switch", false, qor::opt::NOPROGRAMS},
     {"UNPACKFIELDS", "UPF", 190, "switch", false, qor::opt::UNPACKFIELDS},

@@ -1,5 +1,6 @@
 // TXT, INI and ENV: files found on the drives, the user's text files, the environment.
 #include "status/captures.h"
+#include "status/config_files.h"
 #include "status/status_command.h"
 #include "status_test_run.h"
 
@@ -123,7 +124,27 @@ TEST(Environment, EveryStringInOrder) {
         EXPECT_EQ(item.code, 54);
         texts.push_back(item.text);
     }
-    EXPECT_EQ(texts, s.machine->dos().environment());
+    std::vector<std::string> expected;
+    for (const std::string& entry : s.machine->dos().environment())
+        expected.push_back(qor::status::maskedEnvironmentString(entry));
+    EXPECT_EQ(texts, expected);
+}
+
+// Values of variables whose names say they hold a secret never reach the shared file.
+TEST(Environment, SecretValuesAreMasked) {
+    const struct {
+        const char* entry;
+        const char* written;
+    } cases[] = {
+        {"DB_PASSWORD=hunter2", "DB_PASSWORD=********"},   {"passwd=x", "passwd=********"},
+        {"CLIENT_SECRET=s", "CLIENT_SECRET=********"},      {"GITHUB_Token=t", "GITHUB_Token=********"},
+        {"SSH_AUTH_SOCK=/tmp/a", "SSH_AUTH_SOCK=********"}, {"API_KEY=k", "API_KEY=********"},
+        {"AWS_CREDENTIALS=c", "AWS_CREDENTIALS=********"},  {"SESSION_COOKIE=c", "SESSION_COOKIE=********"},
+        {"PATH=/usr/bin", "PATH=/usr/bin"},                 {"HOME=/home/ann", "HOME=/home/ann"},
+        {"EDITOR=vi=x", "EDITOR=vi=x"},                     {"NOEQUALS", "NOEQUALS"},
+        {"KEYWORD=a=b", "KEYWORD=********"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qor::status::maskedEnvironmentString(c.entry), c.written) << c.entry;
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ DosFileSystem& HostMachine::files() {
     return *files_;
 }
 
+HostDefaults& HostMachine::hostDefaults() {
+    if (!hostDefaults_) hostDefaults_ = std::make_unique<LinuxHostDefaults>(files());
+    return *hostDefaults_;
+}
+
 DosVersion HostMachine::dosVersion() { return {6, 22}; }
 std::optional<std::string> HostMachine::osVersionText() { return host::osVersionText(); }
 bool HostMachine::verifyFlag() { return false; }

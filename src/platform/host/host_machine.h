@@ -3,6 +3,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/host/host_facts_reader.h"
+#include "platform/host_defaults.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -62,12 +63,14 @@ public:
     void pollBreak() override;
 
     HostFacts& hostFacts() override { return hostFacts_; }
+    HostDefaults& hostDefaults() override;
 
 private:
     std::unique_ptr<DosFileSystem> files_;
     Terminal terminal_;
     BreakSignal break_;
     HostFactsReader hostFacts_;
+    std::unique_ptr<LinuxHostDefaults> hostDefaults_;
     std::optional<std::optional<std::vector<std::uint8_t>>> nvram_;  // read once
 };
 
