@@ -268,6 +268,9 @@ public:
     virtual Console& console() = 0;
     virtual CommandInterpreter& interpreter() = 0;
     virtual HostFacts& hostFacts() = 0;
+    // True for a simulated PC (a machine profile, also one based on the host): it keeps the
+    // DOS rules where this Linux host has defaults of its own.
+    virtual bool simulated() const { return false; }
 };
 
 // A machine that answers every service itself (the host and the profile machine).

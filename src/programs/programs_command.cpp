@@ -22,7 +22,7 @@ bool findExesCommand(Run& run) {
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::FindExes;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {
-        handleFoundFile(r, ScanKind::FindExtensions, file.record, file.directory);
+        handleFoundFile(r, ScanKind::FindExtensions, file);
     };
     inventory::scan(run, request);
     writeProgramReport(run);
