@@ -43,6 +43,9 @@ struct RunOptions {
 // a terminal.
 RunResult runQor(const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs qor-signatures (QOR_SIGNATURES_BIN) the same way.
+RunResult runSignatureTool(const std::vector<std::string>& args, const RunOptions& options = {});
+
 // Path of a fixture under tests/fixtures.
 std::filesystem::path fixture(const std::string& relative);
 // Path under ../shared.
