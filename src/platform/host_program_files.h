@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qor::platform {
 
@@ -31,5 +32,10 @@ bool renameHostFile(const std::string& from, const std::string& to);
 
 // Creates the folder (one level, mode 755) unless it exists; false when it is not there after.
 bool makeHostDirectory(const std::string& hostPath);
+
+// Runs a program found on PATH with the arguments (no shell) and returns what it wrote to its
+// standard output; none when it could not be started or did not end with exit code 0. Its
+// standard error stays the caller's.
+std::optional<std::string> programOutput(const std::vector<std::string>& argv);
 
 }  // namespace qor::platform

@@ -3,15 +3,40 @@
 #include "platform/host_program_files.h"
 #include "signatures/dpkg_database.h"
 #include "signatures/program_files.h"
+#include "signatures/rpm_database.h"
 #include "signatures/signature_files.h"
 
 #include <set>
 
 namespace qor::signatures {
 
+namespace {
+
+struct InstalledPackages {
+    std::vector<InstalledPackage> packages;
+    std::string programType;  // PROGTYPE: "DEB" or "RPM"
+    std::string error;
+};
+
+InstalledPackages readPackages(const ToolOptions& options) {
+    const bool dpkg = options.source == PackageSource::Dpkg ||
+                      (options.source == PackageSource::Automatic &&
+                       platform::hostFileFacts(options.adminDirectory + "/status").has_value());
+    if (dpkg) {
+        DpkgRead read = readDpkgDatabase(options.adminDirectory);
+        return {std::move(read.packages), "DEB", read.error};
+    }
+    RpmRead read = readRpmDatabase(options.root);
+    if (!read.error.empty() && options.source == PackageSource::Automatic)
+        read.error = "no dpkg status file in " + options.adminDirectory + ", and " + read.error;
+    return {std::move(read.packages), "RPM", read.error};
+}
+
+}  // namespace
+
 ToolRun runSignatureTool(const ToolOptions& options) {
     ToolRun run;
-    const DpkgRead read = readDpkgDatabase(options.adminDirectory);
+    const InstalledPackages read = readPackages(options);
     if (!read.error.empty()) {
         run.exitCode = 1;
         run.error = "qor-signatures: " + read.error + "\n";
@@ -31,6 +56,7 @@ ToolRun runSignatureTool(const ToolOptions& options) {
     WriteSettings settings;
     settings.folder = options.outputDirectory;
     settings.method = options.method;
+    settings.programType = read.programType;
     settings.recordsPerFile = options.recordsPerFile;
     const WriteResult written = writeSignatureFiles(std::move(signatures), settings);
     if (!written.error.empty()) {

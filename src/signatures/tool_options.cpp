@@ -11,10 +11,12 @@ namespace qor::signatures {
 const char* const kToolUsage =
     "usage: qor-signatures [options]\n"
     "Writes the software signature database QORSW1.DBF and QORSW1.NDX (QORSW2 onwards when\n"
-    "one file would pass the dBASE limits) from the packages dpkg has installed: one record\n"
+    "one file would pass the dBASE limits) from the packages dpkg (or rpm) has installed: one record\n"
     "per regular executable file (ELF or script with an execute bit) of a package under\n"
     "/bin, /sbin, /usr/bin, /usr/sbin, /usr/games, /usr/libexec, /usr/lib, /usr/local/bin,\n"
     "/usr/local/sbin and /opt.\n"
+    "  --source dpkg|rpm|auto  the package manager (default auto: dpkg when ADMINDIR/status\n"
+    "                    exists, else rpm -qa)\n"
     "  --outdir DIR      folder of the database (default /var/lib/qor; created when missing)\n"
     "  --admindir DIR    dpkg's admin folder (default ROOT/var/lib/dpkg)\n"
     "  --root DIR        the listed paths lie below DIR (default /)\n"
@@ -32,7 +34,8 @@ struct OptionRow {
     Takes takes;
 };
 
-constexpr std::array<OptionRow, 9> kOptions{{
+constexpr std::array<OptionRow, 10> kOptions{{
+    {"--source", Takes::Value},
     {"--outdir", Takes::Value},  {"--admindir", Takes::Value}, {"--root", Takes::Value},
     {"--method", Takes::Value},  {"--records-per-file", Takes::Value}, {"--quiet", Takes::Nothing},
     {"--help", Takes::Nothing},  {"--version", Takes::Nothing}, {"-h", Takes::Nothing},
@@ -55,7 +58,12 @@ std::string withoutTrailingSlash(std::string path) {
 }
 
 std::optional<std::string> apply(ToolOptions& o, std::string_view name, const std::string& value) {
-    if (name == "--outdir") o.outputDirectory = value.empty() ? "." : value;
+    if (name == "--source") {
+        if (value == "dpkg") o.source = PackageSource::Dpkg;
+        else if (value == "rpm") o.source = PackageSource::Rpm;
+        else if (value == "auto") o.source = PackageSource::Automatic;
+        else return "--source takes dpkg, rpm or auto: " + value;
+    } else if (name == "--outdir") o.outputDirectory = value.empty() ? "." : value;
     else if (name == "--admindir") o.adminDirectory = value;
     else if (name == "--root") o.root = withoutTrailingSlash(value);
     else if (name == "--method") {

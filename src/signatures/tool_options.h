@@ -8,7 +8,12 @@
 
 namespace qor::signatures {
 
+// Where the packages come from: dpkg's admin folder, rpm's database, or whichever this host
+// has (dpkg when its status file exists, else rpm).
+enum class PackageSource { Automatic, Dpkg, Rpm };
+
 struct ToolOptions {
+    PackageSource source = PackageSource::Automatic;
     std::string root;                          // put before every listed path ("" for /)
     std::string adminDirectory;                // dpkg's admin folder
     std::string outputDirectory = "/var/lib/qor";

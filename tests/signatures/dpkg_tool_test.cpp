@@ -82,10 +82,14 @@ struct DpkgRoot {
         writeFile(root / "var/lib/dpkg/info" / (name + ".list"), text);
     }
 
+    // PATH holds only bin/ of the test folder (where a test puts its own rpm), then /bin
+    // for the shell that runs it.
     RunResult tool(std::vector<std::string> extra = {}) const {
         std::vector<std::string> args{"--root", root.string(), "--outdir", out.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        return runSignatureTool(args);
+        RunOptions options;
+        options.env["PATH"] = (dir / "bin").string() + ":/nonexistent";
+        return runSignatureTool(args, options);
     }
 };
 
@@ -175,7 +179,10 @@ TEST(DpkgTool, FailuresLeaveTheDatabaseAsItWas) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {{"--admindir", (d.dir / "nowhere").string()}, 1, "cannot read " + (d.dir / "nowhere/status").string()},
+        {{"--source", "dpkg", "--admindir", (d.dir / "nowhere").string()}, 1,
+         "cannot read " + (d.dir / "nowhere/status").string()},
+        {{"--source", "rpm"}, 1, "cannot run rpm -qa"},
+        {{"--source", "apt"}, 2, "--source takes dpkg, rpm or auto: apt"},
         {{"--records-per-file", "0"}, 2, "--records-per-file takes a whole number above 0: 0"},
         {{"--method", "NSX"}, 2, "--method takes 1 to 10 of the letters N S P D T G I: NSX"},
         {{"--frobnicate"}, 2, "unknown option: --frobnicate"},
@@ -193,6 +200,31 @@ TEST(DpkgTool, FailuresLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(contains(r.err, "cannot create the folder")) << r.err;
     EXPECT_EQ(readFile(d.dir / "plain"), "a file, no folder");
+}
+
+// An rpm host: the packages come from `rpm -qa` with the tool's query format (here a stand-in
+// that checks the arguments and prints what rpm would).
+TEST(DpkgTool, RpmPackagesWhenThereIsNoDpkg) {
+    DpkgRoot d;
+    fs::remove(d.root / "var/lib/dpkg/status");
+    fs::create_directories(d.dir / "bin");
+    writeFile(d.dir / "bin/rpm",
+              "#!/bin/sh\n"
+              "[ \"$1 $2 $3 $4\" = \"--root " + d.root.string() + " -qa --queryformat\" ] || exit 3\n"
+              "printf 'P\\thello\\t1:2.12-1.fc40\\tPrints a familiar greeting\\n'\n"
+              "printf 'F\\t/usr/bin/hello\\nF\\t/usr/share/doc/hello/copyright\\n'\n"
+              "printf 'P\\tgadget\\t0.9-3\\tGadget tools\\nF\\t/usr/lib/x86_64-linux-gnu/gadget/gadget-probe\\n'\n");
+    fs::permissions(d.dir / "bin/rpm", fs::perms::owner_all);
+    RunResult r = d.tool();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dbfreadRows(d.out / "QORSW1.DBF"),
+              "GADGET-PROBE|gadget - Gadget tools|107|2022-01-02|0.9-3|RPM|S\n"
+              "HELLO|hello - Prints a familiar greeting|1000|2021-06-15|1:2.12-1.|RPM|S\n");
+    fs::remove(d.dir / "bin/rpm");
+    r = d.tool();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(contains(r.err, "no dpkg status file in " + (d.root / "var/lib/dpkg").string() + ", and cannot run rpm -qa"))
+        << r.err;
 }
 
 TEST(DpkgTool, MethodOptionIsWrittenToEveryRecord) {
