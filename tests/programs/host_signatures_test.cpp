@@ -107,6 +107,16 @@ TEST(HostSignatures, PackagedProgramsAreIdentifiedCopiesAndLoosePrograms) {
     EXPECT_TRUE(tracedEntry(traced, script).starts_with(script + "^!OTHER^")) << r.out;
     EXPECT_FALSE(contains(r.out, "NOTES.TXT")) << r.out;
 
+    // The program record of a long-named program holds its host folder and name.
+    RunResult records = runQor({"PROGRAMS", "C:\\USR\\BIN\\*.*", "/INDIR=" + dosPathOf(dir / "db"), "/FILETYPE=DBASE",
+                                "/OUTDIR=" + dosPathOf(dir.path()), "/NOMSG=S"});
+    ASSERT_EQ(records.exitCode, 0) << records.err;
+    RunResult read = runShell("/usr/bin/python3 -c \"import dbfread; [print(r['DRIVE'], r['PATH'], r['FILENAME'], "
+                              "r['PROGNAME']) for r in dbfread.DBF('" + (dir / "QORPROG.DBF").string() +
+                              "') if r['FILENAME'] in ('systemctl', 'BASH')]\" | sort");
+    EXPECT_EQ(read.out, "C: /usr/bin/ systemctl " + packaged(ownerOf("systemctl")).description + "\nC: \\USR\\BIN\\ BASH " +
+                            packaged(ownerOf("bash")).description + "\n");
+
     // Without UNKNOWNSW the changed copy and the script are not listed at all.
     RunResult identified = runQor({"PROGRAMS", dosPathOf(dir / "loose") + "\\*.*", "/INDIR=" + dosPathOf(dir / "db"),
                                    "/NOMSG=S"});
