@@ -56,7 +56,7 @@ Identification identify(Run& run, const Candidate& candidate) {
 }
 
 void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
-    if (!core::optionGiven(run, opt::TEXTFILESCAN) || core::optionGiven(run, opt::NOTEXTFILES)) return;
+    if (!state(run).noteConfigurationFiles) return;
     if (status::isApplicationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
 }
 
@@ -119,6 +119,12 @@ std::string shownPath(const Run& run, const inventory::FoundFile& file, const st
 
 }  // namespace
 
+void prepareFileHandling(Run& run) {
+    ProgramsState& s = state(run);
+    s.noteConfigurationFiles = core::optionGiven(run, opt::TEXTFILESCAN) && !core::optionGiven(run, opt::NOTEXTFILES);
+    s.traceEntries = core::debugLetter(run, 'Z');
+}
+
 void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) {
     // The walk of each drive starts with the break flag clear: past PROGSLIMIT the walks of
     // the later drives stop as well, before they add a program.
@@ -141,7 +147,7 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
         return;
     }
     const std::string text = itemText(run, fullPath, candidate, found);
-    if (core::debugLetter(run, 'Z')) core::writeTraceLine(run, text);
+    if (state(run).traceEntries) core::writeTraceLine(run, text);
     if (run.statusRun)
         status::addItem(run, ProgramItem, 0, text);
     else

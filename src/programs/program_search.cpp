@@ -21,6 +21,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
         return;
     }
     if (core::optionGiven(run, opt::FINDEXTS) || core::optionGiven(run, opt::UNKNOWNSW)) prepareExtensionList(run);
+    prepareFileHandling(run);
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::Programs;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {

@@ -26,6 +26,9 @@ void runProgramSearch(Run& run, SearchSteps steps);
 // long name too, and where the DOS path holds an alias the entry shows the host path.
 void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file);
 
+// Reads the options the per-file work needs; called before each walk.
+void prepareFileHandling(Run& run);
+
 // Tells the walk to stop (PROGSLIMIT exceeded).
 void stopScan(Run& run);
 

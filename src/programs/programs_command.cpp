@@ -19,6 +19,7 @@ bool programsCommand(Run& run) {
 bool findExesCommand(Run& run) {
     state(run).found.clear();
     prepareExtensionList(run);
+    prepareFileHandling(run);
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::FindExes;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {

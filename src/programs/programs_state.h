@@ -50,6 +50,10 @@ struct ProgramsState {
     // STATUS they are status items). Kept as their parts, so that the report and the records
     // never read them back out of a text joined with whatever MASHCHAR chose.
     std::vector<FoundEntry> found;
+
+    // The options the per-file work reads, looked up once per search.
+    bool noteConfigurationFiles = false;  // TEXTFILESCAN without NOTEXTFILES
+    bool traceEntries = false;            // DEBUG Z
 };
 
 ProgramsState& state(Run& run);
