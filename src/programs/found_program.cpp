@@ -91,7 +91,7 @@ void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate
 
 bool onHost(const Run& run) { return !run.machine.simulated(); }
 
-// By the DOS name as the Parts have it; on the host, when that finds nothing and the file
+// By the DOS name, as on a DOS machine; on the host, when that finds nothing and the file
 // has a long name, by the long name in upper case.
 Identification identifyOnHost(Run& run, const inventory::FoundFile& file, const Candidate& candidate) {
     Identification found = identify(run, candidate);
