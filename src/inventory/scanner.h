@@ -63,11 +63,30 @@ struct DirectoryNode {
     std::string directoryText() const;
 };
 
+// The host folder behind a directory node, resolved at the first question only.
+class HostFolder {
+public:
+    HostFolder(platform::DosFileSystem& files, const DirectoryNode& node) : files_(files), node_(node) {}
+    const std::string& path() const;  // empty when the node's DOS path names no host folder
+
+private:
+    platform::DosFileSystem& files_;
+    const DirectoryNode& node_;
+    mutable std::optional<std::string> path_;
+};
+
 // A selected file, as the per-file callback receives it.
 struct FoundFile {
     const platform::FindRecord& record;
     const DirectoryNode& directory;
     std::string path;  // full DOS path of the file
+    const HostFolder* hostFolder = nullptr;
+
+    // The host's own name of the file; the DOS name itself when the host name already is
+    // its 8.3 form (any case), as under a profile with 8.3 names.
+    const std::string& longName() const;
+    // The full host path of the file, built when asked; empty when it cannot be told.
+    std::string hostPath() const;
 
     std::uint64_t size() const { return record.size; }
     std::uint16_t date() const { return record.date; }  // packed: (year - 1980) << 9 | month << 5 | day

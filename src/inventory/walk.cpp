@@ -111,13 +111,14 @@ private:
         bool more = search && search->next(record);
         trace(spec, "DosFindFirst", search ? (more ? 0 : DosNoMoreFiles) : DosPathNotFound);
         bool stopped = false;
+        const HostFolder hostFolder(run_.machine.files(), node);
         while (more) {
             if (st_.breakFlag) {
                 abortScan();
                 stopped = true;
                 break;
             }
-            entry(node, record);
+            entry(node, record, hostFolder);
             more = search->next(record);
             trace(spec, "DosFindNext", more ? 0 : DosNoMoreFiles);
         }
@@ -130,10 +131,10 @@ private:
         if (traced(run_)) core::traceDosCall(run_, call, spec, code);
     }
 
-    void entry(DirectoryNode& node, const platform::FindRecord& record) {
+    void entry(DirectoryNode& node, const platform::FindRecord& record, const HostFolder& hostFolder) {
         if (record.attributes & attr::Directory) return directory(node, record);
         if (!selected(context_.selection, record)) return;
-        FoundFile found{record, node, entryPath(node, record.name)};
+        FoundFile found{record, node, entryPath(node, record.name), &hostFolder};
         if (context_.mode == WalkMode::Move) moveToDirectory(run_, node);
         if (context_.mode == WalkMode::Identification && context_.request.onFile) context_.request.onFile(run_, found);
         if (context_.request.kind == CommandKind::Files) {

@@ -35,6 +35,7 @@ struct FindRecord {
     std::uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
     std::uint64_t size = 0;  // 64-bit: files above 4 GiB keep their size
     std::string name;        // upper-case 8.3 name or its alias, at most 12 characters
+    std::string hostName;    // the host's own name of the entry
 };
 
 // One find first / find next sequence.

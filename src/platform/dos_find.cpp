@@ -52,6 +52,7 @@ private:
         out.time = stamp.time;
         out.size = facts.size;
         out.name = dosName;
+        out.hostName = hostName;
         return true;
     }
 

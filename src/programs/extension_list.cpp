@@ -20,6 +20,7 @@ void prepareExtensionList(Run& run) {
     s.extensionsPrepared = true;
     s.unknownExtensions = core::optionGiven(run, opt::UNKNOWNSW);
     const std::string value = core::optionValue(run, opt::FINDEXTSVAL);
+    s.executables = value.empty() && !run.machine.simulated();
     if (value.empty()) {
         s.extensionList = kDefaultList;
         return;
@@ -45,6 +46,11 @@ bool listedAsOther(const Run& run, std::string_view name) {
     const std::size_t dot = name.find('.');
     if (dot == std::string_view::npos) return false;
     return s.extensionList.find("#" + std::string(name.substr(dot + 1)) + "#") != std::string::npos;
+}
+
+bool listsExecutables(const Run& run) {
+    const ProgramsState& s = run.subsystem<ProgramsState>();
+    return s.unknownExtensions && s.executables;
 }
 
 }  // namespace qor::programs

@@ -7,6 +7,7 @@
 #include "inventory/scanner.h"
 #include "output/dataset.h"
 #include "platform/dos_files.h"
+#include "platform/host_program_files.h"
 #include "programs/extension_list.h"
 #include "programs/identification.h"
 #include "programs/program_search.h"
@@ -55,7 +56,7 @@ Identification identify(Run& run, const Candidate& candidate) {
 }
 
 void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
-    if (!core::optionGiven(run, opt::TEXTFILESCAN) || core::optionGiven(run, opt::NOTEXTFILES)) return;
+    if (!state(run).noteConfigurationFiles) return;
     if (status::isApplicationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
 }
 
@@ -88,36 +89,70 @@ void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate
     output::writebaserec(run);
 }
 
+bool onHost(const Run& run) { return !run.machine.simulated(); }
+
+// By the DOS name, as on a DOS machine; on the host, when that finds nothing and the file
+// has a long name, by the long name in upper case.
+Identification identifyOnHost(Run& run, const inventory::FoundFile& file, const Candidate& candidate) {
+    Identification found = identify(run, candidate);
+    if (found.matched || !onHost(run)) return found;
+    const std::string& longName = file.longName();
+    if (longName == file.record.name) return found;
+    Candidate byLongName = candidate;
+    byLongName.name = core::upperCase(longName);
+    return identify(run, byLongName);
+}
+
+bool executable(const inventory::FoundFile& file) {
+    const std::string host = file.hostPath();
+    return !host.empty() && platform::isExecutableFile(host);
+}
+
+// On the host a DOS path that holds an alias (a long name of the file or of a folder on
+// the way) says little: the entry shows the host path instead. Entries of server shares
+// keep their DOS form, which names the server.
+std::string shownPath(const Run& run, const inventory::FoundFile& file, const std::string& dosPath) {
+    if (!onHost(run) || !file.directory.server.empty() || dosPath.find('~') == std::string::npos) return dosPath;
+    std::string host = file.hostPath();
+    return host.empty() ? dosPath : host;
+}
+
 }  // namespace
 
-void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
-                     const inventory::DirectoryNode& directory) {
+void prepareFileHandling(Run& run) {
+    ProgramsState& s = state(run);
+    s.noteConfigurationFiles = core::optionGiven(run, opt::TEXTFILESCAN) && !core::optionGiven(run, opt::NOTEXTFILES);
+    s.traceEntries = core::debugLetter(run, 'Z');
+}
+
+void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) {
     // The walk of each drive starts with the break flag clear: past PROGSLIMIT the walks of
     // the later drives stop as well, before they add a program.
     if (kind == ScanKind::Programs && progsLimitExceeded(run)) return stopScan(run);
-    const Candidate candidate = candidateOf(file);
+    const Candidate candidate = candidateOf(file.record);
     // "C:\DIR\NAME.EXT"; in SERVERS walks "\\SERVER\C$\DIR\NAME.EXT", so that the entry
     // says whose drive C: it was found on.
-    const std::string fullPath = directory.directoryText() + candidate.name;
-    noteConfigurationFile(run, candidate.name, fullPath);
+    const std::string dosPath = file.directory.directoryText() + candidate.name;
+    noteConfigurationFile(run, candidate.name, dosPath);
     Identification found;
-    if (kind == ScanKind::Programs) found = identify(run, candidate);
+    if (kind == ScanKind::Programs) found = identifyOnHost(run, file, candidate);
     if (!found.matched) {
-        if (!listedAsOther(run, candidate.name)) return;
+        if (!listedAsOther(run, candidate.name) && !(listsExecutables(run) && executable(file))) return;
         found = Identification{};
         found.description = kOther;
     }
+    const std::string fullPath = shownPath(run, file, dosPath);
     if (run.statusRun && status::state(run).unpackedLines) {
         writeUnpackedProgram(run, fullPath, candidate, found);
         return;
     }
     const std::string text = itemText(run, fullPath, candidate, found);
-    if (core::debugLetter(run, 'Z')) core::writeTraceLine(run, text);
+    if (state(run).traceEntries) core::writeTraceLine(run, text);
     if (run.statusRun)
         status::addItem(run, ProgramItem, 0, text);
     else
         state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
-                                    candidate.time});  // the report writes them when the walk is done
+                                    candidate.time, std::string(1, file.directory.drive) + ":"});  // the report writes them when the walk is done
 }
 
 }  // namespace qor::programs

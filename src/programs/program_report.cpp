@@ -39,7 +39,18 @@ std::string withoutServer(const std::string& fullPath, std::string& server) {
     return fullPath.substr(share + 1, 1) + ":" + fullPath.substr(dollar + 1);
 }
 
+// A host path ("/usr/bin/systemctl"): the drive it lies on, the host folder with its
+// trailing slash and the host name.
+FoundProgram splitHostPath(const FoundEntry& entry) {
+    FoundProgram p{entry.fullPath, entry.description, entry.size, entry.date, entry.time, entry.drive, {}, {}, {}};
+    const std::size_t slash = p.fullPath.rfind('/');
+    p.directory = p.fullPath.substr(0, slash + 1);
+    p.fileName = p.fullPath.substr(slash + 1);
+    return p;
+}
+
 FoundProgram split(const FoundEntry& entry) {
+    if (entry.fullPath.starts_with('/')) return splitHostPath(entry);
     FoundProgram p{entry.fullPath, entry.description, entry.size, entry.date, entry.time, {}, {}, {}, {}};
     const std::string local = withoutServer(p.fullPath, p.server);
     const std::size_t colon = local.find(':');

@@ -21,10 +21,11 @@ void runProgramSearch(Run& run, SearchSteps steps) {
         return;
     }
     if (core::optionGiven(run, opt::FINDEXTS) || core::optionGiven(run, opt::UNKNOWNSW)) prepareExtensionList(run);
+    prepareFileHandling(run);
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::Programs;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {
-        handleFoundFile(r, ScanKind::Programs, file.record, file.directory);
+        handleFoundFile(r, ScanKind::Programs, file);
     };
     inventory::scan(run, request);
     if (steps.report) writeProgramReport(run);

@@ -6,8 +6,7 @@
 #include <string_view>
 
 namespace qor { struct Run; }
-namespace qor::platform { struct FindRecord; }
-namespace qor::inventory { struct DirectoryNode; }
+namespace qor::inventory { struct FoundFile; }
 
 namespace qor::programs {
 
@@ -22,10 +21,13 @@ struct SearchSteps {
 
 void runProgramSearch(Run& run, SearchSteps steps);
 
-// The per-file work of the walk, for a file of the directory node (on a server's share in
-// SERVERS walks).
-void handleFoundFile(Run& run, ScanKind kind, const platform::FindRecord& file,
-                     const inventory::DirectoryNode& directory);
+// The per-file work of the walk, for a file of its directory node (on a server's share in
+// SERVERS walks). On the host a file that its DOS name does not identify is looked up by its
+// long name too, and where the DOS path holds an alias the entry shows the host path.
+void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file);
+
+// Reads the options the per-file work needs; called before each walk.
+void prepareFileHandling(Run& run);
 
 // Tells the walk to stop (PROGSLIMIT exceeded).
 void stopScan(Run& run);

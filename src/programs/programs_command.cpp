@@ -19,10 +19,11 @@ bool programsCommand(Run& run) {
 bool findExesCommand(Run& run) {
     state(run).found.clear();
     prepareExtensionList(run);
+    prepareFileHandling(run);
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::FindExes;
     request.onFile = [](Run& r, const inventory::FoundFile& file) {
-        handleFoundFile(r, ScanKind::FindExtensions, file.record, file.directory);
+        handleFoundFile(r, ScanKind::FindExtensions, file);
     };
     inventory::scan(run, request);
     writeProgramReport(run);

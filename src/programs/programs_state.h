@@ -27,6 +27,7 @@ struct MethodSettings {
 // The parts of a found-program entry's item text that the report and the records use.
 struct FoundEntry {
     std::string fullPath, description, size, date, time;
+    std::string drive;  // "C:" when fullPath is a host path ("/usr/bin/systemctl")
 };
 
 struct ProgramsState {
@@ -43,11 +44,16 @@ struct ProgramsState {
     bool extensionsPrepared = false;
     bool unknownExtensions = false;  // UNKNOWNSW
     std::string extensionList;       // "*" or "#COM##EXE#"
+    bool executables = false;        // host, default list: files with an execute bit too
 
     // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
     // STATUS they are status items). Kept as their parts, so that the report and the records
     // never read them back out of a text joined with whatever MASHCHAR chose.
     std::vector<FoundEntry> found;
+
+    // The options the per-file work reads, looked up once per search.
+    bool noteConfigurationFiles = false;  // TEXTFILESCAN without NOTEXTFILES
+    bool traceEntries = false;            // DEBUG Z
 };
 
 ProgramsState& state(Run& run);

@@ -132,6 +132,17 @@ RunResult runQor(const std::vector<std::string>& args, const RunOptions& options
     return runProcess(argv, env, options);
 }
 
+RunResult runSignatureTool(const std::vector<std::string>& args, const RunOptions& options) {
+    std::vector<std::string> argv{envOr("QOR_SIGNATURES_BIN", "build/qor-signatures")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env{"HOME=" + envOr("HOME", "/tmp")};
+    if (!options.env.count("PATH")) env.push_back("PATH=" + envOr("PATH", "/usr/bin:/bin"));
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TZ"})
+        if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    for (auto& [k, v] : options.env) env.push_back(k + "=" + v);
+    return runProcess(argv, env, options);
+}
+
 RunResult runShell(const std::string& command) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);

@@ -43,6 +43,10 @@ struct RunOptions {
 // a terminal.
 RunResult runQor(const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs qor-signatures (QOR_SIGNATURES_BIN) the same way; a PATH in the options replaces the
+// test's own.
+RunResult runSignatureTool(const std::vector<std::string>& args, const RunOptions& options = {});
+
 // Path of a fixture under tests/fixtures.
 std::filesystem::path fixture(const std::string& relative);
 // Path under ../shared.
