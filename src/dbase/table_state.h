@@ -2,6 +2,7 @@
 // read-ahead block and the appended records not yet written.
 #pragma once
 
+#include <chrono>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,7 @@ struct Table::State {
     std::int32_t stagedCount = 0;             // the first records of pendingCount, in staging
     RecordSpan committed;                     // where the last flush put its records
     Date updated = today();
+    std::chrono::milliseconds lockWait{std::chrono::minutes(5)};  // how long a lock is waited for
     LockMode lockMode = LockMode::None;
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
