@@ -140,6 +140,9 @@ void processRemoteIni(Run& run) {
     for (char letter : files.driveLetters()) {
         if (letter < 'C' || letter > 'Z' || files.isRemote(letter) != true) continue;
         const std::string path = std::string(1, letter) + ":\\QOR\\QOR.INI";
+        // The drive's first touch, under its own limit: a drive that misses it is not ready
+        // for the rest of the run and is asked nothing more.
+        if (!files.attributes(std::string(1, letter) + ":\\")) continue;
         if (!remoteIniAnswers(files, path)) continue;
         if (processIniFile(run, path)) return;
     }

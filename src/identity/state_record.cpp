@@ -103,7 +103,10 @@ StateSave replaceStateFile(Run& run, const std::string& name, const std::vector<
     // a planted link) goes, and the file is made anew, never opened through a link.
     if (const auto host = files.hostPath(temporary)) platform::removeHostFile(*host);
     auto file = files.open(temporary, platform::OpenMode::CreateNew);
-    if (!file) endOnStateFileError(run, "fopen", files.lastError());
+    if (!file) {
+        if (platform::isRefusedName(files.lastError())) endOnStateFileError(run, "fopen", files.lastError());
+        return StateSave::NotOpened;
+    }
     if (!file->write(bytes.data(), bytes.size()) || !file->flush()) {
         file->close();
         files.remove(temporary);
@@ -161,7 +164,11 @@ StateSave saveStateRecord(Run& run) {
     auto& st = state(run);
     const std::string name = stateFileName(run);
     if (name.empty()) return StateSave::NotOpened;
-    if (!prepareStateFile(run, name)) endOnStateFileError(run, "fopen", run.machine.files().lastError());
+    if (!prepareStateFile(run, name)) {
+        const int error = run.machine.files().lastError();
+        if (platform::isRefusedName(error)) endOnStateFileError(run, "fopen", error);
+        return StateSave::NotOpened;
+    }
     st.stateRecord[0] = kRecordSize & 0xFF;
     st.stateRecord[1] = kRecordSize >> 8;
     const StateSave saved = replaceStateFile(run, name, fileBytes(st));

@@ -136,6 +136,14 @@ public:
 
     void discardPending(Run&) override { table_.dropAppended(); }
 
+    // The date of last update (bytes 1 to 3) differs from run to run.
+    bool isLeftover(const std::string& existing, const std::string& form) const override {
+        if (existing.size() >= form.size()) return false;
+        for (std::size_t i = 0; i < existing.size(); ++i)
+            if ((i < 1 || i > 3) && existing[i] != form[i]) return false;
+        return true;
+    }
+
     std::optional<std::string> emptyForm(Run& run, const std::string& path, const RecordBuffer& record) override {
         dbase::DbfLayout layout;
         if (!dbase::layoutFields(specsOf(record), path, layout)) return std::nullopt;

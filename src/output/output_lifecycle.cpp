@@ -185,7 +185,8 @@ bool startSharedFile(Run& run, Writer& writer, const std::string& path, const Re
     const auto form = writer.emptyForm(run, path, record);
     const auto host = run.machine.files().hostPath(path);
     if (!form || !host) return false;
-    const platform::SharedStart start = platform::publishSharedFile(*host, *form, lockWait(run));
+    const auto leftover = [&](const std::string& existing) { return writer.isLeftover(existing, *form); };
+    const platform::SharedStart start = platform::publishSharedFile(*host, *form, leftover, lockWait(run));
     if (start != platform::SharedStart::Failed) return start == platform::SharedStart::Created;
     const int error = errno;
     if (platform::isRefusedName(error)) endOnRefusedName(run, path);

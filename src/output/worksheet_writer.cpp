@@ -32,7 +32,7 @@ public:
             const int error = errno;
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
             if (request.append && error == EAGAIN) endOnLockWait(run, request.path);
-            if (isWriteError(error) || (request.append && error != 0 && error != ENOENT && error != EACCES))
+            if (!request.append && isWriteError(error))
                 endOnWriteFailure(run, withReason(path_, "cannot write", error), error);
             core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;

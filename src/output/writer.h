@@ -41,6 +41,11 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // Whether `existing` is what a first run killed while making the file of `form` left: 0
+    // bytes, or the first bytes of that form. Such a file is replaced by the empty form.
+    virtual bool isLeftover(const std::string& existing, const std::string& form) const {
+        return existing.size() < form.size() && form.compare(0, existing.size(), existing) == 0;
+    }
 };
 
 std::unique_ptr<Writer> makeDbaseWriter();

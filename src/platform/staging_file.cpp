@@ -169,7 +169,21 @@ bool sameFile(File& file, const std::string& hostPath) {
 
 }  // namespace
 
+namespace {
+
+// What the file holds, when it is short enough to be a leftover at all.
+std::optional<std::string> shortContent(File& file, std::size_t limit) {
+    const std::int64_t size = file.size();
+    if (size < 0 || static_cast<std::uint64_t>(size) >= limit) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && (!file.seek(0) || file.read(bytes.data(), bytes.size()) != size)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 SharedStart publishSharedFile(const std::string& sharedHostPath, const std::string& emptyForm,
+                              const std::function<bool(const std::string& existing)>& isLeftover,
                               std::chrono::milliseconds lockLimit) {
     const PathParts parts = split(sharedHostPath);
     const auto emptySize = static_cast<std::int64_t>(emptyForm.size());
@@ -180,17 +194,21 @@ SharedStart publishSharedFile(const std::string& sharedHostPath, const std::stri
                 errno = ELOOP;
                 return SharedStart::Failed;
             }
-            // Long enough, or no regular file at all: the writer's own open decides.
-            if (!S_ISREG(st.st_mode) || st.st_size >= emptySize) return SharedStart::Existed;
+            // Long enough, read-only, or no regular file at all: the writer's own open decides.
+            if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) || st.st_size >= emptySize) return SharedStart::Existed;
         } else if (errno != ENOENT) {
             return SharedStart::Failed;
         }
         std::unique_ptr<File> existing = openHostFile(sharedHostPath, OpenMode::ReadWrite);
         if (!existing && errno != ENOENT) return SharedStart::Failed;
-        if (existing && existing->size() >= emptySize) return SharedStart::Existed;
+        const auto leftover = [&] {
+            const auto bytes = shortContent(*existing, emptyForm.size());
+            return bytes && isLeftover(*bytes);
+        };
+        if (existing && !leftover()) return SharedStart::Existed;
         if (existing && !existing->lockWithin(true, lockLimit)) return SharedStart::Failed;
         if (existing && !sameFile(*existing, sharedHostPath)) continue;  // healed meanwhile
-        if (existing && existing->size() >= emptySize) return SharedStart::Existed;
+        if (existing && !leftover()) return SharedStart::Existed;
         std::unique_ptr<File> held;
         const std::string fresh = writePrivateCopy(parts, emptyForm, held);
         if (fresh.empty()) return SharedStart::Failed;
@@ -199,7 +217,9 @@ SharedStart publishSharedFile(const std::string& sharedHostPath, const std::stri
         const int error = errno;
         ::unlink(fresh.c_str());
         if (placed) return SharedStart::Created;
-        if (existing || error != EEXIST) {
+        // EEXIST: another run was first; ENOENT: a cleaner took the private copy before its
+        // lock was on it. Both go round again.
+        if (existing || (error != EEXIST && error != ENOENT)) {
             errno = error;
             return SharedStart::Failed;
         }

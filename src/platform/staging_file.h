@@ -7,6 +7,7 @@
 #include "platform/file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +34,12 @@ enum class SharedStart {
 // file is written whole under a private name beside it (its empty form: a header, or nothing
 // for a text file) and linked into place only while the name is still free, so concurrent
 // first runs agree on one file and a run killed at any moment leaves no file or a whole empty
-// one. A file shorter than `emptyForm` (0 bytes, or a header cut short by a killed run of an
-// older release) is replaced by the empty form under its exclusive lock, taken within
-// `lockLimit`.
+// one. A file that `isLeftover` calls what a killed first run of an older release left (0
+// bytes, or the first bytes of the empty form) is replaced by the empty form under its
+// exclusive lock, taken within `lockLimit`; any other file (damaged, read-only, of another
+// layout) is left for the writer to judge.
 SharedStart publishSharedFile(const std::string& sharedHostPath, const std::string& emptyForm,
+                              const std::function<bool(const std::string& existing)>& isLeftover,
                               std::chrono::milliseconds lockLimit);
 
 // Copies the whole of `from` into `to` at `offset`, in pieces of bounded size. False (errno

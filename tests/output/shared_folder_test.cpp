@@ -406,3 +406,28 @@ TEST(SharedFolder, AnUnreadableStateFileGivesItsSystemError) {
     EXPECT_EQ(code, EACCES) << out;
     EXPECT_NE(out.find("19 - Error reading file 'fopen autofl, Permission denied'"), std::string::npos) << out;
 }
+
+// A workstation that may write the shared file but not create files beside it (its folder is
+// 0555 to it) stages its records in its own temporary folder: the append lands.
+TEST(SharedFolder, AFolderThatRefusesNewFilesStillTakesAppends) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a workstation as another user";
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is not installed";
+    for (const Format& f : Formats) {
+        qortest::TempDir dir;
+        writeMachine(dir.path());
+        ASSERT_EQ(runOnce(dir.path(), {std::string("/FILETYPE=") + f.type}, 1).exitCode, 0);
+        const fs::path file = dir / "c" / f.file;
+        fs::permissions(dir.path(), fs::perms(0755));
+        fs::permissions(file, fs::perms(0666));
+        fs::permissions(dir / "c", fs::perms(0555));
+        const fs::path out = dir / "nobody.txt";
+        const auto r = qortest::runShell(
+            "cd '" + (dir / "c").string() + "' && env -i PATH=/usr/bin:/bin TMPDIR=/tmp QORMACHINE='" +
+            (dir / "machine.ini").string() + "' TAG=R2X /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+            qorBin() + "' STATUS ENV /NOHW /FILETYPE=" + f.type + " /APPEND > '" + out.string() + "' 2>&1");
+        fs::permissions(dir / "c", fs::perms(0755));
+        EXPECT_EQ(r.exitCode, 0) << f.type << "\n" << qortest::readFile(out);
+        EXPECT_EQ(occurrences(readBack(file, f.type), "R2X"), 1) << f.type << "\n" << qortest::readFile(out);
+        EXPECT_EQ(occurrences(readBack(file, f.type), "R1X"), 1) << f.type;
+    }
+}
