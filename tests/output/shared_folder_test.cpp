@@ -431,3 +431,20 @@ TEST(SharedFolder, AFolderThatRefusesNewFilesStillTakesAppends) {
         EXPECT_EQ(occurrences(readBack(file, f.type), "R1X"), 1) << f.type;
     }
 }
+
+// A path that holds characters the DOS command interpreter acts on reaches a batch line in
+// double quotes, its % doubled; a plain path stays as it is.
+TEST(SharedFolder, BatchLinesQuotePathsForTheInterpreter) {
+    qortest::TempDir dir;
+    writeMachine(dir.path());
+    for (const char* name : {"A&B.TXT", "%PATH%.TXT", "PLAIN.TXT"}) qortest::writeFile(dir / "c" / name, "");
+    qortest::RunOptions o;
+    o.cwd = dir / "c";
+    o.env = {{"QORMACHINE", (dir / "machine.ini").string()}};
+    const auto r = qortest::runQor({"FILES", "C:\\*.TXT", "/FILETYPE=BATCH"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string batch = qortest::readFile(dir / "c" / "QORBATCH.BAT");
+    EXPECT_NE(batch.find("%1 \"C:\\A&B.TXT\" %2\r\n"), std::string::npos) << batch;
+    EXPECT_NE(batch.find("%1 \"C:\\%%PATH%%.TXT\" %2\r\n"), std::string::npos) << batch;
+    EXPECT_NE(batch.find("%1 C:\\PLAIN.TXT %2\r\n"), std::string::npos) << batch;
+}
