@@ -77,7 +77,7 @@ Result Table::open(const std::string& hostPath, OpenMode mode) {
     // read, so the count and the size agree; a file system without locks is read as it stands.
     next.lockWait = s_->lockWait;
     bool locked = next.file->lockWithin(false, next.lockWait);
-    if (!locked && errno == EAGAIN) return next.error(ErrorCode::LockFailed, "the file stays locked by another process");
+    if (!locked && errno == EAGAIN) return next.lockError(EAGAIN);
     Result read = readLayout(*next.file, hostPath, next.layout);
     if (locked) next.file->unlock();
     if (!read) return read;
@@ -138,7 +138,7 @@ Result Table::flush() {
     State& s = *s_;
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (s.pendingCount == 0) return s.file->flush() ? Result{} : s.error(ErrorCode::WriteFailed, "cannot flush");
-    if (!s.file->lockWithin(true, s.lockWait)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    if (!s.file->lockWithin(true, s.lockWait)) return s.lockError(errno);
     Result result = commitLocked();
     s.file->unlock();
     s.dropPending();
@@ -252,7 +252,7 @@ Result Table::editLocked(const std::function<Result(std::uint32_t onDisk, std::i
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (!s.writable) return s.error(ErrorCode::WriteFailed, "opened read only");
     if (Result r = flush(); !r) return r;
-    if (!s.file->lockWithin(true, s.lockWait)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    if (!s.file->lockWithin(true, s.lockWait)) return s.lockError(errno);
     Result result;
     unsigned char facts[kFileFactsSize];
     const std::int64_t size = s.file->size();

@@ -41,6 +41,10 @@ struct Table::State {
     LockMode lockMode = LockMode::None;
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
+    // A lock not granted: EAGAIN when other processes held it past the lock wait.
+    Result lockError(int systemError) const {
+        return {ErrorCode::LockFailed, path + ": cannot lock (" + std::strerror(systemError) + ")", systemError};
+    }
     // A failed write, with the system's error text and number.
     Result writeError(const std::string& what, int systemError) const {
         return {ErrorCode::WriteFailed, path + ": " + what + " (" + std::strerror(systemError) + ")", systemError};

@@ -80,7 +80,8 @@ public:
             request.append ? openDataFile(run, dosPath_, table_, "dbase", __LINE__, dbase::OpenMode::Update)
                            : inDosTerms(table_.create(*host, specsOf(record)), hostPath_, dosPath_);
         if (!result && platform::isRefusedName(result.systemError())) endOnRefusedName(run, request.path);
-        if (!result && result.code() == dbase::ErrorCode::LockFailed) endOnLockWait(run, request.path);
+        if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN)
+            endOnLockWait(run, request.path);
         if (!result && result.systemError() != 0) endOnWriteFailure(run, result.message(), result.systemError());
         if (!result) {
             core::report(run, 20, result.message());
@@ -121,7 +122,7 @@ public:
     // take them all is left as it was.
     bool close(Run& run) override {
         dbase::Result result = table_.flush();
-        if (!result && result.code() == dbase::ErrorCode::LockFailed) {
+        if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN) {
             table_.dropAppended();
             table_.close();
             endOnLockWait(run, dosPath_);

@@ -90,7 +90,7 @@ bool removeSpans(Run& run, platform::File& file) {
 bool restoreTextOrWorksheet(Run& run) {
     if (state(run).appendedSpans.empty()) return true;  // nothing of this run reached the file
     auto file = run.machine.files().open(run.output.path, platform::OpenMode::ReadWrite);
-    if (!file || !file->lockWithin(true, lockWait(run))) return false;
+    if (!file || (!file->lockWithin(true, lockWait(run)) && errno == EAGAIN)) return false;
     const bool ok = removeSpans(run, *file);
     file->unlock();
     return file->close() && ok;
@@ -173,8 +173,9 @@ void endOnLockWait(Run& run, const std::string& path) {
     throw RunExit{1};
 }
 
+// A file system without locks (ENOLCK, EINVAL) is written as it stands, as before.
 void lockSharedFile(Run& run, platform::File& file, const std::string& path, bool exclusive) {
-    if (!file.lockWithin(exclusive, lockWait(run))) endOnLockWait(run, path);
+    if (!file.lockWithin(exclusive, lockWait(run)) && errno == EAGAIN) endOnLockWait(run, path);
 }
 
 namespace {

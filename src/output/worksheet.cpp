@@ -186,7 +186,7 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
         return nullptr;
     }
     // Read under a shared lock, so no extension is half copied in meanwhile.
-    if (!handle->file->lockWithin(false, lockWait)) {
+    if (!handle->file->lockWithin(false, lockWait) && errno == EAGAIN) {
         handle->systemError = EAGAIN;
         showError(handle.get(), ErrorOpen);
         errno = EAGAIN;
@@ -301,7 +301,7 @@ int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied) {
     staged.file = std::move(handle.file);
     platform::File& sheet = *scan.file;
     int error = 0;
-    if (!sheet.lockWithin(true, handle.lockWait)) {
+    if (!sheet.lockWithin(true, handle.lockWait) && errno == EAGAIN) {
         handle.systemError = EAGAIN;
         staged.file->close();
         sheet.close();

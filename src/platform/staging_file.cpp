@@ -206,7 +206,7 @@ SharedStart publishSharedFile(const std::string& sharedHostPath, const std::stri
             return bytes && isLeftover(*bytes);
         };
         if (existing && !leftover()) return SharedStart::Existed;
-        if (existing && !existing->lockWithin(true, lockLimit)) return SharedStart::Failed;
+        if (existing && !existing->lockWithin(true, lockLimit) && errno == EAGAIN) return SharedStart::Failed;
         if (existing && !sameFile(*existing, sharedHostPath)) continue;  // healed meanwhile
         if (existing && !leftover()) return SharedStart::Existed;
         std::unique_ptr<File> held;
