@@ -35,11 +35,15 @@ void asFarAsItGoes(Step step) {
 void takeBackUnfinishedOutput(Run& run) {
     if (run.output.state != 1) return;
     const std::string path = run.output.path;
+    // SAVEFILE keeps the records written before the abnormal end: they reach the file whole,
+    // under its lock, as at a normal close. Without it, or after a failed write, a shared
+    // file gets none of the unfinished run's records.
+    const bool keep = optionGiven(run, opt::SAVEFILE) && !output::writeFailed(run);
     asFarAsItGoes([&] {
-        output::withdrawPending(run);  // a shared file gets none of an unfinished run's records
+        if (!keep) output::withdrawPending(run);
         output::closebasedata(run, output::Finish::AbnormalEnd);
     });
-    if (path.empty() || optionGiven(run, opt::SAVEFILE)) return;
+    if (path.empty() || (optionGiven(run, opt::SAVEFILE) && !output::writeFailed(run))) return;
     asFarAsItGoes([&] {
         if (output::discardOutput(run) && !nomsgHas(run, 'F')) showLine(run, "File has been deleted: ", path);
     });

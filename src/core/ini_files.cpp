@@ -11,7 +11,11 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 #include "core/trace.h"
+#include "platform/file_trust.h"
+#include "platform/machine.h"
+#include "platform/time_limit.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -88,8 +92,20 @@ std::string significantPart(std::string line) {
     return std::string(text.substr(0, text.find(';')));
 }
 
-// False when reading stopped before the end of the file.
-bool readLines(Run& run, platform::File& file, bool detailed) {
+// The options whose values run a program (or define words that do): a loose INI file may not
+// set them.
+bool runsCommands(const Run& run, std::string_view name) {
+    if (!name.empty() && name.back() == '^') name.remove_suffix(1);
+    if (namesMatch(name, "COMSPEC") || namesMatch(name, "COMMAND") || namesMatch(name, "CMD")) return true;
+    const int row = run.options.find(name);
+    if (row < 0) return false;
+    const int code = run.options.definition(row).code;
+    return code == opt::VIRUSCMD || code == opt::ZIP || code == opt::VIEWER || code == opt::COMMAND;
+}
+
+// False when reading stopped before the end of the file. `loose` (see iniTrustFault) keeps
+// the options that run commands out.
+bool readLines(Run& run, platform::File& file, bool detailed, const std::string& dosPath, const std::string& loose) {
     IniLineReader reader(file);
     std::string raw;
     while (reader.next(raw)) {
@@ -97,10 +113,28 @@ bool readLines(Run& run, platform::File& file, bool detailed) {
         if (line.empty()) continue;
         std::string name, value;
         if (!parseIniLine(run, line, name, value) || name.empty()) continue;
+        if (!loose.empty() && runsCommands(run, name)) {
+            report(run, msg::IniCommandRefused, name, dosPath + " (" + loose + ")");
+            continue;
+        }
         if (detailed) run.machine.console().out("    Option: " + name + "  Value: " + value + "\n");
         setOption(run, name, false, value);
     }
     return !reader.failed();
+}
+
+// Whether a network drive holds the file, asked under the 2-second limit of every first
+// touch of a network drive: a half-dead mount that hangs name lookups costs the run those
+// seconds, never the run itself, and counts as holding no INI file.
+bool remoteIniAnswers(platform::DosFileSystem& files, const std::string& path) {
+    constexpr std::chrono::milliseconds ProbeLimit{2000};
+    const platform::LimitedAnswer answer = platform::answerInChild(
+        [&] {
+            const auto attributes = files.attributes(path);
+            return std::string(attributes && !(*attributes & platform::attr::Directory) ? "1" : "0");
+        },
+        ProbeLimit);
+    return answer.bytes && *answer.bytes == "1";
 }
 
 void processRemoteIni(Run& run) {
@@ -108,8 +142,10 @@ void processRemoteIni(Run& run) {
     for (char letter : files.driveLetters()) {
         if (letter < 'C' || letter > 'Z' || files.isRemote(letter) != true) continue;
         const std::string path = std::string(1, letter) + ":\\QOR\\QOR.INI";
-        const auto attributes = files.attributes(path);
-        if (!attributes || (*attributes & platform::attr::Directory)) continue;
+        // The drive's first touch, under its own limit: a drive that misses it is not ready
+        // for the rest of the run and is asked nothing more.
+        if (!files.attributes(std::string(1, letter) + ":\\")) continue;
+        if (!remoteIniAnswers(files, path)) continue;
         if (processIniFile(run, path)) return;
     }
 }
@@ -176,9 +212,14 @@ bool processIniFile(Run& run, const std::string& dosPath) {
         run.machine.console().out("-- Processing file: " + dosPath + "\n");
         detailed = !run.options.valueOf(opt::SHOWINI).empty();
     }
-    if (!readLines(run, *file, detailed)) report(run, msg::ReadError, dosPath);
+    if (!readLines(run, *file, detailed, dosPath, iniTrustFault(run, dosPath))) report(run, msg::ReadError, dosPath);
     file->close();
     return true;
+}
+
+std::string iniTrustFault(Run& run, const std::string& dosPath) {
+    const auto host = run.machine.files().hostPath(dosPath);
+    return host ? platform::looseConfiguration(*host) : std::string("no host file");
 }
 
 bool parseIniLine(Run& run, std::string_view line, std::string& name, std::string& value) {

@@ -22,6 +22,12 @@ void applyQorVariable(Run& run);
 // Reads one INI file (a DOS path) and sets its options. False when it cannot be opened.
 bool processIniFile(Run& run, const std::string& dosPath);
 
+// Empty when the INI file may set the options that run commands (VIRUSCMD, ZIP, VIEWER,
+// COMSPEC, COMMAND); else why not: it, or its folder, can be written by group or others, or
+// belongs to another user than root or the one running qor. Such a file still sets its plain
+// options; each command option in it is refused with message 97.
+std::string iniTrustFault(Run& run, const std::string& dosPath);
+
 // Splits one INI line into name and value (upper case). False after message 59; true
 // with an empty name for a line that sets nothing.
 bool parseIniLine(Run& run, std::string_view line, std::string& name, std::string& value);

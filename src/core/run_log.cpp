@@ -5,6 +5,8 @@
 #include "core/date_utils.h"
 #include "core/messages.h"
 #include "core/run.h"
+#include "platform/file.h"
+#include "platform/machine.h"
 
 #include <string>
 
@@ -12,6 +14,7 @@ namespace qor::core {
 namespace {
 
 constexpr const char* RunLogName = "QOR.LOG";
+constexpr const char* RefusedReason = "a symbolic link or not a regular file is never written";
 
 bool openRunLog(Run& run) {
     MessageState& state = run.messages;
@@ -21,8 +24,9 @@ bool openRunLog(Run& run) {
         run.machine.files().open(RunLogName, platform::OpenMode::Append, true);
     if (!file) {
         state.runLogState = -1;  // before the report: message 46 may itself be logged
-        report(run, msg::OpenError, std::string(RunLogName) + " - " +
-                            lastErrorText(run.machine.files().lastError()));
+        const int error = run.machine.files().lastError();
+        if (platform::isRefusedName(error)) report(run, msg::RefusedFileName, RunLogName, RefusedReason);
+        report(run, msg::OpenError, std::string(RunLogName) + " - " + lastErrorText(error));
         return false;
     }
     state.runLog = std::move(file);
@@ -42,6 +46,11 @@ std::string errorLogPath(const Run& run) {
 void appendErrorLog(Run& run, std::string_view line) {
     std::unique_ptr<platform::File> file =
         run.machine.files().open(errorLogPath(run), platform::OpenMode::Append, true);
+    if (!file && platform::isRefusedName(run.machine.files().lastError())) {
+        // Said straight to the screen: as a message it would come back here to be logged.
+        run.machine.console().err("QOR: " + errorLogPath(run) + ": " + RefusedReason + "\n");
+        throw RunExit{1};
+    }
     if (!file) return;
     file->write(timeStamp(run) + std::string(line) + "\n");
     file->close();

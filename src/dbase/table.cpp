@@ -63,6 +63,7 @@ Table& Table::operator=(Table&& other) noexcept {
 bool Table::isOpen() const { return s_->file != nullptr; }
 const std::string& Table::hostPath() const { return s_->path; }
 void Table::setUpdateDate(Date date) { s_->updated = date; }
+void Table::setLockWait(std::chrono::milliseconds limit) { s_->lockWait = limit; }
 
 Result Table::open(const std::string& hostPath, OpenMode mode) {
     close();
@@ -74,7 +75,9 @@ Result Table::open(const std::string& hostPath, OpenMode mode) {
     if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot open (" + systemReason() + ")");
     // A shared lock keeps appenders of other processes out while the header and the size are
     // read, so the count and the size agree; a file system without locks is read as it stands.
-    bool locked = next.file->lock(false);
+    next.lockWait = s_->lockWait;
+    bool locked = next.file->lockWithin(false, next.lockWait);
+    if (!locked && errno == EAGAIN) return next.lockError(EAGAIN);
     Result read = readLayout(*next.file, hostPath, next.layout);
     if (locked) next.file->unlock();
     if (!read) return read;
@@ -89,6 +92,7 @@ Result Table::create(const std::string& hostPath, const std::vector<FieldSpec>& 
     State next;
     next.path = hostPath;
     next.updated = s_->updated;
+    next.lockWait = s_->lockWait;
     if (Result r = layoutFields(fields, hostPath, next.layout); !r) return r;
     next.file = platform::openHostFile(hostPath, platform::OpenMode::Create);
     if (!next.file) return next.error(ErrorCode::OpenFailed, "cannot create (" + systemReason() + ")");
@@ -134,7 +138,7 @@ Result Table::flush() {
     State& s = *s_;
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (s.pendingCount == 0) return s.file->flush() ? Result{} : s.error(ErrorCode::WriteFailed, "cannot flush");
-    if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    if (!s.file->lockWithin(true, s.lockWait)) return s.lockError(errno);
     Result result = commitLocked();
     s.file->unlock();
     s.dropPending();
@@ -184,8 +188,10 @@ Result Table::close() {
     if (!s.file->close() && result)
         result = s.error(ErrorCode::WriteFailed, "cannot close (" + systemReason() + ")");
     Date updated = s.updated;
+    const auto lockWait = s.lockWait;
     *s_ = State();
     s_->updated = updated;
+    s_->lockWait = lockWait;
     return result;
 }
 
@@ -246,7 +252,7 @@ Result Table::editLocked(const std::function<Result(std::uint32_t onDisk, std::i
     if (!s.file) return s.error(ErrorCode::NotOpen, "no open data file");
     if (!s.writable) return s.error(ErrorCode::WriteFailed, "opened read only");
     if (Result r = flush(); !r) return r;
-    if (!s.file->lock(true)) return s.error(ErrorCode::LockFailed, "cannot lock (" + systemReason() + ")");
+    if (!s.file->lockWithin(true, s.lockWait)) return s.lockError(errno);
     Result result;
     unsigned char facts[kFileFactsSize];
     const std::int64_t size = s.file->size();

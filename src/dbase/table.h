@@ -12,6 +12,7 @@
 // fails (a full disk) is cut back, leaving the file as it was.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,9 @@ public:
 
     // Date of last update that create, append and flush put in the header (default: today, UTC).
     void setUpdateDate(Date date);
+    // How long open, flush and the record edits wait for another process's lock on the file
+    // (default 5 minutes); then they fail with LockFailed.
+    void setLockWait(std::chrono::milliseconds limit);
 
     // --- records ---
     std::int32_t recordCount() const;

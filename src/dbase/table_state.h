@@ -2,6 +2,7 @@
 // read-ahead block and the appended records not yet written.
 #pragma once
 
+#include <chrono>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -36,9 +37,14 @@ struct Table::State {
     std::int32_t stagedCount = 0;             // the first records of pendingCount, in staging
     RecordSpan committed;                     // where the last flush put its records
     Date updated = today();
+    std::chrono::milliseconds lockWait{std::chrono::minutes(5)};  // how long a lock is waited for
     LockMode lockMode = LockMode::None;
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
+    // A lock not granted: EAGAIN when other processes held it past the lock wait.
+    Result lockError(int systemError) const {
+        return {ErrorCode::LockFailed, path + ": cannot lock (" + std::strerror(systemError) + ")", systemError};
+    }
     // A failed write, with the system's error text and number.
     Result writeError(const std::string& what, int systemError) const {
         return {ErrorCode::WriteFailed, path + ": " + what + " (" + std::strerror(systemError) + ")", systemError};

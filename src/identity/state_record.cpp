@@ -6,9 +6,12 @@
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "platform/file.h"
+#include "platform/machine.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace qor::identity {
@@ -68,6 +71,16 @@ bool prepareStateFile(Run& run, const std::string& name) {
     return !files.attributes(name) || files.setAttributes(name, kNormalAttributes);
 }
 
+// A state file that exists but cannot be opened or prepared ends the run with its system
+// error, as message 19 and the error number as exit code (a planted link is one of these).
+[[noreturn]] void endOnStateFileError(Run& run, const char* what, int error) {
+    if (error == 0) error = EIO;
+    const std::string reason = platform::isRefusedName(error) ? "a symbolic link or not a regular file, refused"
+                                                                : std::string(std::strerror(error));
+    core::report(run, kReadErrorMessage, std::string(what) + " autofl, " + reason);
+    throw RunExit{platform::isRefusedName(error) ? 1 : error};
+}
+
 // The temporary file beside the state file: the same name with the extension $$$.
 std::string temporaryName(const std::string& path) {
     std::size_t slash = path.find_last_of("\\:");
@@ -88,8 +101,14 @@ std::vector<std::uint8_t> fileBytes(const IdentityState& st) {
 StateSave replaceStateFile(Run& run, const std::string& name, const std::vector<std::uint8_t>& bytes) {
     auto& files = run.machine.files();
     const std::string temporary = temporaryName(files.fullPath(name));
-    auto file = files.open(temporary, platform::OpenMode::Create);
-    if (!file) return StateSave::NotOpened;
+    // The temporary name is this program's own: whatever stands there (a killed run's file,
+    // a planted link) goes, and the file is made anew, never opened through a link.
+    if (const auto host = files.hostPath(temporary)) platform::removeHostFile(*host);
+    auto file = files.open(temporary, platform::OpenMode::CreateNew);
+    if (!file) {
+        if (platform::isRefusedName(files.lastError())) endOnStateFileError(run, "fopen", files.lastError());
+        return StateSave::NotOpened;
+    }
     if (!file->write(bytes.data(), bytes.size()) || !file->flush()) {
         file->close();
         files.remove(temporary);
@@ -118,9 +137,10 @@ bool readStateRecord(Run& run) {
     if (st.stateRecordRead) return true;
     const std::string name = stateFileName(run);
     auto& files = run.machine.files();
-    if (name.empty() || !files.attributes(name) || !prepareStateFile(run, name)) return false;
-    auto file = files.open(name, platform::OpenMode::Read);
-    if (!file) return false;
+    if (name.empty() || !files.attributes(name)) return false;
+    if (!prepareStateFile(run, name)) endOnStateFileError(run, "fopen", files.lastError());
+    auto file = files.open(name, platform::OpenMode::ReadOwn);
+    if (!file) endOnStateFileError(run, "fopen", files.lastError());
     RawRead raw = readAll(*file);
     file->close();
     std::vector<std::uint8_t> bytes = fromTextMode(raw.bytes);
@@ -149,7 +169,12 @@ StateSave saveStateRecord(Run& run) {
     if (!core::optionGiven(run, opt::AUTORUNFILE) && !run.machine.hostDefaults().makeStateFolder())
         return StateSave::NotOpened;
     const std::string name = stateFileName(run);
-    if (!prepareStateFile(run, name)) return StateSave::NotOpened;
+    if (name.empty()) return StateSave::NotOpened;
+    if (!prepareStateFile(run, name)) {
+        const int error = run.machine.files().lastError();
+        if (platform::isRefusedName(error)) endOnStateFileError(run, "fopen", error);
+        return StateSave::NotOpened;
+    }
     st.stateRecord[0] = kRecordSize & 0xFF;
     st.stateRecord[1] = kRecordSize >> 8;
     const StateSave saved = replaceStateFile(run, name, fileBytes(st));

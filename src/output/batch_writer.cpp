@@ -13,11 +13,30 @@
 
 namespace qor::output {
 
+namespace {
+
+// Characters the DOS command interpreter gives a meaning of its own on a command line (and $
+// and `, which a POSIX shell would expand when the batch file is handed to one).
+constexpr std::string_view SpecialCharacters = " \t&|<>^(),;=!\"%$`";
+
+}  // namespace
+
+std::string quotedForInterpreter(std::string_view path) {
+    if (path.find_first_of(SpecialCharacters) == std::string_view::npos) return std::string(path);
+    // Within double quotes the interpreter still expands %NAME%: a % is doubled to stay one.
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '%' || c == '"') quoted += c;
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::string batchLine(std::string_view lineTemplate, std::string_view path) {
     std::string line;
     for (std::size_t i = 0; i < lineTemplate.size(); ++i) {
         if (lineTemplate[i] == '%' && i + 1 < lineTemplate.size() && lineTemplate[i + 1] == 's') {
-            line += path;
+            line += quotedForInterpreter(path);
             ++i;
         } else {
             line += lineTemplate[i];
@@ -37,6 +56,7 @@ class BatchWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer&) override {
         file_ = run.machine.files().open(request.path, platform::OpenMode::Create, true);
+        if (!file_ && platform::isRefusedName(run.machine.files().lastError())) endOnRefusedName(run, request.path);
         if (!file_) {
             core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
             return false;

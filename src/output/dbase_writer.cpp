@@ -3,6 +3,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "dbase/dbf_header.h"
 #include "dbase/table.h"
 #include "output/data_file.h"
 #include "output/dbase_message.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,11 +72,16 @@ public:
             core::report(run, 20, request.path, std::to_string(EACCES));
             return false;
         }
+        if (platform::refusedNameAt(hostPath_)) endOnRefusedName(run, request.path);
         const platform::DateTime now = run.machine.dos().now();
         table_.setUpdateDate({now.year, now.month, now.day});
+        table_.setLockWait(lockWait(run));
         const dbase::Result result =
             request.append ? openDataFile(run, dosPath_, table_, "dbase", __LINE__, dbase::OpenMode::Update)
                            : inDosTerms(table_.create(*host, specsOf(record)), hostPath_, dosPath_);
+        if (!result && platform::isRefusedName(result.systemError())) endOnRefusedName(run, request.path);
+        if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN)
+            endOnLockWait(run, request.path);
         if (!result && result.systemError() != 0) endOnWriteFailure(run, result.message(), result.systemError());
         if (!result) {
             core::report(run, 20, result.message());
@@ -115,6 +122,11 @@ public:
     // take them all is left as it was.
     bool close(Run& run) override {
         dbase::Result result = table_.flush();
+        if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN) {
+            table_.dropAppended();
+            table_.close();
+            endOnLockWait(run, dosPath_);
+        }
         const dbase::RecordSpan written = table_.lastCommitted();
         if (result && appending_ && written.end > written.first) noteAppended(run, written.first, written.end);
         const dbase::Result closed = table_.close();
@@ -124,6 +136,24 @@ public:
     }
 
     void discardPending(Run&) override { table_.dropAppended(); }
+
+    // The date of last update (bytes 1 to 3) differs from run to run.
+    bool isLeftover(const std::string& existing, const std::string& form) const override {
+        if (existing.size() >= form.size()) return false;
+        for (std::size_t i = 0; i < existing.size(); ++i)
+            if ((i < 1 || i > 3) && existing[i] != form[i]) return false;
+        return true;
+    }
+
+    std::optional<std::string> emptyForm(Run& run, const std::string& path, const RecordBuffer& record) override {
+        dbase::DbfLayout layout;
+        if (!dbase::layoutFields(specsOf(record), path, layout)) return std::nullopt;
+        const platform::DateTime now = run.machine.dos().now();
+        const std::vector<unsigned char> header = dbase::encodeHeader(layout, {now.year, now.month, now.day});
+        std::string bytes(header.begin(), header.end());
+        bytes.push_back(static_cast<char>(dbase::kFileEnd));
+        return bytes;
+    }
 
 private:
     // An existing file's field of a dataset field's name must hold that kind of value: text

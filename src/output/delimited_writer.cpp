@@ -12,8 +12,10 @@
 #include "platform/machine.h"
 #include "platform/staging_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace qor::output {
@@ -38,16 +40,27 @@ std::string dosLines(const std::string& lines) {
 
 class DelimitedWriter : public Writer {
 public:
-    bool open(Run& run, const WriterOpen& request, const RecordBuffer&) override {
+    bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
         file_ = run.machine.files().open(request.path, mode, !request.append);
         if (!file_) {
-            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            const int error = run.machine.files().lastError();
+            if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
+            core::report(run, 20, request.path, std::to_string(error));
             return false;
         }
         path_ = request.path;
         appending_ = request.append;
+        if (appending_ && !fieldsMatch(record)) {
+            core::report(run, msg::InvalidStampOptions);
+            file_.reset();
+            return false;
+        }
         return true;
+    }
+
+    std::optional<std::string> emptyForm(Run&, const std::string&, const RecordBuffer&) override {
+        return std::string();
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
@@ -118,12 +131,11 @@ private:
     bool copyIn(Run& run) {
         if (discarded_ || !staging_ || staged_ == 0) return true;
         const std::string& host = file_->hostPath();
-        file_->lock(true);
-        if (const auto before = platform::readCopyNote(host); before && *before <= file_->size()) file_->truncate(*before);
-        platform::removeCopyNote(host);
+        lockSharedFile(run, *file_, path_);
+        honourCopyNote(run);
         platform::removeStaleStagingFiles(host);
         const std::int64_t start = file_->size();
-        const bool copied = start >= 0 && platform::writeCopyNote(host, start) &&
+        const bool copied = start >= 0 && platform::writeCopyNote(host, {start, start + staged_}) &&
                             platform::copyFileInto(*staging_, *file_, start) && file_->sync();
         const int error = errno;
         if (!copied && start >= 0) file_->truncate(start);
@@ -135,6 +147,63 @@ private:
         }
         noteAppended(run, start, start + staged_);
         return true;
+    }
+
+    // A copy note is honoured only where it fits what a killed copy leaves behind: the file
+    // has grown from the note's first length towards its second without reaching it, and the
+    // first length ends a line. Any other note cuts nothing: it is reported and removed.
+    void honourCopyNote(Run& run) {
+        const std::string& host = file_->hostPath();
+        const platform::CopyNoteReading reading = platform::readCopyNote(host);
+        if (!reading.present) return;
+        std::string fault = reading.fault;
+        const std::int64_t size = file_->size();
+        if (fault.empty()) {
+            const platform::CopyNote& note = *reading.note;
+            if (note.before > size) fault = "beyond the end of the file";
+            else if (size < note.end && !endsLine(note.before)) fault = "not at the end of a line";
+            else if (size < note.end) file_->truncate(note.before);  // the copy never finished
+        }
+        if (!fault.empty()) core::report(run, msg::CopyNoteIgnored, path_, fault);
+        platform::removeCopyNote(host);
+    }
+
+    // An existing file is extended only with lines of as many fields as its last line has
+    // (another set of stamp fields gives rows of another width). An empty file takes any.
+    bool fieldsMatch(const RecordBuffer& record) {
+        const std::string line = lastLine();
+        return line.empty() || countFields(line) == record.fields.size();
+    }
+
+    std::string lastLine() {
+        constexpr std::int64_t Tail = 4096;
+        const std::int64_t size = file_->size();
+        if (size <= 0) return {};
+        const std::int64_t from = std::max<std::int64_t>(0, size - Tail);
+        std::string tail(static_cast<std::size_t>(size - from), '\0');
+        const auto got = file_->seek(from) ? file_->read(tail.data(), tail.size()) : -1;
+        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\x1a')) tail.pop_back();
+        const auto start = tail.find_last_of('\n');
+        return start == std::string::npos ? tail : tail.substr(start + 1);
+    }
+
+    // Fields of a line: commas outside double quotes, plus one.
+    static std::size_t countFields(const std::string& line) {
+        std::size_t fields = 1;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') quoted = !quoted;
+            else if (c == ',' && !quoted) ++fields;
+        }
+        return fields;
+    }
+
+    bool endsLine(std::int64_t length) {
+        if (length == 0) return true;
+        char tail[2] = {};
+        return length >= 2 && file_->seek(length - 2) && file_->read(tail, 2) == 2 && tail[0] == '\r' &&
+               tail[1] == '\n';
     }
 
     std::unique_ptr<platform::File> file_;

@@ -15,8 +15,11 @@
 #include "output/writer.h"
 #include "platform/file.h"
 #include "platform/machine.h"
+#include "platform/staging_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -85,9 +88,9 @@ bool removeSpans(Run& run, platform::File& file) {
 }
 
 bool restoreTextOrWorksheet(Run& run) {
+    if (state(run).appendedSpans.empty()) return true;  // nothing of this run reached the file
     auto file = run.machine.files().open(run.output.path, platform::OpenMode::ReadWrite);
-    if (!file) return false;
-    file->lock(true);
+    if (!file || (!file->lockWithin(true, lockWait(run)) && errno == EAGAIN)) return false;
     const bool ok = removeSpans(run, *file);
     file->unlock();
     return file->close() && ok;
@@ -102,10 +105,11 @@ bool restoreDbase(Run& run) {
     std::vector<dbase::RecordSpan> spans;
     for (const AppendedSpan& span : out.appendedSpans)
         spans.push_back({static_cast<std::int32_t>(span.first), static_cast<std::int32_t>(span.end)});
-    if (spans.empty()) return true;
+    if (spans.empty()) return true;  // nothing of this run reached the file
     dbase::Table table;
     const platform::DateTime now = run.machine.dos().now();
     table.setUpdateDate({now.year, now.month, now.day});
+    table.setLockWait(lockWait(run));
     if (!table.open(*host, dbase::OpenMode::Update)) return false;
     const auto* header = reinterpret_cast<const unsigned char*>(out.headerBefore.data());
     if (out.headerBefore.size() == SavedHeaderBytes) {
@@ -144,6 +148,55 @@ void noteAppended(Run& run, std::int64_t first, std::int64_t end) {
     else spans.push_back({first, end});
 }
 
+bool writeFailed(const Run& run) { return state(run).failed; }
+
+void endOnRefusedName(Run& run, const std::string& path) {
+    state(run).failed = true;
+    core::report(run, msg::RefusedFileName, path, "a symbolic link or not a regular file is never written");
+    throw RunExit{1};
+}
+
+std::chrono::milliseconds lockWait(const Run& run) {
+    constexpr long long DefaultSeconds = 300;
+    const long long given = core::optionGiven(run, opt::LOCKWAIT)
+                                ? std::strtoll(core::optionValue(run, opt::LOCKWAIT).c_str(), nullptr, 10)
+                                : DefaultSeconds;
+    return std::chrono::seconds(given > 0 ? given : DefaultSeconds);
+}
+
+void endOnLockWait(Run& run, const std::string& path) {
+    auto& out = state(run);
+    out.failed = true;
+    if (out.writer) out.writer->discardPending(run);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lockWait(run)).count();
+    core::report(run, msg::LockWaitExpired, path, std::to_string(seconds));
+    throw RunExit{1};
+}
+
+// A file system without locks (ENOLCK, EINVAL) is written as it stands, as before.
+void lockSharedFile(Run& run, platform::File& file, const std::string& path, bool exclusive) {
+    if (!file.lockWithin(exclusive, lockWait(run)) && errno == EAGAIN) endOnLockWait(run, path);
+}
+
+namespace {
+
+// Before the first append to a shared file, the file is made if it is missing (see
+// publishSharedFile). True when this run made it.
+bool startSharedFile(Run& run, Writer& writer, const std::string& path, const RecordBuffer& record) {
+    const auto form = writer.emptyForm(run, path, record);
+    const auto host = run.machine.files().hostPath(path);
+    if (!form || !host) return false;
+    const auto leftover = [&](const std::string& existing) { return writer.isLeftover(existing, *form); };
+    const platform::SharedStart start = platform::publishSharedFile(*host, *form, leftover, lockWait(run));
+    if (start != platform::SharedStart::Failed) return start == platform::SharedStart::Created;
+    const int error = errno;
+    if (platform::isRefusedName(error)) endOnRefusedName(run, path);
+    if (error == EAGAIN) endOnLockWait(run, path);
+    endOnWriteFailure(run, path + ": cannot create (" + std::strerror(error) + ")", error);
+}
+
+}  // namespace
+
 bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
@@ -164,11 +217,15 @@ bool openOutputFile(Run& run) {
         return false;
     }
     const bool exists = run.machine.files().attributes(path).has_value();
-    if (core::optionGiven(run, opt::APPEND) && !exists) core::setOption(run, "APPEND", true, "");
+    if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
     const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != TypeBatch;
+    // Many workstations may append to one file that is not there yet (a new site's first
+    // night): it is made whole before anyone appends, and every run then appends alike.
+    bool madeShared = false;
+    if (append) madeShared = startSharedFile(run, *writer, path, *out.buffer);
+    else if (core::optionGiven(run, opt::APPEND) && !exists) core::setOption(run, "APPEND", true, "");
 
     rememberBefore(run, path, append);
-    if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
     bool opened = false;
     try {
         opened = writer->open(run, WriterOpen{path, append}, *out.buffer);
@@ -183,7 +240,7 @@ bool openOutputFile(Run& run) {
         return false;
     }
     if (fileMessagesShown(run))
-        core::showLine(run, append ? "Appending Datafile - " : "Created Datafile - ", path);
+        core::showLine(run, append && !madeShared ? "Appending Datafile - " : "Created Datafile - ", path);
     run.output.path = path;
     run.output.open = true;
     run.output.state = 1;
@@ -250,13 +307,14 @@ void endOnWriteFailure(Run& run, const std::string& what, int error) {
     auto& out = state(run);
     out.failed = true;
     if (out.writer) out.writer->discardPending(run);
+    if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.open ? run.output.path : what);
     core::report(run, 20, what, std::to_string(error));
     throw RunExit{1};
 }
 
 bool discardOutput(Run& run) {
     auto& out = state(run);
-    if (core::optionGiven(run, opt::SAVEFILE) || run.output.path.empty()) return false;
+    if ((core::optionGiven(run, opt::SAVEFILE) && !out.failed) || run.output.path.empty()) return false;
     const bool created = out.createdThisRun;
     const bool appended = out.appendedThisRun;
     out.createdThisRun = out.appendedThisRun = false;

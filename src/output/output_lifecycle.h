@@ -5,11 +5,13 @@
 
 #include "core/output_request.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qor { struct Run; }
+namespace qor::platform { class File; }
 
 namespace qor::output {
 
@@ -48,6 +50,20 @@ void withdrawPending(Run& run);
 // handler takes the file back and no count line is shown.
 [[noreturn]] void endOnWriteFailure(Run& run, const std::string& what, int error);
 
+// True after a write to the output file failed in this run (endOnWriteFailure): SAVEFILE
+// then keeps nothing.
+bool writeFailed(const Run& run);
+
+// A name in the output folder that is a symbolic link or no regular file: message 96 with
+// the path, and the run ends (exit code 1) without touching it.
+[[noreturn]] void endOnRefusedName(Run& run, const std::string& path);
+
+// Takes the lock of a shared output file within LOCKWAIT seconds (default 300); a lock that
+// other runs hold longer ends the run with message 98.
+std::chrono::milliseconds lockWait(const Run& run);
+void lockSharedFile(Run& run, platform::File& file, const std::string& path, bool exclusive = true);
+[[noreturn]] void endOnLockWait(Run& run, const std::string& path);
+
 // Takes back the output file of an abnormal end, after closebasedata (the exit handler calls
 // it when the output state was 1). Unless SAVEFILE is set:
 //   - a file this run created (or replaced) is deleted and the result is true, so that the
@@ -60,6 +76,7 @@ void withdrawPending(Run& run);
 //     The text line "File has been restored: " with the path is shown here (unless NOMSG
 //     holds F) and the result is false.
 // False as well when no output file was opened in this run, or it was already taken back.
+// With SAVEFILE nothing is taken back, unless a write failed.
 bool discardOutput(Run& run);
 
 }  // namespace qor::output

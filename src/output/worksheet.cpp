@@ -156,7 +156,9 @@ std::unique_ptr<Handle> createFile(platform::DosFileSystem& files, std::string_v
     if (files.attributes(path)) files.remove(path);
     handle->file = files.open(path, platform::OpenMode::Create);
     if (!handle->file) {
+        const int error = files.lastError();
         showError(handle.get(), ErrorOpen);
+        errno = error;
         return nullptr;
     }
     handle->mode = 'w';
@@ -173,15 +175,23 @@ std::unique_ptr<Handle> createFile(platform::DosFileSystem& files, std::string_v
     return handle;
 }
 
-std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_view name) {
+std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_view name, std::chrono::milliseconds lockWait) {
     auto handle = std::make_unique<Handle>();
+    handle->lockWait = lockWait;
     handle->file = files.open(std::string(name), platform::OpenMode::ReadWrite);
     if (!handle->file) {
+        const int error = files.lastError();
         showError(handle.get(), ErrorOpen);
+        errno = error;
         return nullptr;
     }
     // Read under a shared lock, so no extension is half copied in meanwhile.
-    handle->file->lock(false);
+    if (!handle->file->lockWithin(false, lockWait) && errno == EAGAIN) {
+        handle->systemError = EAGAIN;
+        showError(handle.get(), ErrorOpen);
+        errno = EAGAIN;
+        return nullptr;
+    }
     handle->mode = 'r';
     const bool read = readRecord(*handle);
     const int version = get16(handle->body.data());
@@ -203,6 +213,7 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
     if (!staging) {
         handle->systemError = errno;
         showError(handle.get(), ErrorOpen);
+        errno = handle->systemError;
         return nullptr;
     }
     handle->target = std::move(handle->file);
@@ -290,7 +301,13 @@ int commitExtension(Handle& handle, int plannedFirstRow, CopiedSpan& copied) {
     staged.file = std::move(handle.file);
     platform::File& sheet = *scan.file;
     int error = 0;
-    sheet.lock(true);
+    if (!sheet.lockWithin(true, handle.lockWait) && errno == EAGAIN) {
+        handle.systemError = EAGAIN;
+        staged.file->close();
+        sheet.close();
+        showError(&handle, ErrorWrite);
+        return ErrorWrite;
+    }
     platform::removeStaleStagingFiles(sheet.hostPath());
     SheetEnd end;
     if (!scanToEnd(scan, end)) {
@@ -335,13 +352,57 @@ void showError(Handle* handle, int number) {
 }
 
 std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,
-                                std::string_view outputName) {
+                                std::string_view outputName, std::chrono::milliseconds lockWait) {
     if (inputName.empty() && outputName.empty()) {
         showError(nullptr, ErrorNoNames);
         return nullptr;
     }
     if (inputName.empty()) return createFile(files, outputName);
-    return extendFile(files, outputName.empty() ? inputName : outputName);
+    return extendFile(files, outputName.empty() ? inputName : outputName, lockWait);
+}
+
+namespace {
+
+// A file in memory, for building a sheet's bytes with the record writer.
+class MemoryFile final : public platform::File {
+public:
+    std::int64_t read(void*, std::size_t) override { return 0; }
+    bool write(const void* data, std::size_t count) override {
+        bytes.append(static_cast<const char*>(data), count);
+        return true;
+    }
+    bool seek(std::int64_t) override { return false; }
+    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+    std::int64_t size() override { return static_cast<std::int64_t>(bytes.size()); }
+    bool truncate(std::int64_t) override { return false; }
+    bool flush() override { return true; }
+    bool lock(bool) override { return true; }
+    bool unlock() override { return true; }
+    bool close() override { return true; }
+    const std::string& hostPath() const override { return bytes; }
+    std::string bytes;
+};
+
+}  // namespace
+
+std::string emptySheet(std::string_view name, const std::vector<std::string>& fieldNames) {
+    Handle handle;
+    auto memory = std::make_unique<MemoryFile>();
+    MemoryFile& sheet = *memory;
+    handle.file = std::move(memory);
+    handle.version = isWk1Name(name) ? VersionWk1 : VersionWks;
+    handle.type = RecordBof;
+    handle.length = 2;
+    put16(handle.body.data(), handle.version);
+    WKSWREC(handle);
+    for (std::size_t i = 0; i < fieldNames.size(); ++i) WKSLABEL(handle, DefaultFormat, static_cast<int>(i), 0, fieldNames[i]);
+    for (std::size_t i = 0; i < fieldNames.size(); ++i) WKSLABEL(handle, DefaultFormat, static_cast<int>(i), 1, "\\-");
+    handle.type = RecordEof;
+    handle.length = 0;
+    WKSWREC(handle);
+    std::string bytes = std::move(sheet.bytes);
+    handle.file.reset();
+    return bytes;
 }
 
 bool WKSLABEL(Handle& handle, char format, int column, int row, std::string_view text) {
@@ -381,6 +442,7 @@ bool WKSNEXTR(Handle& handle) {
         handle.column = get16(&handle.body[1]);
         handle.row = get16(&handle.body[3]);
         if (handle.row > handle.highestRow) handle.highestRow = handle.row;
+        if (handle.column > handle.highestColumn) handle.highestColumn = handle.column;
     }
     handle.lastError = 0;
     return true;

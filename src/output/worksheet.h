@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,10 @@ struct Handle {
     std::int64_t consumed = 0;  // file bytes handed out by the reads so far
     int column = 0, row = 0;  // of the last cell record read
     int highestRow = -1;      // of every cell record read; -1 when none
+    int highestColumn = -1;   // likewise
+    // How long an extension waits for the sheet's lock; a lock not granted by then fails
+    // the open or the copy with systemError EAGAIN.
+    std::chrono::milliseconds lockWait{std::chrono::minutes(5)};
     // Range names of the worksheet, in 128 chains by the sum of the name's codes.
     std::array<std::vector<RangeName>, 128> rangeNames;
 
@@ -81,7 +86,13 @@ void showError(Handle* handle, int number);
 // An empty input name creates the output file; an input name equal to the output name
 // extends that file. Null on failure (the error has been shown).
 std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,
-                                std::string_view outputName);
+                                std::string_view outputName,
+                                std::chrono::milliseconds lockWait = std::chrono::minutes(5));
+
+// The bytes of a new sheet that holds only the field names on row 0 and the ruling line on
+// row 1: what the first of many appending runs puts in place. The release follows the name
+// (WK1 or WKS).
+std::string emptySheet(std::string_view name, const std::vector<std::string>& fieldNames);
 bool WKSLABEL(Handle& handle, char format, int column, int row, std::string_view text);
 bool WKSNUMBER(Handle& handle, char format, int column, int row, double value);
 bool WKSWREC(Handle& handle);

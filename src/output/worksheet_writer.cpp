@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace qor::output {
 namespace {
@@ -25,11 +27,22 @@ class WorksheetWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         path_ = request.path;
-        handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path);
+        handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path, lockWait(run));
         if (!handle_) {
             const int error = errno;
-            if (!request.append && isWriteError(error)) endOnWriteFailure(run, withReason(path_, "cannot write", error), error);
+            if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
+            if (request.append && error == EAGAIN) endOnLockWait(run, request.path);
+            if (!request.append && isWriteError(error))
+                endOnWriteFailure(run, withReason(path_, "cannot write", error), error);
             core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            return false;
+        }
+        // Another layout's columns (another set of stamp fields) are refused, as a status
+        // data file refuses other stamp fields.
+        if (request.append && handle_->highestColumn >= 0 &&
+            handle_->highestColumn + 1 != static_cast<int>(record.fields.size())) {
+            core::report(run, msg::InvalidStampOptions);
+            handle_.reset();
             return false;
         }
         if (request.append && handle_->highestRow >= 0) {
@@ -50,10 +63,13 @@ public:
     // where no worksheet program shows it.
     bool write(Run& run, const RecordBuffer& record, std::uint32_t recordNumber) override {
         const std::uint64_t row = std::uint64_t{recordNumber} - 1 + std::uint64_t(firstRow_);
+        // A run that does not fit below the sheet's last row is refused whole: none of its
+        // records reach the sheet, and the run ends abnormally.
         if (row >= static_cast<std::uint64_t>(handle_->rowLimit())) {
-            if (!full_) wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
-            full_ = true;
-            return false;
+            wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
+            endOnWriteFailure(run, path_ + ": the worksheet holds " + std::to_string(handle_->rowLimit()) +
+                                       " rows; this run's records do not fit below its last row",
+                              EFBIG);
         }
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const int column = static_cast<int>(i);
@@ -86,6 +102,12 @@ public:
 
     void discardPending(Run&) override { discarded_ = true; }
 
+    std::optional<std::string> emptyForm(Run&, const std::string& path, const RecordBuffer& record) override {
+        std::vector<std::string> names;
+        for (const FieldDef& f : record.fields) names.push_back(f.name);
+        return wks::emptySheet(path, names);
+    }
+
 private:
     static bool isWriteError(int error) { return error == ENOSPC || error == EIO || error == EDQUOT || error == EFBIG; }
 
@@ -98,13 +120,13 @@ private:
 
     void reportFailure(Run& run) {
         const int error = handle_->systemError;
+        if (error == EAGAIN) endOnLockWait(run, path_);
         if (error != 0) core::report(run, 20, withReason(path_, "cannot write cells", error), std::to_string(error));
         else core::report(run, 20, path_, std::to_string(handle_->lastError));
     }
 
     std::unique_ptr<wks::Handle> handle_;
     std::string path_;
-    bool full_ = false;
     bool discarded_ = false;
     int firstRow_ = 2;         // the row of the first record
     int plannedFirstRow_ = 0;  // the first row this run writes (header rows included)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qor { struct Run; }
@@ -33,6 +34,18 @@ public:
     virtual bool close(Run& run) = 0;
     // Forgets the records not yet in the file, so that close() writes none of them.
     virtual void discardPending(Run&) {}
+    // The bytes of an empty file of this format for the record's fields (a header; nothing
+    // for a text file): the first of many runs appending to a file that does not exist yet
+    // puts it in place, and every run then appends to it. None: the format is never shared.
+    virtual std::optional<std::string> emptyForm(Run&, const std::string& path, const RecordBuffer&) {
+        (void)path;
+        return std::nullopt;
+    }
+    // Whether `existing` is what a first run killed while making the file of `form` left: 0
+    // bytes, or the first bytes of that form. Such a file is replaced by the empty form.
+    virtual bool isLeftover(const std::string& existing, const std::string& form) const {
+        return existing.size() < form.size() && form.compare(0, existing.size(), existing) == 0;
+    }
 };
 
 std::unique_ptr<Writer> makeDbaseWriter();

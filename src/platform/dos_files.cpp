@@ -24,7 +24,7 @@ namespace {
 // As DOS: a directory never opens as a file, and a read-only file opens for reading only
 // (even for root, whom the host's permissions do not stop).
 bool refusedAsDos(const std::string& host, OpenMode mode) {
-    const bool writing = mode != OpenMode::Read;
+    const bool writing = mode != OpenMode::Read && mode != OpenMode::ReadOwn;
     std::optional<EntryFacts> facts = describePath(host, writing);
     return facts && (facts->directory || (writing && (facts->attributes & attr::ReadOnly)));
 }
@@ -377,8 +377,12 @@ bool DosFileSystem::setAttributes(const std::string& dosPath, std::uint8_t attri
     std::optional<std::string> host = hostPath(dosPath);
     if (!host) return false;
     struct stat st {};
-    if (::stat(host->c_str(), &st) != 0) {
+    if (::lstat(host->c_str(), &st) != 0) {
         lastError_ = errno;
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {  // a planted link never passes the change to what it points at
+        lastError_ = ELOOP;
         return false;
     }
     const bool readOnly = attributes & attr::ReadOnly;

@@ -3,6 +3,7 @@
 // Ctrl-Z (1Ah), as DOS text mode does.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,13 @@ enum class OpenMode {
     Create,     // create or empty, read and write
     Append,     // create when missing, every write goes to the end
     CreateNew,  // create, read and write; fails (EEXIST) when the file exists
+    ReadOwn,    // existing file, read only, refused as every writing mode is (below)
 };
+
+// Every mode but Read refuses a symbolic link at the name (ELOOP), even a dangling one, and
+// anything that is not a regular file (ENOTREGULAR): a name planted in a shared folder never
+// turns a write or a creation elsewhere.
+inline constexpr int ENOTREGULAR = 1000;
 
 class File {
 public:
@@ -41,9 +48,22 @@ public:
     // An exclusive lock taken only when nobody holds one: false at once when another
     // descriptor or process has the file locked.
     virtual bool tryLock() { return lock(true); }
+    // As lock(), giving up after `limit` (false, errno EAGAIN) when others hold the file.
+    virtual bool lockWithin(bool exclusive, std::chrono::milliseconds limit) {
+        (void)limit;
+        return lock(exclusive);
+    }
     // Puts what was written on the medium before it returns (fdatasync on the host), so that
     // a power loss cannot reorder it with later writes.
     virtual bool sync() { return flush(); }
+
+    // True when the open file is the one with that device and inode number (the file a name
+    // stands for now may have been replaced since the open).
+    virtual bool isFile(std::uint64_t device, std::uint64_t inode) {
+        (void)device;
+        (void)inode;
+        return true;
+    }
 
     virtual bool close() = 0;  // also done by the destructor; false when the close failed
     virtual const std::string& hostPath() const = 0;
@@ -53,6 +73,12 @@ public:
 // outside every drive, such as the machine profile). Null when it cannot be opened; errno
 // tells why.
 std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool text = false);
+
+// True for the errors of a name refused for what it is (a link, not a regular file).
+bool isRefusedName(int error);
+// True when a symbolic link, or anything else that is no regular file or folder, stands at
+// the name (for code that opens through a library of its own).
+bool refusedNameAt(const std::string& hostPath);
 
 // Removes a file by its host path; false (errno set) when it cannot.
 bool removeHostFile(const std::string& hostPath);

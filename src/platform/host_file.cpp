@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace qor::platform {
@@ -15,6 +17,7 @@ namespace {
 int openFlags(OpenMode mode) {
     switch (mode) {
     case OpenMode::Read: return O_RDONLY;
+    case OpenMode::ReadOwn: return O_RDONLY;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
@@ -115,12 +118,33 @@ public:
     bool lock(bool exclusive) override { return fd_ >= 0 && setLock(fd_, exclusive ? F_WRLCK : F_RDLCK); }
     bool unlock() override { return fd_ >= 0 && setLock(fd_, F_UNLCK); }
     bool tryLock() override { return fd_ >= 0 && setLock(fd_, F_WRLCK, false); }
+    bool lockWithin(bool exclusive, std::chrono::milliseconds limit) override {
+        if (fd_ < 0) return fail(EBADF) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        auto pause = std::chrono::milliseconds(2);
+        for (;;) {
+            if (setLock(fd_, exclusive ? F_WRLCK : F_RDLCK, false)) return true;
+            if (errno != EAGAIN && errno != EACCES) return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                errno = EAGAIN;
+                return false;
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+    }
     bool sync() override {
         if (fd_ < 0) return fail(EBADF) == 0;
         while (::fdatasync(fd_) != 0) {
             if (errno != EINTR) return false;
         }
         return true;
+    }
+
+    bool isFile(std::uint64_t device, std::uint64_t inode) override {
+        struct stat st {};
+        return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_dev == device && st.st_ino == inode;
     }
 
     bool close() override {
@@ -214,21 +238,53 @@ private:
     std::size_t aheadPos_ = 0;
 };
 
+
+// A file opened for writing, or read as one of the program's own files, must be a regular
+// file reached by its own name: a symbolic link planted at that name (dangling or not) would
+// send the write, or the creation, anywhere the link points, and a fifo or device would
+// hang the open or swallow the records. O_NONBLOCK keeps a fifo from blocking the open; it is
+// cleared again before the file is used.
+bool guardedMode(OpenMode mode) { return mode != OpenMode::Read; }
+
+int guardedFlags(OpenMode mode) {
+    const bool guarded = guardedMode(mode) || mode == OpenMode::ReadOwn;
+    return guarded ? O_NOFOLLOW | O_NONBLOCK : 0;
+}
+
+int openDescriptor(const std::string& hostPath, OpenMode mode) {
+    int fd;
+    do {
+        fd = ::open(hostPath.c_str(), openFlags(mode) | guardedFlags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool text) {
-    int fd;
-    do {
-        fd = ::open(hostPath.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openDescriptor(hostPath, mode);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    const bool guarded = guardedFlags(mode) != 0;
+    int refused = 0;
+    if (known && S_ISDIR(st.st_mode)) refused = EISDIR;
+    else if (guarded && (!known || !S_ISREG(st.st_mode))) refused = ENOTREGULAR;
+    if (refused != 0) {
         ::close(fd);
-        errno = EISDIR;
+        errno = refused;
         return nullptr;
     }
+    if (guarded) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<HostFile>(fd, hostPath, text);
+}
+
+bool isRefusedName(int error) { return error == ELOOP || error == ENOTREGULAR; }
+
+bool refusedNameAt(const std::string& hostPath) {
+    struct stat st {};
+    if (::lstat(hostPath.c_str(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 bool removeHostFile(const std::string& hostPath) { return ::unlink(hostPath.c_str()) == 0; }

@@ -37,6 +37,19 @@ constexpr int kAnswerFd = 3;
     ::_exit(0);
 }
 
+// A killed child whose kernel call can be interrupted (a FUSE request, an NFS mount with
+// intr or soft) ends at once and is reaped here, so it leaves nothing behind; one stuck for
+// good (uninterruptible sleep) stays until its call returns, and goes to init when this
+// process exits.
+void reapKilled(pid_t child) {
+    constexpr int Tries = 20;  // 100 ms in all
+    for (int i = 0; i < Tries; ++i) {
+        const pid_t done = ::waitpid(child, nullptr, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) return;
+        ::usleep(5000);
+    }
+}
+
 }  // namespace
 
 LimitedAnswer answerInChild(const std::function<std::string()>& call, std::chrono::milliseconds limit) {
@@ -72,7 +85,7 @@ LimitedAnswer answerInChild(const std::function<std::string()>& call, std::chron
     ::close(ends[0]);
     if (!ended) {
         ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, WNOHANG);
+        reapKilled(child);
         return {std::nullopt, true};
     }
     int status = 0;

@@ -147,10 +147,13 @@ public:
         writeFile(box_ / "root/pc42.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n");
         writeFile(box_ / "root/README.TXT", "a file for the listings\n");
         // Recipes run as nobody when the tests run as root, so that one that reaches outside
-        // the sandbox fails instead of changing this machine.
-        for (const auto& entry : fs::recursive_directory_iterator(box_.path()))
-            if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::all);
-        fs::permissions(box_.path(), fs::perms::all);
+        // the sandbox fails instead of changing this machine. The sandbox is nobody's own and
+        // writable by nobody else, as an INI folder must be for its commands to be obeyed.
+        if (::geteuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(box_.path()))
+                if (!entry.is_symlink()) ownByNobody(entry.path());
+            ownByNobody(box_.path());
+        }
     }
 
     RunResult run(const Recipe& r) const {
@@ -187,6 +190,11 @@ public:
     }
 
 private:
+    static void ownByNobody(const fs::path& path) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
     static std::string asNobody() { return ::geteuid() == 0 ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
     // The package's and a hand install's binary are the one under test.
     static std::string withPackagePaths(const std::string& text) {

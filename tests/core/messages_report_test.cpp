@@ -118,7 +118,7 @@ constexpr CatalogueCase catalogueCases[] = {
     {66, "QOR: MSG 66 - Unknown error\n", 1},
     {76, "QOR: MSG 76 - Unknown error\n", 1},
     {80, "QOR: MSG 80 - Unknown error\n", 1},
-    {96, "QOR: MSG 96 - Unknown error\n", 1},
+    {100, "QOR: MSG 100 - Unknown error\n", 1},
     {-3, "QOR: MSG -3 - Unknown error\n", 1},
 };
 

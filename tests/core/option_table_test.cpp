@@ -218,6 +218,7 @@ const ExpectedRow kExpected[] = {
     {"PROGDUPS", "PD", 194, "switch", false, qor::opt::PROGDUPS},
     {"SKIPDIRS", "SKR", 195, "switch", false, qor::opt::SKIPDIRS},
     {"ZIP", "Z", 183, "switch", false, qor::opt::ZIP},
+    {"LOCKWAIT", "LKW", 182, "number 1 to 86400", false, qor::opt::LOCKWAIT},
 };
 
 // "number 1 to 1000" gives 1 and 1000; false for a value without a range.
@@ -259,7 +260,7 @@ TEST(OptionTableRows, EveryRowMatchesThePublishedList) {
 
 TEST(OptionTableRows, RangeTableHoldsOnlyRangedOptions) {
     OptionTable table;
-    EXPECT_EQ(optionRanges().size(), 13u);
+    EXPECT_EQ(optionRanges().size(), 14u);
     for (const auto& range : optionRanges()) {
         bool found = false;
         for (const auto& def : optionDefinitions())

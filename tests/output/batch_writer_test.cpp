@@ -36,7 +36,11 @@ TEST(BatchWriter, TemplateTakesThePathAndPassesOtherPercentSequences) {
         {"COPY %s A:\\", "C:\\DOS\\EDIT.COM", "COPY C:\\DOS\\EDIT.COM A:\\"},
         {"%1 %s %2", "C:\\A.EXE", "%1 C:\\A.EXE %2"},
         {"ECHO %s %s %%d %n", "C:\\X", "ECHO C:\\X C:\\X %%d %n"},
-        {"DEL %s", "C:\\100%S.TXT", "DEL C:\\100%S.TXT"},
+        {"DEL %s", "C:\\100%S.TXT", "DEL \"C:\\100%%S.TXT\""},
+        // Host paths with blanks or the interpreter's own characters go in quotes.
+        {"COPY %s A:\\", "/srv/A&B/x", "COPY \"/srv/A&B/x\" A:\\"},
+        {"TYPE %s", "/srv/$(ID)", "TYPE \"/srv/$(ID)\""},
+        {"TYPE %s", "/srv/%PATH%/my file", "TYPE \"/srv/%%PATH%%/my file\""},
     };
     for (const auto& c : cases) EXPECT_EQ(output::batchLine(c.lineTemplate, c.path), c.line);
 }

@@ -32,9 +32,10 @@ struct FullDiskSite {
         if (why.empty()) qortest::unmountDisk(disk);
     }
 
-    qortest::RunResult status(const std::string& type, bool append) {
+    qortest::RunResult status(const std::string& type, bool append, bool savefile = false) {
         std::vector<std::string> args{"STATUS", "ENV", "/FILETYPE=" + type, "/NOHW"};
         if (append) args.push_back("/APPEND");
+        if (savefile) args.push_back("/SAVEFILE");
         return qortest::runQor(args, options);
     }
 
@@ -136,6 +137,30 @@ TEST(FullDisk, ANewFileThatCannotBeWrittenIsNotLeftBehind) {
             const auto again = site.status(f.type, false);
             EXPECT_EQ(again.exitCode, 0) << what << again.err;
             EXPECT_GT(recordsIn(site.disk / f.file, f.type), EnvironmentStrings) << what;
+        }
+    }
+}
+
+// SAVEFILE keeps the records of an abnormal end, but a write failure stays one whatever it
+// says: an append leaves the file as it was, a new file is not left behind, no count line.
+TEST(FullDisk, SavefileKeepsNothingOfARunWhoseWritesFailed) {
+    for (const Format& f : Formats) {
+        for (const bool append : {true, false}) {
+            FullDiskSite site;
+            if (!site.why.empty()) GTEST_SKIP() << site.why;
+            const std::string what = std::string(f.type) + (append ? " append: " : " new: ");
+            const auto file = site.disk / f.file;
+            std::string before;
+            if (append) {
+                ASSERT_EQ(site.status(f.type, false).exitCode, 0) << what;
+                before = qortest::readFile(file);
+            }
+            qortest::fillDisk(site.disk / "FILLER", 0);
+            expectAbnormalEnd(site.status(f.type, append, true), what);
+            if (append) {
+                EXPECT_EQ(qortest::readFile(file), before) << what;
+            }
+            EXPECT_EQ(site.strays(append ? f.file : ""), std::vector<std::string>{}) << what;
         }
     }
 }

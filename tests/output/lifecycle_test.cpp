@@ -62,13 +62,14 @@ TEST(Lifecycle, NoRecordsNoCountLine) {
     EXPECT_EQ(err.find("Number of records"), std::string::npos) << err;
 }
 
-TEST(Lifecycle, AppendWithoutAFileIsSwitchedOffForTheRun) {
+// The first of many appending runs makes the file and appends to it as every other run does.
+TEST(Lifecycle, AppendWithoutAFileMakesItAndAppends) {
     OutputRun t;
     t.set("APPEND");
     t.output(output::TypeDelimited, output::KindStatus);
     const std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - "), std::string::npos) << err;
-    EXPECT_FALSE(core::optionGiven(*t.run, opt::APPEND));
+    EXPECT_TRUE(core::optionGiven(*t.run, opt::APPEND));
     output::closebasedata(*t.run);
 }
 

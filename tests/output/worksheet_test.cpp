@@ -162,9 +162,18 @@ std::string lockSeenFromOutside(const std::filesystem::path& file) {
 
 // Another workstation may extend the sheet while this run scans: the lock is held only for
 // the copy at the close, and this run's rows then go below the other's.
+// (Every run writes the status layout: a sheet of another layout is not extended.)
 TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMeanwhile) {
+    auto statusSheet = [](OutputRun& run, const std::vector<std::pair<int, std::string>>& rows) {
+        run.output(output::TypeWorksheet, output::KindStatus);
+        qortest::stderrOf([&] {
+            ASSERT_TRUE(output::openbasedata(*run.run));
+            for (const auto& [id, value] : rows) run.status(id, value);
+            output::closebasedata(*run.run);
+        });
+    };
     OutputRun t;
-    writeSheet(t, {{"first", 1, ""}});
+    statusSheet(t, {{0, "first"}});
     const auto sheet = t.host("c", "QORINV.WK1");
     t.set("APPEND");
     t.output(output::TypeWorksheet, output::KindStatus);
@@ -176,11 +185,11 @@ TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMea
     OutputRun other;
     std::filesystem::copy_file(sheet, other.host("c", "QORINV.WK1"));
     other.set("APPEND");
-    writeSheet(other, {{"other", 2, ""}, {"other", 3, ""}});
+    statusSheet(other, {{2, "other"}, {3, "other"}});
     std::filesystem::copy_file(other.host("c", "QORINV.WK1"), sheet, std::filesystem::copy_options::overwrite_existing);
     qortest::stderrOf([&] { output::closebasedata(*t.run); });
     EXPECT_EQ(lockSeenFromOutside(sheet), "free\n");
-    EXPECT_EQ(csvOf(sheet), "NAME,COUNT,NOTE\n-,-,-\nfirst,1,\nother,2,\nother,3,\n1,\"this run\",\n");
+    EXPECT_EQ(csvOf(sheet), "ID,VALUE\n-,-\n0,first\n2,other\n3,other\n1,\"this run\"\n");
     EXPECT_EQ(records(qortest::readFile(sheet)).back().type, 1);
 }
 
@@ -218,21 +227,30 @@ TEST(WorksheetWriter, AFileThatIsNoWorksheetIsNotExtended) {
     EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.WK1")), "this is text, not a sheet");
 }
 
-TEST(WorksheetWriter, RowsPastTheSheetAreRefusedAndSaidOnce) {
+// A run that does not fit below the sheet's last row is refused whole: the record that would
+// go past it ends the run abnormally (the exit handler then takes the file back), said once.
+TEST(WorksheetWriter, ARunPastTheSheetsLastRowIsRefusedWhole) {
     OutputRun t;
     t.output(output::TypeWorksheet, output::KindStatus);
     std::string out, err;
+    int exitCode = 0;
+    int written = 0;
     err = qortest::stderrOf([&] {
         out = qortest::stdoutOf([&] {
             ASSERT_TRUE(output::openbasedata(*t.run));
-            for (int i = 1; i <= 8195; ++i) t.status(i, "v");
-            output::closebasedata(*t.run);
+            try {
+                for (int i = 1; i <= 8195; ++i, ++written) t.status(i, "v");
+            } catch (const RunExit& e) {
+                exitCode = e.code;
+            }
         });
     });
+    EXPECT_EQ(written, 8190);
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(wksErrors(out), std::vector<std::string>{"24 - WKSAROW: Row out of range"}) << out;
-    EXPECT_NE(err.find("Number of records added to datafile - 8190"), std::string::npos) << err;
-    const auto cells = records(qortest::readFile(t.host("c", "QORINV.WK1")));
-    EXPECT_EQ(cells[cells.size() - 2].row, 8191);
+    EXPECT_NE(err.find("ERROR 20 - Error opening or reading file/device (C:\\QORINV.WK1: the worksheet holds 8192 rows"),
+              std::string::npos) << err;
+    EXPECT_EQ(err.find("Number of records added"), std::string::npos) << err;
 }
 
 TEST(WorksheetLayer, VersionFollowsTheExtensionAndRangeNamesAreChecked) {
