@@ -158,11 +158,12 @@ TEST(RunFlow, CommandLinePast299CharactersIsRefused) {
 }
 
 // The command word is the program's own copy: DEBUG M traces it; being a text copy, it
-// counts toward the MEMSIZE total without a report line of its own.
+// counts toward the MEMSIZE total without a report line of its own. The run already holds
+// its copy of the DEBUG value "M".
 TEST(RunFlow, CommandWordCopyIsCountedByTheMemoryAccounting) {
     Folder f;
     RunResult r = f.run({"RUN", "/DEBUG=M"});
-    EXPECT_NE(r.err.find(" >>  Memstrdup:  3 3\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" >>  Memstrdup:  3 4\n"), std::string::npos) << r.err;
     for (const char* interval : {"/MEMSIZE=3", "/MEMSIZE=1", "/MEMSIZE=2", "/MEMSIZE=0X3"}) {
         r = f.run({"RUN", interval});
         EXPECT_EQ(r.err.find("Memory alloc"), std::string::npos) << interval << r.err;
