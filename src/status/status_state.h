@@ -25,6 +25,7 @@ struct StatusItem {
     std::int32_t number = 0;
     core::CountedText text;
     bool hasText = false;
+    bool namesFile = false;  // TEXTFILESCAN without an output file: the text is a file to print
 };
 
 struct StatusState {
