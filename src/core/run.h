@@ -2,6 +2,7 @@
 // instead of global state.
 #pragma once
 
+#include "core/memory.h"
 #include "core/messages_state.h"
 #include "core/option_table.h"
 #include "core/trace_state.h"
@@ -65,16 +66,17 @@ struct Run {
     // The state of a layer above this one, created empty at its first use. Each layer reaches
     // its own through a function of its own (output::state(run), status::state(run)), so the
     // context never needs to know the layers above it.
-    // A state that takes the run in its constructor can count its blocks
-    // (core::CountedVector<Node> nodes{run};).
+    // The state is one counted block. A state that takes the run in its constructor can
+    // count its own blocks too (core::CountedVector<Node> nodes{run};).
     template <class State>
     State& subsystem() {
         std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(State))];
         if (!slot) {
+            const core::CountedAllocator<State> counted(*this);
             if constexpr (std::is_constructible_v<State, Run&>)
-                slot = std::make_shared<State>(*this);
+                slot = std::allocate_shared<State>(counted, *this);
             else
-                slot = std::make_shared<State>();
+                slot = std::allocate_shared<State>(counted);
         }
         return *static_cast<State*>(slot.get());
     }

@@ -3,6 +3,7 @@
 // and FINDEXES commands.
 #pragma once
 
+#include "core/memory.h"
 #include "programs/program_table.h"
 #include "programs/signature_database.h"
 
@@ -30,6 +31,8 @@ struct FoundEntry {
 };
 
 struct ProgramsState {
+    explicit ProgramsState(Run& run) : table(run), found(run) {}
+
     Form form = Form::None;
     std::vector<SignatureDatabase> databases;  // in the order of their numbers
     ProgramTable table;
@@ -47,7 +50,7 @@ struct ProgramsState {
     // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
     // STATUS they are status items). Kept as their parts, so that the report and the records
     // never read them back out of a text joined with whatever MASHCHAR chose.
-    std::vector<FoundEntry> found;
+    core::CountedVector<FoundEntry> found;
 };
 
 ProgramsState& state(Run& run);
