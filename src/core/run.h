@@ -30,7 +30,7 @@ struct RunExit {
 struct Run {
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
-    explicit Run(platform::Machine& m) : machine(m), options(*this) {}
+    explicit Run(platform::Machine& m) : machine(m), options(*this), userCommands(*this) {}
     // What is still held goes without trace lines: the writer's own state goes with the run.
     ~Run() {
         trace.accounting = false;
