@@ -74,6 +74,13 @@ void* rawBlock(Run& run, std::size_t bytes, std::size_t counted) {
 
 bool overAligned(std::size_t alignment) { return alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__; }
 
+void freeBlock(void* block, std::size_t alignment) noexcept {
+    if (overAligned(alignment))
+        ::operator delete(block, std::align_val_t(alignment));
+    else
+        ::operator delete(block);
+}
+
 }  // namespace
 
 void* allocate(Run& run, std::size_t bytes) {
@@ -126,17 +133,23 @@ void* countedBlock(Run* run, std::size_t bytes, std::size_t alignment) {
                       ? ::operator new(bytes, std::align_val_t(alignment), std::nothrow)
                       : ::operator new(bytes, std::nothrow);
     if (!block) blockTooLarge(run);
-    if (run) countIn(*run, Counted::Allocation, bytes);
+    if (!run) return block;
+    try {
+        countIn(*run, Counted::Allocation, bytes);
+    } catch (...) {
+        // The MEMSIZE line ended the run (ONERROR): the container never gets the block.
+        run->trace.bytesInUse -= static_cast<std::int64_t>(bytes);
+        run->trace.blocks -= 1;
+        freeBlock(block, alignment);
+        throw;
+    }
     return block;
 }
 
 void releaseCountedBlock(Run* run, void* block, std::size_t bytes, std::size_t alignment) noexcept {
     if (!block) return;
     if (run) countOut(*run, bytes);
-    if (overAligned(alignment))
-        ::operator delete(block, std::align_val_t(alignment));
-    else
-        ::operator delete(block);
+    freeBlock(block, alignment);
 }
 
 void blockTooLarge(Run* run) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,17 +37,34 @@ struct MemoryLine {
     std::int64_t total = 0;
 };
 
+// The number that ends `rest` after `prefix`, or none.
+bool numberAfter(const std::string& line, const std::string& prefix, std::int64_t& number, std::string& rest) {
+    if (line.rfind(prefix, 0) != 0) return false;
+    rest = line.substr(prefix.size());
+    const std::size_t blank = rest.rfind(' ');
+    const std::string digits = blank == std::string::npos ? rest : rest.substr(blank + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    number = std::stoll(digits);
+    rest = blank == std::string::npos ? "" : rest.substr(0, blank);
+    return true;
+}
+
 std::vector<MemoryLine> memoryLines(const std::string& err) {
-    static const std::regex traced(R"(^ >>  (Memalloc|Memstrdup|Memfree):  (\d+) (\d+)$)");
-    static const std::regex report(R"(^QOR: Memory alloc: (\d+)$)");
     std::vector<MemoryLine> lines;
     std::istringstream in(err);
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, m, traced))
-            lines.push_back({m[1], std::stoll(m[2]), std::stoll(m[3])});
-        else if (std::regex_match(line, m, report))
-            lines.push_back({"Memory alloc", 0, std::stoll(m[1])});
+        std::int64_t total = 0;
+        std::string rest;
+        if (numberAfter(line, "QOR: Memory alloc: ", total, rest) && rest.empty()) {
+            lines.push_back({"Memory alloc", 0, total});
+            continue;
+        }
+        for (const char* word : {"Memalloc", "Memstrdup", "Memfree"}) {
+            std::int64_t bytes = 0;
+            std::string size;
+            if (!numberAfter(line, std::string(" >>  ") + word + ":  ", total, rest)) continue;
+            if (numberAfter("x" + rest, "x", bytes, size) && size.empty()) lines.push_back({word, bytes, total});
+        }
     }
     return lines;
 }
