@@ -138,6 +138,7 @@ int runProgram(platform::Machine& machine, int argc, char** argv) {
     }
     ringBellAtExit(run);
     runExitHandler(run);
+    releaseRunMemory(run);
     return code;
 }
 

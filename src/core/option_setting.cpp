@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/number_utils.h"
 #include "core/option_table.h"
+#include "core/memory.h"
 #include "core/run.h"
 #include "core/trace.h"
 #include "core/user_commands.h"
@@ -78,10 +79,11 @@ bool setOption(Run& run, std::string_view name, bool unset, std::string_view val
     if (weak && table.isSet(row)) return true;
     if (unset) {
         table.unset(row);
-        return true;
+    } else {
+        if ((table.flags(row) & optflag::Ranged) && !inRange(run, row, name, value)) return false;
+        table.store(row, substituteEnvironment(run, value));
     }
-    if ((table.flags(row) & optflag::Ranged) && !inRange(run, row, name, value)) return false;
-    table.store(row, substituteEnvironment(run, value));
+    if (const int code = table.definition(row).code; code == opt::DEBUG || code == opt::MEMSIZE) refreshAccounting(run);
     return true;
 }
 

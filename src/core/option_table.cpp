@@ -50,6 +50,8 @@ bool namesMatch(std::string_view a, std::string_view b) {
 const std::vector<OptionDef>& optionDefinitions() { return definitions(); }
 const std::vector<OptionRange>& optionRanges() { return ranges(); }
 
+OptionTable::OptionTable(Run& run) : OptionTable() { run_ = &run; }
+
 OptionTable::OptionTable() : rows_(definitions().size()) {
     assert(!(definitions().size() > MaxOptions) && "!(max_argoptions > MAX_OPTIONS)");
     for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].flags = definitions()[i].flags;
@@ -94,12 +96,13 @@ void OptionTable::copySetFlagsToSwitches() {
 void OptionTable::store(int row, std::string value) {
     Row& r = rows_.at(row);
     r.set = true;
-    r.value = std::move(value);
+    r.value.emplace(run_, value);
     switches_[definitions()[row].code] = true;
 }
 
 void OptionTable::unset(int row) {
     rows_.at(row).set = false;
+    rows_.at(row).value.reset();
     switches_[definitions()[row].code] = false;
 }
 

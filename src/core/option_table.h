@@ -2,6 +2,7 @@
 // rest of the program tests. Options change only through setOption().
 #pragma once
 
+#include "core/memory.h"
 #include "core/option_codes.h"
 
 #include <array>
@@ -49,7 +50,8 @@ const std::vector<OptionRange>& optionRanges();
 
 class OptionTable {
 public:
-    OptionTable();
+    OptionTable();                   // values kept as plain texts
+    explicit OptionTable(Run& run);  // values counted by the run's memory accounting
 
     // Row index of a name or abbreviation (ASCII case ignored), or -1.
     int find(std::string_view name) const;
@@ -71,10 +73,11 @@ public:
 
 private:
     struct Row {
-        std::optional<std::string> value;
+        std::optional<CountedText> value;
         bool set = false;
         std::uint16_t flags = 0;
     };
+    Run* run_ = nullptr;
     std::vector<Row> rows_;
     std::array<bool, 300> switches_{};
 };

@@ -2,6 +2,7 @@
 // instead of global state.
 #pragma once
 
+#include "core/memory.h"
 #include "core/messages_state.h"
 #include "core/option_table.h"
 #include "core/trace_state.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <string>
@@ -28,12 +30,17 @@ struct RunExit {
 struct Run {
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
-    explicit Run(platform::Machine& m) : machine(m) {}
+    explicit Run(platform::Machine& m) : machine(m), options(*this), userCommands(*this) {}
+    // What is still held goes without trace lines: the writer's own state goes with the run.
+    ~Run() {
+        trace.accounting = false;
+        subsystems_.clear();
+    }
 
     platform::Machine& machine;
+    core::TraceState trace;  // first in, last out: every counted block is released before it
     core::OptionTable options;
     core::MessageState messages;
-    core::TraceState trace;
     core::UtilityState utilities;
     core::OutputRequest output;  // output type, dataset kind, open flag and path
 
@@ -59,15 +66,31 @@ struct Run {
     // The state of a layer above this one, created empty at its first use. Each layer reaches
     // its own through a function of its own (output::state(run), status::state(run)), so the
     // context never needs to know the layers above it.
+    // The state is one counted block. A state that takes the run in its constructor can
+    // count its own blocks too (core::CountedVector<Node> nodes{run};).
     template <class State>
     State& subsystem() {
         std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(State))];
-        if (!slot) slot = std::make_shared<State>();
+        if (!slot) {
+            const core::CountedAllocator<State> counted(*this);
+            if constexpr (std::is_constructible_v<State, Run&>)
+                slot = std::allocate_shared<State>(counted, *this);
+            else
+                slot = std::allocate_shared<State>(counted);
+        }
         return *static_cast<State*>(slot.get());
     }
     template <class State>
     const State& subsystem() const {
         return const_cast<Run*>(this)->subsystem<State>();
+    }
+
+    // The end of the run: every layer's state goes, each counted block with a "Memfree: "
+    // line under DEBUG M. A layer reached again afterwards starts empty.
+    void releaseSubsystems() {
+        auto states = std::move(subsystems_);
+        subsystems_.clear();
+        states.clear();
     }
 
 private:

@@ -11,11 +11,11 @@ namespace qor::core {
 
 namespace {
 
-UserCommand parseDefinition(std::string_view text) {
+UserCommand parseDefinition(Run& run, std::string_view text) {
     text = trimSpace(text);
     const std::size_t blank = text.find_first_of(" \t");
-    if (blank == std::string_view::npos) return {std::string(text), std::nullopt};
-    return {std::string(text.substr(0, blank)), std::string(trimSpace(text.substr(blank)))};
+    if (blank == std::string_view::npos) return {CountedText(run, text), std::nullopt};
+    return {CountedText(run, text.substr(0, blank)), CountedText(run, trimSpace(text.substr(blank)))};
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void defineUserCommand(Run& run, std::string_view text) {
         report(run, msg::TooManyUserCommands);
         return;
     }
-    commands.push_back(parseDefinition(text));
+    commands.push_back(parseDefinition(run, text));
 }
 
 const UserCommand* findUserCommand(const Run& run, std::string_view word) {

@@ -2,6 +2,8 @@
 // of the command word by the command-line parser.
 #pragma once
 
+#include "core/memory.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,13 +16,14 @@ namespace qor::core {
 inline constexpr std::size_t MaxUserCommands = 30;
 
 struct UserCommand {
-    std::string name;
-    std::optional<std::string> expansion;  // none: the definition had no text after the name
+    CountedText name;
+    std::optional<CountedText> expansion;  // none: the definition had no text after the name
 };
 
 // Definitions in the order they were made, and the count of expansions made this run.
 struct UserCommandState {
-    std::vector<UserCommand> commands;
+    explicit UserCommandState(Run& run) : commands(run) {}
+    CountedVector<UserCommand> commands;
     int expansions = 0;
 };
 

@@ -2,6 +2,7 @@
 // compact array, with a hash of the names so that a candidate costs no walk of the table.
 #pragma once
 
+#include "core/memory.h"
 #include "output/reference_tables.h"
 
 #include <array>
@@ -38,11 +39,16 @@ struct ProgramEntry {
 };
 
 struct ProgramTable {
+    ProgramTable() = default;
+    explicit ProgramTable(Run& run) : entries(run), byName(run) {}
+
     ReferenceTables files;
-    std::vector<ProgramEntry> entries;  // in table order
+    core::CountedVector<ProgramEntry> entries;  // in table order
     // Name -> its first entry; the others follow through nextOfName. The keys view the
     // entries' names, so the entries do not move once the map is built.
-    std::unordered_map<std::string_view, std::uint32_t> byName;
+    std::unordered_map<std::string_view, std::uint32_t, std::hash<std::string_view>, std::equal_to<>,
+                       core::CountedAllocator<std::pair<const std::string_view, std::uint32_t>>>
+        byName;
 
     void release();
 };

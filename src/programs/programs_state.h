@@ -3,6 +3,7 @@
 // and FINDEXES commands.
 #pragma once
 
+#include "core/memory.h"
 #include "programs/program_table.h"
 #include "programs/signature_database.h"
 
@@ -31,6 +32,8 @@ struct FoundEntry {
 };
 
 struct ProgramsState {
+    explicit ProgramsState(Run& run) : table(run), found(run) {}
+
     Form form = Form::None;
     std::vector<SignatureDatabase> databases;  // in the order of their numbers
     ProgramTable table;
@@ -49,7 +52,7 @@ struct ProgramsState {
     // Found-program entries of the PROGRAMS and FINDEXES commands, in the order added (under
     // STATUS they are status items). Kept as their parts, so that the report and the records
     // never read them back out of a text joined with whatever MASHCHAR chose.
-    std::vector<FoundEntry> found;
+    core::CountedVector<FoundEntry> found;
 
     // The options the per-file work reads, looked up once per search.
     bool noteConfigurationFiles = false;  // TEXTFILESCAN without NOTEXTFILES

@@ -129,6 +129,14 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
     return true;
 }
 
+std::optional<std::vector<std::string>> capturedLines(Run& run, const std::string& path) {
+    auto file = core::openSharedRead(run, path, false, "eqout", __LINE__);
+    if (!file) return std::nullopt;
+    std::vector<std::string> lines = readLines(run, *file, path);
+    core::closeFile(run, file, "eqout");
+    return lines;
+}
+
 bool isApplicationFileName(std::string_view name) {
     for (const ConfigFile& file : kApplicationFiles)
         if (core::upperCase(name) == fileNameOf(file.path)) return true;
@@ -136,7 +144,8 @@ bool isApplicationFileName(std::string_view name) {
 }
 
 // TEXTFILESCAN: the configuration files the program search found on the drives, code 72
-// each. Without an output file only their paths are kept; the report prints the files.
+// each. Without an output file only their paths are kept, marked as files: the report
+// prints each file itself under its banner.
 static bool captureScannedFiles(Run& run) {
     for (const std::string& path : inventory::configurationFiles(run)) {
         if (run.output.open) {
@@ -147,6 +156,7 @@ static bool captureScannedFiles(Run& run) {
         if (!file) continue;
         core::closeFile(run, file, "eq");
         addTextItem(run, kScannedFile, path);
+        if (!state(run).items.empty()) state(run).items.back().namesFile = true;
     }
     return true;
 }

@@ -1,8 +1,10 @@
 // Capturing a text file line by line as status items.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor { struct Run; }
 
@@ -12,6 +14,10 @@ namespace qor::status {
 // character, name, join character, line); under UNPACKFIELDS one record per line with the
 // file's name and directory in their own fields. False when the file cannot be opened.
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode);
+
+// The lines of a captured file as the capture keeps them: at most 200 characters each, the
+// line feed replaced by a blank. None when the file cannot be opened.
+std::optional<std::vector<std::string>> capturedLines(Run& run, const std::string& path);
 
 // True for the name of one of the LAN and Windows configuration files the INI request type
 // captures (LANMAN.INI, WIN.INI, ... PROGMAN.INI), in any case: the program search notes such

@@ -46,7 +46,7 @@ void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_
     item.code = static_cast<std::int16_t>(code);
     item.number = number;
     item.hasText = text.has_value();
-    if (text) item.text = std::string(*text);
+    if (text) item.text = core::CountedText(run, *text);
     if (debugHas(run, 'D')) traceLetter(run, 'D', format("Adding: %d %s", code, tracedText(item).c_str()));
     state(run).items.push_back(std::move(item));
 }

@@ -4,6 +4,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "status/config_files.h"
 #include "status/disk_space.h"
 #include "status/item_table.h"
 #include "status/request_types.h"
@@ -57,20 +58,36 @@ struct Printer {
         line(format("%3d.  %4s    %s  ", ++state(run).mcaLineNumber, id.c_str(), description.c_str()));
     }
 
-    void fileLineItem(const StatusItem& item) {
-        if (!item.text.empty() && item.text[0] == '^') {
-            line("");
-            line(format("******** [ %s ] ********", item.text.substr(1).c_str()));
-            fileLine = 0;
-            return;
-        }
+    void fileBanner(const std::string& name) {
+        line("");
+        line(format("******** [ %s ] ********", name.c_str()));
+        fileLine = 0;
+    }
+
+    void numberedFileLine(const std::string& text) {
         ++fileLine;
-        std::size_t caret = item.text.rfind('^');
-        std::string text = caret == std::string::npos ? item.text : item.text.substr(caret + 1);
         if (core::optionGiven(run, opt::NONUMBER))
             line(text);
         else
             line(format("%4d. %s", fileLine, text.c_str()));
+    }
+
+    void fileLineItem(const StatusItem& item) {
+        if (!item.text.empty() && item.text[0] == '^') return fileBanner(item.text.substr(1));
+        std::size_t caret = item.text.rfind('^');
+        numberedFileLine(caret == std::string::npos ? item.text.str() : item.text.substr(caret + 1));
+    }
+
+    // TEXTFILESCAN without an output file: the item names the file, printed here whole; a
+    // file that does not open prints nothing, not even the section heading.
+    template <class Heading>
+    void namedFile(const StatusItem& item, Heading heading) {
+        traceLetter(run, 'I', "OUTFL: " + item.text.str());
+        const auto lines = capturedLines(run, item.text);
+        if (!lines) return;
+        heading();
+        fileBanner(item.text);
+        for (const std::string& text : *lines) numberedFileLine(text);
     }
 
     void program(const StatusItem& item) {
@@ -106,14 +123,23 @@ struct Printer {
 
     void section(const RequestType& type) {
         bool printed = false;
+        auto heading = [&] {
+            if (printed) return;
+            printHeader(run, core::upperCase(type.description) + " INFORMATION");
+            printed = true;
+        };
         for (const ItemRow& row : itemTable()) {
             if (row.type != type.code) continue;
             for (const StatusItem* found = findItem(run, row.code); found; found = findItem(run, row.code, found)) {
-                if (!printed) {
-                    printHeader(run, core::upperCase(type.description) + " INFORMATION");
-                    printed = true;
-                }
+                if (found->namesFile) continue;
+                heading();
                 item(type, row, *found);
+            }
+        }
+        // Files named by TEXTFILESCAN print under their banners whatever their item code.
+        if (type.code == TypeApplicationFiles) {
+            for (const StatusItem& found : state(run).items) {
+                if (found.namesFile) namedFile(found, heading);
             }
         }
         if (printed) line("");

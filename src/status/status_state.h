@@ -2,6 +2,8 @@
 // flags and the detection results that are read once per run.
 #pragma once
 
+#include "core/memory.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,13 +23,16 @@ inline constexpr std::size_t EquipmentSize = 5;
 struct StatusItem {
     std::int16_t code = 0;
     std::int32_t number = 0;
-    std::string text;
+    core::CountedText text;
     bool hasText = false;
+    bool namesFile = false;  // TEXTFILESCAN without an output file: the text is a file to print
 };
 
 struct StatusState {
+    explicit StatusState(Run& run) : items(run) {}
+
     // Items collected while no output dataset is open, in capture order.
-    std::vector<StatusItem> items;
+    core::CountedVector<StatusItem> items;
     std::array<bool, RequestTypeCount> done{};
 
     // Switches fixed at the first STATUS of the run.

@@ -178,6 +178,8 @@ TEST(MemoryAccounting, DebugMTracesEveryAllocationAndRelease) {
     UtilRun r;
     r.machine->terminal = true;
     r.set("DEBUG", "M");
+    // The option table's own copy of "M" is the one byte the run holds already.
+    ASSERT_EQ(r.run->trace.bytesInUse, 1);
     auto got = capture([&] {
         void* block = qor::core::allocate(*r.run, 100);
         char* text = qor::core::duplicateText(*r.run, "abc");
@@ -186,18 +188,20 @@ TEST(MemoryAccounting, DebugMTracesEveryAllocationAndRelease) {
         qor::core::release(*r.run, text);
         qor::core::release(*r.run, nullptr);
     });
-    EXPECT_EQ(got.err, " >>  Memalloc:  100 100\n >>  Memstrdup:  3 103\n"
-                       " >>  Memfree:  100 3\n >>  Memfree:  3 0\n");
-    EXPECT_EQ(r.run->trace.bytesInUse, 0);
+    EXPECT_EQ(got.err, " >>  Memalloc:  100 101\n >>  Memstrdup:  3 104\n"
+                       " >>  Memfree:  100 4\n >>  Memfree:  3 1\n");
+    EXPECT_EQ(r.run->trace.bytesInUse, 1);
 }
 
 TEST(MemoryAccounting, MemsizeShowsTotalsOnExactMultiplesOnly) {
     UtilRun r;
     r.machine->terminal = true;
     r.set("MEMSIZE", "1000");
+    const auto held = static_cast<std::size_t>(r.run->trace.bytesInUse);  // the copy of "1000"
+    ASSERT_EQ(held, 4u);
     std::vector<void*> blocks;
     auto got = capture([&] {
-        for (std::size_t bytes : {600u, 300u, 100u, 999u, 1000u, 1u}) {
+        for (std::size_t bytes : {600 - held, std::size_t{300}, std::size_t{100}, std::size_t{999}, std::size_t{1000}, std::size_t{1}}) {
             blocks.push_back(qor::core::allocate(*r.run, bytes));
         }
         // A text copy counts toward the total but shows no report of its own, also when it
@@ -207,7 +211,7 @@ TEST(MemoryAccounting, MemsizeShowsTotalsOnExactMultiplesOnly) {
     });
     EXPECT_EQ(got.err, "QOR: Memory alloc: 1000\nQOR: Memory alloc: 3000\nQOR: Memory alloc: 5000\n");
     for (void* b : blocks) qor::core::release(*r.run, b);
-    EXPECT_EQ(r.run->trace.bytesInUse, 0);
+    EXPECT_EQ(r.run->trace.bytesInUse, static_cast<std::int64_t>(held));
 }
 
 TEST(MemoryAccounting, OffWithoutDebugMOrMemsize) {
