@@ -1,0 +1,136 @@
+#include "platform/host/sysfs_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace qor::platform::host {
+
+bool readLines(const fs::path& path, const std::function<bool(std::string_view)>& piece, std::size_t pieceSize) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string buffer(pieceSize, '\0');
+    std::size_t kept = 0;  // bytes of an unfinished line carried to the next read
+    for (;;) {
+        if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        const std::size_t filled = kept + static_cast<std::size_t>(n);
+        const std::string_view data(buffer.data(), filled);
+        const std::size_t lastNewline = data.rfind('\n');
+        const std::size_t lineEnd = n == 0 ? filled : lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        if (lineEnd > 0 && !piece(data.substr(0, lineEnd))) break;
+        if (n == 0) break;
+        kept = filled - lineEnd;
+        std::memmove(buffer.data(), buffer.data() + lineEnd, kept);
+    }
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::string> readText(const fs::path& path) {
+    std::string text;
+    if (!readLines(path, [&](std::string_view piece) {
+            text.append(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> readBytes(const fs::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0 || bytes.size() >= limit) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (bytes.size() > limit) bytes.resize(limit);
+    return bytes;
+}
+
+std::optional<std::string> readLine(const fs::path& path) {
+    auto text = readText(path);
+    if (!text) return std::nullopt;
+    std::string line = text->substr(0, text->find('\n'));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    const auto first = std::find_if(line.begin(), line.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    line.erase(line.begin(), first);
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+std::optional<std::uint64_t> readNumber(const fs::path& path) {
+    const auto line = readLine(path);
+    if (!line) return std::nullopt;
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(line->data(), line->data() + line->size(), n);
+    if (ec != std::errc() || end != line->data() + line->size()) return std::nullopt;
+    return n;
+}
+
+std::optional<std::uint32_t> readHexNumber(const fs::path& path) {
+    const auto line = readLine(path);
+    if (!line) return std::nullopt;
+    std::string_view digits(*line);
+    if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n, 16);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> linkTarget(const fs::path& link) {
+    char target[4096];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> linkName(const fs::path& link) {
+    auto target = linkTarget(link);
+    if (!target) return std::nullopt;
+    const auto slash = target->rfind('/');
+    return slash == std::string::npos ? *target : target->substr(slash + 1);
+}
+
+bool pathExists(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace qor::platform::host
