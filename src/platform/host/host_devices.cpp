@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -68,47 +69,53 @@ std::optional<std::string> HostFactsReader::mountPointOf(const fs::path& blockFo
     return point;
 }
 
-std::vector<BlockDevice> HostFactsReader::blockDevices() {
-    std::vector<BlockDevice> out;
+static BlockDevice diskOf(const fs::path& folder, const std::string& name) {
+    BlockDevice d;
+    d.name = name;
+    d.sizeBytes = readNumber(folder / "size").value_or(0) * kSectorBytes;
+    d.model = readLine(folder / "device/model");
+    d.vendor = readLine(folder / "device/vendor");
+    d.serial = readLine(folder / "device/serial");
+    if (!d.serial) d.serial = readLine(folder / "serial");
+    d.rotational = flagFile(folder / "queue/rotational");
+    d.removable = flagFile(folder / "removable");
+    if (auto target = linkTarget(folder)) d.transport = transportOfDevicePath(*target);
+    return d;
+}
+
+// One pass over /sys/block for the disks and their partitions. A loop, RAM or zram disk
+// counts only when it or one of its partitions holds a mounted filesystem.
+const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
+    if (blockScan_) return *blockScan_;
+    blockScan_.emplace();
     const fs::path block = file("/sys/block");
     for (const std::string& name : folderEntries(block)) {
         const fs::path folder = block / name;
-        if (isVirtualDisk(name)) {
-            bool mounted = mountPointOf(folder).has_value();
-            for (const std::string& part : partitionsOf(folder, name)) mounted = mounted || mountPointOf(folder / part);
-            if (!mounted) continue;
+        std::vector<Partition> parts;
+        bool mounted = false;
+        for (const std::string& part : partitionsOf(folder, name)) {
+            auto point = mountPointOf(folder / part);
+            mounted = mounted || point;
+            parts.push_back(Partition{part, readNumber(folder / part / "size").value_or(0) * kSectorBytes, std::move(point)});
         }
-        BlockDevice d;
-        d.name = name;
-        d.sizeBytes = readNumber(folder / "size").value_or(0) * kSectorBytes;
-        d.model = readLine(folder / "device/model");
-        d.vendor = readLine(folder / "device/vendor");
-        d.serial = readLine(folder / "device/serial");
-        if (!d.serial) d.serial = readLine(folder / "serial");
-        d.rotational = flagFile(folder / "queue/rotational");
-        d.removable = flagFile(folder / "removable");
-        if (auto target = linkTarget(folder)) d.transport = transportOfDevicePath(*target);
-        out.push_back(std::move(d));
+        if (isVirtualDisk(name) && !mounted && !mountPointOf(folder)) continue;
+        blockScan_->disks.push_back(diskOf(folder, name));
+        for (Partition& p : parts)
+            if (!isVirtualDisk(name) || p.mountPoint) blockScan_->partitions.push_back(std::move(p));
     }
-    return out;
+    return *blockScan_;
 }
 
-std::vector<Partition> HostFactsReader::partitions() {
-    std::vector<Partition> out;
-    const fs::path block = file("/sys/block");
-    for (const std::string& disk : folderEntries(block)) {
-        const fs::path folder = block / disk;
-        for (const std::string& name : partitionsOf(folder, disk)) {
-            auto point = mountPointOf(folder / name);
-            if (isVirtualDisk(disk) && !point) continue;
-            out.push_back(Partition{name, readNumber(folder / name / "size").value_or(0) * kSectorBytes, std::move(point)});
-        }
-    }
-    return out;
-}
+std::vector<BlockDevice> HostFactsReader::blockDevices() { return blockScan().disks; }
+std::vector<Partition> HostFactsReader::partitions() { return blockScan().partitions; }
 
 std::vector<PciFunction> HostFactsReader::pciFunctions() {
-    std::vector<PciFunction> out;
+    struct Ids {
+        std::string address;
+        std::uint16_t vendor, device, classCode;
+    };
+    std::vector<Ids> found;
+    std::set<PciId> ids;
     const fs::path devices = file("/sys/bus/pci/devices");
     for (const std::string& address : folderEntries(devices)) {
         const fs::path folder = devices / address;
@@ -116,14 +123,21 @@ std::vector<PciFunction> HostFactsReader::pciFunctions() {
         const auto device = readHexNumber(folder / "device");
         const auto classWord = readHexNumber(folder / "class");  // class, subclass, programming interface
         if (!vendor || !device || !classWord) continue;
-        if (!pciNames_) pciNames_ = std::make_unique<PciNames>(root_);
+        found.push_back(Ids{address, static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*device),
+                            static_cast<std::uint16_t>(*classWord >> 8)});
+        ids.insert(PciId{static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*device)});
+    }
+    std::vector<PciFunction> out;
+    if (found.empty()) return out;
+    if (!pciNames_) pciNames_ = std::make_unique<PciNames>(root_, ids);
+    for (const Ids& ids : found) {
         PciFunction f;
-        f.slot = pciSlotText(address);
-        f.classCode = *classWord >> 8;
-        f.className = pciNames_->className(static_cast<std::uint16_t>(f.classCode));
-        f.vendorName = pciNames_->vendor(static_cast<std::uint16_t>(*vendor));
-        f.deviceName = pciNames_->device(static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*device));
-        f.driver = linkName(folder / "driver");
+        f.slot = pciSlotText(ids.address);
+        f.classCode = ids.classCode;
+        f.className = pciNames_->className(ids.classCode);
+        f.vendorName = pciNames_->vendor(ids.vendor);
+        f.deviceName = pciNames_->device(ids.vendor, ids.device);
+        f.driver = linkName(devices / ids.address / "driver");
         out.push_back(std::move(f));
     }
     return out;

@@ -58,12 +58,18 @@ private:
     const std::vector<MountEntry>& mounts();
     std::optional<std::string> mountPointOf(const std::filesystem::path& blockFolder);
     const std::optional<std::string>& usbIds();
+    struct BlockScan {
+        std::vector<BlockDevice> disks;
+        std::vector<Partition> partitions;
+    };
+    const BlockScan& blockScan();
 
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                        // read once
     std::optional<CpuCounts> cpuCounts_;                    // made once
     std::optional<std::optional<std::string>> meminfo_;     // read once
     std::optional<std::vector<MountEntry>> mounts_;         // read once
+    std::optional<BlockScan> blockScan_;                    // made once
     std::optional<std::optional<std::string>> usbIds_;      // read once, when a device has no strings
     std::unique_ptr<PciNames> pciNames_;                    // the PCI ID database, loaded once
 };

@@ -53,32 +53,54 @@ std::optional<std::string> readText(const fs::path& path) {
 std::optional<std::string> readBytes(const fs::path& path, std::size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
+    struct stat st {};
+    // sysfs and procfs files tell no true size: a page is what most of them hold
+    const std::size_t hint = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+    std::string bytes(std::min(std::max<std::size_t>(hint, 4096), limit + 1), '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (filled == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0 || bytes.size() >= limit) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (bytes.size() > limit) bytes.resize(limit);
+    bytes.resize(std::min(filled, limit));
     return bytes;
 }
 
+// The first line of a small file, without blanks at either end; a sysfs attribute is at
+// most a page, read into a buffer on the stack.
 std::optional<std::string> readLine(const fs::path& path) {
-    auto text = readText(path);
-    if (!text) return std::nullopt;
-    std::string line = text->substr(0, text->find('\n'));
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    const auto first = std::find_if(line.begin(), line.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
-    line.erase(line.begin(), first);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buffer[4096];
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer + filled, sizeof buffer - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+        if (n == 0 || filled == sizeof buffer || std::memchr(buffer, '\n', filled)) break;
+    }
+    ::close(fd);
+    std::string_view line(buffer, filled);
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
     if (line.empty()) return std::nullopt;
-    return line;
+    return std::string(line);
 }
 
 std::optional<std::uint64_t> readNumber(const fs::path& path) {
