@@ -4,6 +4,7 @@
 // devices and PnP devices; and the readers of the bytes behind them.
 #include "platform/host/device_texts.h"
 #include "platform/host/host_facts_reader.h"
+#include "platform/host/pci_names.h"
 
 #include "support/test_support.h"
 
@@ -296,6 +297,43 @@ TEST(DeviceTexts, TransportOfADiskPath) {
         {"../devices/virtual/block/loop0", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(host::transportOfDevicePath(c.path), c.transport) << c.path;
+}
+
+TEST(PciDatabaseCut, KeepsTheLinesOfTheFunctionsPresentAndTheClassList) {
+    const std::string database =
+        "# List of PCI ID's\n#\n"
+        "0001  Vendor One\n\t0001  Device A\n\t\t1111 2222  Subsystem A\n\t0002  Device B\n"
+        "# a comment inside the list\n"
+        "1af4  Red Hat, Inc.\n\t1041  Virtio 1.0 network device\n"
+        "8086  Intel Corporation\n\t0d58  Other\n\t3e92  UHD Graphics 630\n\t\t1028 0869  Dell UHD\n\t3e93  Next\n"
+        "ffff  Illegal Vendor ID\n"
+        "C 00  Unclassified device\n\t00  Non-VGA unclassified device\nC 03  Display controller\n\t00  VGA\n";
+    const std::set<host::PciId> present{{0x0001, 0x0002}, {0x8086, 0x3e92}, {0x8086, 0x1234}, {0x9999, 0x0001}};
+    EXPECT_EQ(host::pciDatabaseFor(database, present),
+              "0001  Vendor One\n\t0002  Device B\n"
+              "8086  Intel Corporation\n\t3e92  UHD Graphics 630\n\t\t1028 0869  Dell UHD\n"
+              "C 00  Unclassified device\n\t00  Non-VGA unclassified device\nC 03  Display controller\n\t00  VGA\n");
+    EXPECT_EQ(host::pciDatabaseFor("", present), "");
+    EXPECT_EQ(host::pciDatabaseFor("8086  Intel\n\t3e92  UHD", {{0x8086, 0x3e92}}), "8086  Intel\n\t3e92  UHD");
+}
+
+TEST(PciDatabaseCut, FindsEveryVendorOfALargeDatabase) {
+    std::string database = "# generated\n";
+    for (unsigned v = 0; v < 0x1000; v += 3) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%04x  Vendor %u\n\t%04x  Device of %u\n", v, v, v ^ 0x5a5a, v);
+        database += line;
+    }
+    database += "C 02  Network controller\n";
+    for (unsigned v : {0u, 3u, 0x7ffu, 0x801u, 0xffcu, 0xffeu}) {
+        const std::string cut = host::pciDatabaseFor(database, {{static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v ^ 0x5a5a)}});
+        char expected[96];
+        if (v % 3 == 0)
+            std::snprintf(expected, sizeof expected, "%04x  Vendor %u\n\t%04x  Device of %u\nC 02  Network controller\n", v, v, v ^ 0x5a5a, v);
+        else
+            std::snprintf(expected, sizeof expected, "C 02  Network controller\n");
+        EXPECT_EQ(cut, expected) << v;
+    }
 }
 
 }  // namespace

@@ -293,7 +293,8 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    int count = 0;
+    if (const MappedFile status(file("/var/lib/dpkg/status")); status.mapped()) return installedPackageCount(status.text());
+    int count = 0;  // a file that cannot be mapped is read piece by piece
     if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
             count += installedPackageCount(piece);
             return true;

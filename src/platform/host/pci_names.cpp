@@ -2,8 +2,7 @@
 
 #include "platform/host/sysfs_files.h"
 
-#include <cctype>
-#include <charconv>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,22 +14,12 @@ namespace qor::platform::host {
 
 namespace {
 
-constexpr std::size_t kDatabaseLimit = 64u << 20;
-
 // A damaged database line only costs the names it held: nothing is written to the screen.
 void quiet(char*, ...) {}
 
 std::string hex4(unsigned n) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {kDigits[n >> 12 & 15], kDigits[n >> 8 & 15], kDigits[n >> 4 & 15], kDigits[n & 15]};
-}
-
-std::optional<std::uint16_t> hexWord(std::string_view line) {
-    if (line.size() < 4) return std::nullopt;
-    std::uint16_t id = 0;
-    const auto [end, ec] = std::from_chars(line.data(), line.data() + 4, id, 16);
-    if (ec != std::errc() || end != line.data() + 4) return std::nullopt;
-    return id;
 }
 
 // An in-memory file holding `text`; -1 when the kernel offers none.
@@ -48,40 +37,101 @@ int memoryFile(const std::string& text) {
     return fd;
 }
 
+
+// The database is sorted by vendor, each vendor's line followed by its devices' lines (one
+// tab) and their subsystems' (two tabs), then the class list from the first "C " line.
+// The cut is made by finding the few lines wanted, not by reading all 37,000: the vendors
+// and the class list by bisection, the devices within their vendor's block.
+class PciDatabase {
+public:
+    explicit PciDatabase(std::string_view text) : text_(text) {}
+
+    std::size_t lineEnd(std::size_t at) const {
+        const void* newline = at < text_.size() ? std::memchr(text_.data() + at, '\n', text_.size() - at) : nullptr;
+        return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1 : text_.size();
+    }
+    std::string_view line(std::size_t at) const { return text_.substr(at, lineEnd(at) - at); }
+
+    // The first vendor or class line at or after `at`; the end when there is none.
+    std::size_t topLineFrom(std::size_t at) const {
+        if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
+        while (at < text_.size() && !isTopLine(text_.substr(at, 1))) at = lineEnd(at);
+        return at;
+    }
+
+    // Order of the top lines: vendors by ID, the class list after every vendor.
+    static std::optional<std::uint32_t> keyOf(std::string_view line) {
+        if (line.starts_with("C ")) return 0x10000u;
+        std::uint32_t id = 0;
+        if (line.size() < 5 || line[4] != ' ') return std::nullopt;
+        for (char c : line.substr(0, 4)) {
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0) return std::nullopt;
+            id = id * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return id;
+    }
+
+    // The top line whose key is `key`: bisection over the text's offsets, each probe moved
+    // to the next top line; none when no such line stands where the order says it would.
+    std::optional<std::size_t> topLine(std::uint32_t key) const {
+        std::size_t low = 0, high = text_.size();  // the wanted line starts in [low, high]
+        while (high - low > 256) {
+            const std::size_t middle = low + (high - low) / 2;
+            const std::size_t probe = topLineFrom(middle);
+            const auto probeKey = probe < text_.size() ? keyOf(line(probe)) : std::nullopt;
+            if (probe >= text_.size() || !probeKey || *probeKey >= key) high = middle;
+            else low = lineEnd(probe);
+        }
+        for (std::size_t at = topLineFrom(low); at < text_.size(); at = topLineFrom(lineEnd(at))) {
+            const auto k = keyOf(line(at));
+            if (k && *k == key) return at;
+            if (k && *k > key) break;
+        }
+        return std::nullopt;
+    }
+
+    // The end of the block of lines after a top line: devices, subsystems and comments.
+    std::size_t blockEnd(std::size_t topLine) const {
+        std::size_t at = lineEnd(topLine);
+        while (at < text_.size() && !isTopLine(text_.substr(at, 1))) at = lineEnd(at);
+        return at;
+    }
+
+    std::string_view text() const { return text_; }
+
+private:
+    static bool isTopLine(std::string_view first) {
+        return !first.empty() && first[0] != '\t' && first[0] != '#' && first[0] != '\n';
+    }
+
+    std::string_view text_;
+};
+
 }  // namespace
 
 std::string pciDatabaseFor(std::string_view database, const std::set<PciId>& devices) {
+    const PciDatabase db(database);
     std::string cut;
-    bool inVendor = false;  // a wanted vendor's block is being read
-    std::uint16_t vendor = 0;
-    bool inDevice = false;  // a wanted device's lines are being read
-    for (std::size_t at = 0; at < database.size();) {
-        const std::size_t start = at;
-        std::size_t end = database.find('\n', at);
-        end = end == std::string_view::npos ? database.size() : end + 1;
-        const std::string_view line = database.substr(start, end - start);
-        at = end;
-        if (line.starts_with("C ")) {  // the class list, then the rest of the file
-            cut.append(database.substr(start));
-            break;
-        }
-        if (line.starts_with("\t\t")) {  // a subsystem of the device above
-            if (inDevice) cut.append(line);
-        } else if (line.starts_with('\t')) {
-            const auto id = inVendor ? hexWord(line.substr(1)) : std::nullopt;
-            inDevice = id && devices.contains(PciId{vendor, *id});
-            if (inDevice) cut.append(line);
-        } else if (!line.starts_with('#') && line.find_first_not_of(" \r\n") != std::string_view::npos) {
-            const auto id = hexWord(line);
-            const auto first = id ? devices.lower_bound(PciId{*id, 0}) : devices.end();
-            inVendor = first != devices.end() && first->vendor == *id;
-            inDevice = false;
-            if (inVendor) {
-                vendor = *id;
-                cut.append(line);
+    for (auto it = devices.begin(); it != devices.end();) {
+        const std::uint16_t vendor = it->vendor;
+        if (const auto vendorLine = db.topLine(vendor)) {
+            cut.append(db.line(*vendorLine));
+            const std::size_t end = db.blockEnd(*vendorLine);
+            const std::string_view block = database.substr(0, end);
+            for (; it != devices.end() && it->vendor == vendor; ++it) {
+                const std::size_t found = block.find("\n\t" + hex4(it->device) + "  ", *vendorLine);
+                if (found == std::string_view::npos) continue;
+                std::size_t at = found + 1;
+                do {  // the device's line and its subsystems' lines
+                    cut.append(db.line(at));
+                    at = db.lineEnd(at);
+                } while (at < end && database.substr(at).starts_with("\t\t"));
             }
         }
+        while (it != devices.end() && it->vendor == vendor) ++it;
     }
+    if (const auto classes = db.topLine(0x10000u)) cut.append(database.substr(*classes));
     return cut;
 }
 
@@ -106,8 +156,8 @@ PciNames::PciNames(const std::filesystem::path& root, const std::set<PciId>& dev
     access_->databasePath = (root / standard.substr(standard.starts_with('/') ? 1 : 0)).string();
     std::string plain = access_->databasePath;
     if (plain.ends_with(".gz")) plain.resize(plain.size() - 3);
-    if (const auto whole = readBytes(plain, kDatabaseLimit)) {
-        access_->databaseFd = memoryFile(pciDatabaseFor(*whole, devices));
+    if (const MappedFile whole(plain); whole.mapped()) {
+        access_->databaseFd = memoryFile(pciDatabaseFor(whole.text(), devices));
         const std::string cut = "/proc/self/fd/" + std::to_string(access_->databaseFd);
         if (access_->databaseFd >= 0 && pathExists(cut)) access_->databasePath = cut;
     }

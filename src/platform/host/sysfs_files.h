@@ -36,4 +36,22 @@ std::optional<std::string> linkTarget(const std::filesystem::path& link);
 
 bool pathExists(const std::filesystem::path& path);
 
+// A large regular file (the PCI ID database, the dpkg status file) mapped for reading, so
+// that it is searched where the page cache holds it rather than copied. Empty when the file
+// cannot be mapped (missing, unreadable, or a /proc file that tells no size).
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool mapped() const { return data_ != nullptr; }
+    std::string_view text() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 }  // namespace qor::platform::host
