@@ -91,6 +91,7 @@ const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
     const fs::path block = file("/sys/block");
     for (const std::string& name : folderEntries(block)) {
         const fs::path folder = block / name;
+        if (isVirtualDisk(name) && readNumber(folder / "size").value_or(0) == 0) continue;  // an unused loop or zram disk
         std::vector<Partition> parts;
         bool mounted = false;
         for (const std::string& part : partitionsOf(folder, name)) {

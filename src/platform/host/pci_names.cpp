@@ -3,6 +3,7 @@
 #include "platform/host/sysfs_files.h"
 
 #include <cstring>
+#include <functional>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ int memoryFile(const std::string& text) {
 // The database is sorted by vendor, each vendor's line followed by its devices' lines (one
 // tab) and their subsystems' (two tabs), then the class list from the first "C " line.
 // The cut is made by finding the few lines wanted, not by reading all 37,000: the vendors
-// and the class list by bisection, the devices within their vendor's block.
+// and the class list by bisection, the devices by a skipping search within their block.
 class PciDatabase {
 public:
     explicit PciDatabase(std::string_view text) : text_(text) {}
@@ -52,16 +53,10 @@ public:
     }
     std::string_view line(std::size_t at) const { return text_.substr(at, lineEnd(at) - at); }
 
-    // The first vendor or class line at or after `at`; the end when there is none.
-    std::size_t topLineFrom(std::size_t at) const {
-        if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
-        while (at < text_.size() && !isTopLine(text_.substr(at, 1))) at = lineEnd(at);
-        return at;
-    }
-
-    // Order of the top lines: vendors by ID, the class list after every vendor.
+    // Order of the top lines: vendors by ID, the class list after every vendor; none for a
+    // line that is neither.
     static std::optional<std::uint32_t> keyOf(std::string_view line) {
-        if (line.starts_with("C ")) return 0x10000u;
+        if (line.starts_with("C ")) return kClassList;
         std::uint32_t id = 0;
         if (line.size() < 5 || line[4] != ' ') return std::nullopt;
         for (char c : line.substr(0, 4)) {
@@ -72,41 +67,65 @@ public:
         return id;
     }
 
-    // The top line whose key is `key`: bisection over the text's offsets, each probe moved
-    // to the next top line; none when no such line stands where the order says it would.
-    std::optional<std::size_t> topLine(std::uint32_t key) const {
+    // The first top line whose key is at least `key`, or the end: a bisection over the
+    // text's offsets, each probe moved on to the next top line. A probe that reaches the
+    // place an earlier probe started from takes that probe's answer, so a large block (a
+    // vendor with thousands of devices) is stepped through about twice, not once per probe.
+    std::size_t lowerBound(std::uint32_t key) const {
         std::size_t low = 0, high = text_.size();  // the wanted line starts in [low, high]
+        std::size_t knownFrom = text_.size(), knownTop = text_.size();
         while (high - low > 256) {
             const std::size_t middle = low + (high - low) / 2;
-            const std::size_t probe = topLineFrom(middle);
+            const std::size_t probe = topLineFrom(middle, knownFrom, knownTop);
+            knownFrom = middle;
+            knownTop = probe;
             const auto probeKey = probe < text_.size() ? keyOf(line(probe)) : std::nullopt;
             if (probe >= text_.size() || !probeKey || *probeKey >= key) high = middle;
             else low = lineEnd(probe);
         }
-        for (std::size_t at = topLineFrom(low); at < text_.size(); at = topLineFrom(lineEnd(at))) {
+        for (std::size_t at = topLineFrom(low, knownFrom, knownTop); at < text_.size();
+             at = topLineFrom(lineEnd(at), text_.size(), text_.size())) {
             const auto k = keyOf(line(at));
-            if (k && *k == key) return at;
-            if (k && *k > key) break;
+            if (k && *k >= key) return at;
         }
+        return text_.size();
+    }
+
+    std::optional<std::size_t> topLine(std::uint32_t key) const {
+        const std::size_t at = lowerBound(key);
+        if (at < text_.size() && keyOf(line(at)) == key) return at;
         return std::nullopt;
     }
 
-    // The end of the block of lines after a top line: devices, subsystems and comments.
-    std::size_t blockEnd(std::size_t topLine) const {
-        std::size_t at = lineEnd(topLine);
-        while (at < text_.size() && !isTopLine(text_.substr(at, 1))) at = lineEnd(at);
+    static constexpr std::uint32_t kClassList = 0x10000;
+
+private:
+    // The first vendor or class line at or after `at`; `knownTop` once `knownFrom` is reached
+    // from below.
+    std::size_t topLineFrom(std::size_t at, std::size_t knownFrom, std::size_t knownTop) const {
+        const bool known = at <= knownFrom;  // the known answer stands ahead of `at`
+        if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
+        while (at < text_.size() && !isTopLine(text_[at])) {
+            if (known && at >= knownFrom) return knownTop;
+            at = lineEnd(at);
+        }
         return at;
     }
 
-    std::string_view text() const { return text_; }
-
-private:
-    static bool isTopLine(std::string_view first) {
-        return !first.empty() && first[0] != '\t' && first[0] != '#' && first[0] != '\n';
-    }
+    static bool isTopLine(char first) { return first != '\t' && first != '#' && first != '\n' && first != '\r'; }
 
     std::string_view text_;
 };
+
+// The line in [from, to) that starts with `start`; npos when none does.
+std::size_t lineStartingWith(std::string_view text, const std::string& start, std::size_t from, std::size_t to) {
+    const std::string needle = "\n" + start;
+    const std::boyer_moore_horspool_searcher search(needle.begin(), needle.end());
+    const auto begin = text.begin() + static_cast<std::ptrdiff_t>(from == 0 ? 0 : from - 1);
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(to);
+    const auto found = search(begin, end).first;
+    return found == end ? std::string_view::npos : static_cast<std::size_t>(found - text.begin()) + 1;
+}
 
 }  // namespace
 
@@ -117,12 +136,10 @@ std::string pciDatabaseFor(std::string_view database, const std::set<PciId>& dev
         const std::uint16_t vendor = it->vendor;
         if (const auto vendorLine = db.topLine(vendor)) {
             cut.append(db.line(*vendorLine));
-            const std::size_t end = db.blockEnd(*vendorLine);
-            const std::string_view block = database.substr(0, end);
+            const std::size_t end = db.lowerBound(vendor + 1u);
             for (; it != devices.end() && it->vendor == vendor; ++it) {
-                const std::size_t found = block.find("\n\t" + hex4(it->device) + "  ", *vendorLine);
-                if (found == std::string_view::npos) continue;
-                std::size_t at = found + 1;
+                std::size_t at = lineStartingWith(database, "\t" + hex4(it->device) + "  ", *vendorLine, end);
+                if (at == std::string_view::npos) continue;
                 do {  // the device's line and its subsystems' lines
                     cut.append(db.line(at));
                     at = db.lineEnd(at);
@@ -131,7 +148,7 @@ std::string pciDatabaseFor(std::string_view database, const std::set<PciId>& dev
         }
         while (it != devices.end() && it->vendor == vendor) ++it;
     }
-    if (const auto classes = db.topLine(0x10000u)) cut.append(database.substr(*classes));
+    if (const auto classes = db.topLine(PciDatabase::kClassList)) cut.append(database.substr(*classes));
     return cut;
 }
 
