@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,23 +69,19 @@ public:
     }
 
     // The first top line whose key is at least `key`, or the end: a bisection over the
-    // text's offsets, each probe moved on to the next top line. A probe that reaches the
-    // place an earlier probe started from takes that probe's answer, so a large block (a
-    // vendor with thousands of devices) is stepped through about twice, not once per probe.
+    // text's offsets, each probe moved on to the next top line. What a probe steps through
+    // is remembered, so a large block (a vendor with thousands of devices) is stepped
+    // through once in all the searches, not once per probe.
     std::size_t lowerBound(std::uint32_t key) const {
         std::size_t low = 0, high = text_.size();  // the wanted line starts in [low, high]
-        std::size_t knownFrom = text_.size(), knownTop = text_.size();
         while (high - low > 256) {
             const std::size_t middle = low + (high - low) / 2;
-            const std::size_t probe = topLineFrom(middle, knownFrom, knownTop);
-            knownFrom = middle;
-            knownTop = probe;
+            const std::size_t probe = topLineFrom(middle);
             const auto probeKey = probe < text_.size() ? keyOf(line(probe)) : std::nullopt;
             if (probe >= text_.size() || !probeKey || *probeKey >= key) high = middle;
             else low = lineEnd(probe);
         }
-        for (std::size_t at = topLineFrom(low, knownFrom, knownTop); at < text_.size();
-             at = topLineFrom(lineEnd(at), text_.size(), text_.size())) {
+        for (std::size_t at = topLineFrom(low); at < text_.size(); at = topLineFrom(lineEnd(at))) {
             const auto k = keyOf(line(at));
             if (k && *k >= key) return at;
         }
@@ -100,21 +97,27 @@ public:
     static constexpr std::uint32_t kClassList = 0x10000;
 
 private:
-    // The first vendor or class line at or after `at`; `knownTop` once `knownFrom` is reached
-    // from below.
-    std::size_t topLineFrom(std::size_t at, std::size_t knownFrom, std::size_t knownTop) const {
-        const bool known = at <= knownFrom;  // the known answer stands ahead of `at`
+    // The first vendor or class line at or after `at`.
+    std::size_t topLineFrom(std::size_t at) const {
         if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
+        const std::size_t start = at;
+        auto next = stepped_.upper_bound(at);  // the first stretch stepped through after `at`
+        if (next != stepped_.begin() && std::prev(next)->second > at) return std::prev(next)->second;
         while (at < text_.size() && !isTopLine(text_[at])) {
-            if (known && at >= knownFrom) return knownTop;
+            if (next != stepped_.end() && at >= next->first) {
+                at = next->second;
+                break;
+            }
             at = lineEnd(at);
         }
+        if (at > start) stepped_[start] = at;
         return at;
     }
 
     static bool isTopLine(char first) { return first != '\t' && first != '#' && first != '\n' && first != '\r'; }
 
     std::string_view text_;
+    mutable std::map<std::size_t, std::size_t> stepped_;  // from a line start to the top line that ends its stretch
 };
 
 // The line in [from, to) that starts with `start`; npos when none does.
