@@ -191,10 +191,12 @@ PciNames::~PciNames() {
 }
 
 std::string PciNames::vendor(std::uint16_t vendor) {
+    const std::uint32_t key = 1u << 24 | vendor;  // vendors, classes and devices apart
+    if (const auto known = names_.find(key); known != names_.end()) return known->second;
     char name[256] = {};
     if (!access_->pci) return "Vendor " + hex4(vendor);
     pci_lookup_name(access_->pci, name, sizeof name, PCI_LOOKUP_VENDOR | access_->flags, static_cast<int>(vendor));
-    return name;
+    return names_[key] = name;
 }
 
 std::string PciNames::device(std::uint16_t vendor, std::uint16_t device) {
@@ -206,10 +208,12 @@ std::string PciNames::device(std::uint16_t vendor, std::uint16_t device) {
 }
 
 std::string PciNames::className(std::uint16_t classCode) {
+    const std::uint32_t key = 2u << 24 | classCode;
+    if (const auto known = names_.find(key); known != names_.end()) return known->second;
     char name[256] = {};
     if (!access_->pci) return "Class " + hex4(classCode);
     pci_lookup_name(access_->pci, name, sizeof name, PCI_LOOKUP_CLASS | access_->flags, static_cast<int>(classCode));
-    return name;
+    return names_[key] = name;
 }
 
 }  // namespace qor::platform::host

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,9 @@ public:
 private:
     struct Access;
     std::unique_ptr<Access> access_;
+    // Each name is looked up once: an ID the database lacks costs libpci a search of udev's
+    // hardware database every time it is asked for.
+    std::map<std::uint32_t, std::string> names_;
 };
 
 // The lines of a PCI ID database text that name the given vendors and devices (with the
