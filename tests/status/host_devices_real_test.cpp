@@ -105,10 +105,10 @@ TEST(HostDevicesOnThisMachine, DisksAgreeWithLsblk) {
 TEST(HostDevicesOnThisMachine, PciFunctionsAgreeWithLspci) {
     if (!onPath("lspci")) GTEST_SKIP() << "lspci is not installed";
     if (!std::filesystem::exists("/sys/bus/pci/devices")) GTEST_SKIP() << "no /sys/bus/pci on this machine";
-    // slot|class|vendor|device|driver from `lspci -mm` (the class, vendor and device names)
-    // and `lspci -k` (the driver in use)
+    // slot|class|vendor|device from `lspci -mm`, named from the PCI ID database alone as qor
+    // names them (not from udev's hardware database)
     RunResult lspci = runShell(
-        "lspci -mm -k | /usr/bin/python3 -c \""
+        "lspci -mm -O hwdb.disable=1 | /usr/bin/python3 -c \""
         "import shlex,sys\n"
         "for line in sys.stdin:\n"
         "  f = shlex.split(line)\n"
@@ -129,7 +129,7 @@ TEST(HostDevicesOnThisMachine, PciFunctionsAgreeWithLspci) {
     EXPECT_EQ(records.count(7036), functions.size());
 
     // the network device: every PCI network controller (class 02) is named as lspci names it
-    RunResult network = runShell("lspci -mm -d ::0200; lspci -mm -d ::0280");
+    RunResult network = runShell("lspci -mm -O hwdb.disable=1 -d ::0200; lspci -mm -O hwdb.disable=1 -d ::0280");
     for (const std::string& line : linesOf(network.out)) {
         const std::string slot = line.substr(0, line.find(' '));
         EXPECT_TRUE(about(records, 7038, slot)) << line;

@@ -169,7 +169,10 @@ PciNames::PciNames(const std::filesystem::path& root, const std::set<PciId>& dev
     access_->pci->warning = quiet;
     access_->pci->debug = quiet;
     access_->pci->id_lookup_mode = 0;  // no network lookups, so no cache of them in the home folder
-    if (root != "/") access_->flags = PCI_LOOKUP_NO_HWDB;
+    // Names come from the database file alone. udev's hardware database would be asked for
+    // each ID the file lacks, and libpci 3.9 leaks the udev handle it opens for that when
+    // the machine has no hardware database.
+    access_->flags = PCI_LOOKUP_NO_HWDB;
     // libpci's own name is the compressed "pci.ids.gz", which it looks for first and then
     // without ".gz"; Debian ships the plain file, which is the one cut here.
     const std::string standard = access_->pci->id_file_name ? access_->pci->id_file_name : "/usr/share/misc/pci.ids";

@@ -22,8 +22,7 @@ struct PciId {
 
 class PciNames {
 public:
-    // `root`: the folder that stands for "/" when the database is looked for. Only the
-    // real root also asks udev's hardware database for IDs the file lacks, as lspci does.
+    // `root`: the folder that stands for "/" when the database is looked for.
     // `devices`: the vendor and device IDs whose names will be asked for.
     PciNames(const std::filesystem::path& root, const std::set<PciId>& devices);
     ~PciNames();
