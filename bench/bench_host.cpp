@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         {"qor STATUS HOS", {{qor, "STATUS", "HOS"}}, true, {}, 0, false},
         {"qor STATUS", {{qor, "STATUS"}}, true, {}, 0, false},
         {"qor STATUS /NOSTATUS=HOS", {{qor, "STATUS", "/NOSTATUS=HOS"}}, true, {}, 0, false},
+        {"qor STATUS TSR", {{qor, "STATUS", "TSR"}}, true, {}, 0, false},  // a run that captures nothing
     };
     const bool lshw = onPath("lshw");
     const bool listers = onPath("lsblk") && onPath("lspci") && onPath("lsusb");
@@ -141,11 +142,15 @@ int main(int argc, char** argv) {
     }
     const Series& hos = series[0];
     const Series& status = series[1];
-    const Series* lshwSeries = lshw ? &series[3] : nullptr;
-    const Series* listerSeries = listers ? &series[lshw ? 4 : 3] : nullptr;
+    const Series& startUp = series[3];
+    const Series* lshwSeries = lshw ? &series[4] : nullptr;
+    const Series* listerSeries = listers ? &series[lshw ? 5 : 4] : nullptr;
     ratio("lshw -short / qor STATUS HOS", lshwSeries, hos, 20);
     ratio("lsblk + lspci + lsusb / qor STATUS HOS", listerSeries, hos, 5);
     ratio("lshw -short / qor STATUS", lshwSeries, status, 20);
     std::printf("qor STATUS with / without the host section: %.2f (target: under 3)\n", status.median() / series[2].median());
+    std::printf("qor STATUS HOS - qor STATUS TSR (the host section beyond start-up): %.1f ms\n",
+                (hos.median() - startUp.median()) * 1000);
+    ratio("lsblk + lspci + lsusb / qor STATUS TSR (the most start-up allows)", listerSeries, startUp, 5);
     return failed ? 1 : 0;
 }
