@@ -317,6 +317,23 @@ TEST(PciDatabaseCut, KeepsTheLinesOfTheFunctionsPresentAndTheClassList) {
     EXPECT_EQ(host::pciDatabaseFor("8086  Intel\n\t3e92  UHD", {{0x8086, 0x3e92}}), "8086  Intel\n\t3e92  UHD");
 }
 
+TEST(PciDatabaseCut, ADamagedDatabaseGivesWhatItCanAndNeverHangs) {
+    std::string noise;
+    unsigned seed = 24;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const char pick[] = "0123456789abcdef \t\n#C";
+        noise += pick[(seed >> 16) % (sizeof pick - 1)];
+    }
+    const std::set<host::PciId> wanted{{0x1af4, 0x1041}, {0x8086, 0x3e92}};
+    const std::string cut = host::pciDatabaseFor(noise, wanted);  // returns, whatever it holds
+    EXPECT_LE(cut.size(), noise.size());
+    // out of order: a vendor the bisection cannot reach is left out, never guessed
+    const std::string unsorted = "8086  Intel\n\t3e92  UHD\n1af4  Red Hat, Inc.\n\t1041  Net\nC 02  Network\n";
+    EXPECT_NE(host::pciDatabaseFor(unsorted, wanted).find("C 02  Network"), std::string::npos);
+    EXPECT_EQ(host::pciDatabaseFor("\t\t\t\n\n####\n", wanted), "");
+}
+
 TEST(PciDatabaseCut, FindsEveryVendorOfALargeDatabase) {
     std::string database = "# generated\n";
     for (unsigned v = 0; v < 0x1000; v += 3) {
