@@ -20,6 +20,9 @@ PREFIX ?= /usr/local
 # make deb [QOR_MAINTAINER="Name <address>"]: the Debian package qor_<version>_<arch>.deb here
 # make package-check: the package's files, lintian, a DESTDIR install, and (CI as root) dpkg -i / -r
 .PHONY: install deb package-check build-deps check-deps
+# The host's PCI names (libpci); the host device tests and bench_host compare with these listers.
+BUILD_PACKAGES += libpci-dev pkg-config
+TEST_PACKAGES += pciutils usbutils lshw
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 

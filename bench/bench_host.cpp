@@ -1,5 +1,6 @@
-// `qor STATUS` on this host with and without its HOST INFORMATION section, and `lshw -short`
-// when it is installed, run alternately; prints the medians, the peak memory and the ratios.
+// `qor STATUS HOS` and `qor STATUS` on this host against the hardware listers, all run
+// alternately in one run: `lshw -short`, and `lsblk`, `lspci` and `lsusb` one after the other
+// (the three together are one sample). Prints the medians, the peak memory and the ratios.
 //   bench_host [rounds] [qor binary]   (default 10 rounds, the qor beside this program)
 #include <algorithm>
 #include <chrono>
@@ -20,14 +21,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Command = std::vector<std::string>;
+
 struct Sample {
     double seconds = 0;
     long peakKB = 0;
-    bool ok = false;
+    bool started = false;
+    bool exitedZero = false;
 };
 
 // Runs the command with standard output and error sent to /dev/null, in `folder`.
-Sample runOnce(const std::vector<std::string>& command, const fs::path& folder) {
+Sample runOnce(const Command& command, const fs::path& folder) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -49,7 +53,8 @@ Sample runOnce(const std::vector<std::string>& command, const fs::path& folder) 
     if (wait4(pid, &status, 0, &usage) != pid) return s;
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     s.peakKB = usage.ru_maxrss;
-    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    s.started = true;
+    s.exitedZero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return s;
 }
 
@@ -65,12 +70,25 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// One series: its commands run one after the other make one sample.
 struct Series {
     const char* name;
-    std::vector<std::string> command;
+    std::vector<Command> commands;
+    bool mustExitZero;  // qor must; a lister may end with 1 where it finds no device (lsusb without USB)
     std::vector<double> times;
     long peakKB = 0;
     bool failed = false;
+
+    void sample(const fs::path& folder, bool keep) {
+        double total = 0;
+        for (const Command& c : commands) {
+            const Sample s = runOnce(c, folder);
+            if (!s.started || (mustExitZero && !s.exitedZero)) failed = true;
+            total += s.seconds;
+            if (keep) peakKB = std::max(peakKB, s.peakKB);
+        }
+        if (keep) times.push_back(total);
+    }
 
     double median() const {
         std::vector<double> v = times;
@@ -78,6 +96,14 @@ struct Series {
         return v.empty() ? 0 : v[v.size() / 2];
     }
 };
+
+void ratio(const char* what, const Series* peer, const Series& qor, double target) {
+    if (!peer) {
+        std::printf("%s: the peer is not installed, no comparison\n", what);
+        return;
+    }
+    std::printf("%s: %.1f (target: at least %.0f)\n", what, peer->median() / qor.median(), target);
+}
 
 }  // namespace
 
@@ -94,20 +120,17 @@ int main(int argc, char** argv) {
     const fs::path folder = pattern;
 
     std::vector<Series> series{
-        {"qor STATUS", {qor, "STATUS"}, {}, 0, false},
-        {"qor STATUS /NOSTATUS=HOS", {qor, "STATUS", "/NOSTATUS=HOS"}, {}, 0, false},
+        {"qor STATUS HOS", {{qor, "STATUS", "HOS"}}, true, {}, 0, false},
+        {"qor STATUS", {{qor, "STATUS"}}, true, {}, 0, false},
+        {"qor STATUS /NOSTATUS=HOS", {{qor, "STATUS", "/NOSTATUS=HOS"}}, true, {}, 0, false},
+        {"qor STATUS TSR", {{qor, "STATUS", "TSR"}}, true, {}, 0, false},  // a run that captures nothing
     };
     const bool lshw = onPath("lshw");
-    if (lshw) series.push_back({"lshw -short", {"lshw", "-short"}, {}, 0, false});
-    for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches for all
-        for (Series& s : series) {
-            const Sample sample = runOnce(s.command, folder);
-            if (!sample.ok) s.failed = true;
-            if (round < 0) continue;
-            s.times.push_back(sample.seconds);
-            s.peakKB = std::max(s.peakKB, sample.peakKB);
-        }
-    }
+    const bool listers = onPath("lsblk") && onPath("lspci") && onPath("lsusb");
+    if (lshw) series.push_back({"lshw -short", {{"lshw", "-short"}}, false, {}, 0, false});
+    if (listers) series.push_back({"lsblk + lspci + lsusb", {{"lsblk"}, {"lspci"}, {"lsusb"}}, false, {}, 0, false});
+    for (int round = -1; round < rounds; ++round)  // round -1 warms the caches for all
+        for (Series& s : series) s.sample(folder, round >= 0);
     std::error_code ec;
     fs::remove_all(folder, ec);
 
@@ -117,9 +140,17 @@ int main(int argc, char** argv) {
                     s.failed ? "  FAILED" : "");
         failed = failed || s.failed;
     }
-    const double withHost = series[0].median(), without = series[1].median();
-    std::printf("with / without the host section: %.2f (target: under 3)\n", withHost / without);
-    if (lshw) std::printf("lshw -short / qor STATUS: %.1f (target: at least 20)\n", series[2].median() / withHost);
-    else std::printf("lshw is not installed: no comparison\n");
+    const Series& hos = series[0];
+    const Series& status = series[1];
+    const Series& startUp = series[3];
+    const Series* lshwSeries = lshw ? &series[4] : nullptr;
+    const Series* listerSeries = listers ? &series[lshw ? 5 : 4] : nullptr;
+    ratio("lshw -short / qor STATUS HOS", lshwSeries, hos, 20);
+    ratio("lsblk + lspci + lsusb / qor STATUS HOS", listerSeries, hos, 5);
+    ratio("lshw -short / qor STATUS", lshwSeries, status, 20);
+    std::printf("qor STATUS with / without the host section: %.2f (target: under 3)\n", status.median() / series[2].median());
+    std::printf("qor STATUS HOS - qor STATUS TSR (the host section beyond start-up): %.1f ms\n",
+                (hos.median() - startUp.median()) * 1000);
+    ratio("lsblk + lspci + lsusb / qor STATUS TSR (the most start-up allows)", listerSeries, startUp, 5);
     return failed ? 1 : 0;
 }

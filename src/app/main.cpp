@@ -8,6 +8,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    qor::platform::bufferStandardOutput();
     std::unique_ptr<qor::platform::Machine> machine;
     try {
         machine = qor::platform::createMachine();

@@ -1,5 +1,6 @@
 #include "platform/command_interpreter.h"
 
+#include "platform/console_streams.h"
 #include "platform/terminal.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@ CommandResult runCommandLine(const std::optional<std::string>& comspec, const st
     std::string dashC = "-c", line = commandLine;
     char* argv[] = {const_cast<char*>(interpreter.c_str()), dashC.data(), line.data(), nullptr};
     restoreTerminal();
+    flushStandardOutput();  // the child's lines come after ours
     CommandResult result;
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, interpreter.c_str(), nullptr, nullptr, argv, environ);

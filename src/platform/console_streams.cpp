@@ -1,14 +1,33 @@
 #include "platform/console_streams.h"
 
+#include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace qor::platform {
 
+namespace {
+
+constexpr std::size_t kOutputBuffer = 1 << 16;
+
+}  // namespace
+
+void bufferStandardOutput() {
+    if (isatty(STDOUT_FILENO) == 1) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    else std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
+}
+
 // Through the C++ streams, so that everything written goes out in one order, whatever wrote it.
 void writeStandardStream(ConsoleStream stream, std::string_view text) {
-    std::ostream& out = stream == ConsoleStream::Error ? std::cerr : std::cout;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
+    if (stream == ConsoleStream::Error) {
+        flushStandardOutput();
+        std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cerr.flush();
+        return;
+    }
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
+
+void flushStandardOutput() { std::cout.flush(); }
 
 }  // namespace qor::platform

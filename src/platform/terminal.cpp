@@ -173,6 +173,7 @@ bool Terminal::available() {
 
 void Terminal::teletype(const std::string& text) {
     if (!available()) {
+        std::cout << std::flush;  // what stands in standard output comes first
         std::cerr << text << std::flush;
         return;
     }

@@ -102,6 +102,82 @@ void addFilesystems(Run& run, HostFacts& host) {
                         std::to_string(f.freeBytes / kBytesPerMB) + " MB free");
 }
 
+std::string bytesText(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+// Items about one device carry its name first: "vda QEMU HARDDISK".
+void addOf(Run& run, HostItem item, const std::string& device, const std::optional<std::string>& text) {
+    if (text && !text->empty()) addTextItem(run, item, device + " " + *text);
+}
+
+// "rotational, fixed": what the disk tells of its kind.
+std::optional<std::string> diskKind(const platform::BlockDevice& d) {
+    std::string kind;
+    if (d.rotational) kind = *d.rotational ? "rotational" : "solid state";
+    if (d.removable) kind += std::string(kind.empty() ? "" : ", ") + (*d.removable ? "removable" : "fixed");
+    if (kind.empty()) return std::nullopt;
+    return kind;
+}
+
+void addDisks(Run& run, HostFacts& host) {
+    for (const auto& d : host.blockDevices()) {
+        addTextItem(run, BlockDeviceItem, d.name + " " + bytesText(d.sizeBytes));
+        addOf(run, DiskModelItem, d.name, d.model);
+        addOf(run, DiskVendorItem, d.name, d.vendor);
+        addOf(run, DiskSerialItem, d.name, d.serial);
+        addOf(run, DiskKindItem, d.name, diskKind(d));
+        addOf(run, DiskTransportItem, d.name, d.transport);
+    }
+    for (const auto& p : host.partitions())
+        addTextItem(run, PartitionItem, p.name + " " + bytesText(p.sizeBytes) + (p.mountPoint ? " " + *p.mountPoint : ""));
+}
+
+// PCI base class 03h: display controllers.
+constexpr std::uint32_t kDisplayClass = 0x03;
+
+void addPci(Run& run, HostFacts& host) {
+    const auto functions = host.pciFunctions();
+    for (const auto& f : functions) {
+        addOf(run, PciFunctionItem, f.slot, f.className);
+        addOf(run, PciVendorItem, f.slot, f.vendorName);
+        addOf(run, PciDeviceItem, f.slot, f.deviceName);
+        addOf(run, PciDriverItem, f.slot, f.driver);
+    }
+    for (const auto& f : functions)
+        if (f.classCode >> 8 == kDisplayClass) addOf(run, DisplayAdapterItem, f.slot, f.vendorName + " " + f.deviceName);
+    for (const auto& m : host.monitors()) addOf(run, MonitorItem, m.connector, m.name.value_or("connected"));
+}
+
+// "1-1.2 046d:c52b 12 Mbit/s"
+void addUsb(Run& run, HostFacts& host) {
+    for (const auto& u : host.usbDevices()) {
+        addTextItem(run, UsbDeviceItem,
+                    u.port + " " + format("%04x:%04x", u.vendorId, u.productId) + (u.speed ? " " + *u.speed + " Mbit/s" : ""));
+        addOf(run, UsbVendorItem, u.port, u.vendorName);
+        addOf(run, UsbProductItem, u.port, u.productName);
+    }
+}
+
+void addPower(Run& run, HostFacts& host) {
+    for (const auto& p : host.powerSupplies()) {
+        addOf(run, PowerSupplyItem, p.name, p.type);
+        addOf(run, PowerStateItem, p.name, p.state);
+        if (p.capacityPercent) addTextItem(run, BatteryCapacityItem, p.name + " " + std::to_string(*p.capacityPercent) + "%");
+    }
+}
+
+// "DIMM 0 16384 MB 3200 MT/s"
+void addMemoryModules(Run& run, HostFacts& host) {
+    for (const auto& m : host.memoryModules())
+        addTextItem(run, MemoryModuleItem,
+                    (m.slot.empty() ? std::string() : m.slot + " ") + std::to_string(m.sizeMB) + " MB" +
+                        (m.speedMTs ? " " + std::to_string(*m.speedMTs) + " MT/s" : ""));
+}
+
+void addPnp(Run& run, HostFacts& host) {
+    for (const auto& d : host.pnpDevices())
+        addTextItem(run, PnpDeviceItem, d.name + " " + d.id + (d.description ? " " + *d.description : ""));
+}
+
 }  // namespace
 
 bool captureHost(Run& run) {
@@ -114,6 +190,12 @@ bool captureHost(Run& run) {
     addFilesystems(run, host);
     addNumber(run, InstalledPackagesItem, host.installedPackages());
     addText(run, LoginUserItem, host.loginName());
+    addDisks(run, host);
+    addPci(run, host);
+    addUsb(run, host);
+    addPower(run, host);
+    addMemoryModules(run, host);
+    addPnp(run, host);
     return true;
 }
 

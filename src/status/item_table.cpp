@@ -25,7 +25,7 @@ constexpr int kLan = 14;
 constexpr int kCmos = 15;
 constexpr int kHost = 18;
 
-const std::array<ItemRow, 153> kItems{{
+const std::array<ItemRow, 174> kItems{{
     {34, 'C', kMcaBoard, "MCA Board Info"},
     {1, 'N', kMemory, "Expanded memory total"},
     {2, 'C', kMemory, "Expanded memory frame"},
@@ -179,6 +179,27 @@ const std::array<ItemRow, 153> kItems{{
     {FilesystemItem, 'C', kHost, "Filesystem"},
     {InstalledPackagesItem, 'N', kHost, "Installed packages"},
     {LoginUserItem, 'C', kHost, "Login user"},
+    {BlockDeviceItem, 'C', kHost, "Block device"},
+    {DiskModelItem, 'C', kHost, "Disk model"},
+    {DiskVendorItem, 'C', kHost, "Disk vendor"},
+    {DiskSerialItem, 'C', kHost, "Disk serial"},
+    {DiskKindItem, 'C', kHost, "Disk kind"},
+    {DiskTransportItem, 'C', kHost, "Disk transport"},
+    {PartitionItem, 'C', kHost, "Partition"},
+    {PciFunctionItem, 'C', kHost, "PCI function"},
+    {PciVendorItem, 'C', kHost, "PCI vendor"},
+    {PciDeviceItem, 'C', kHost, "PCI device"},
+    {PciDriverItem, 'C', kHost, "PCI driver"},
+    {DisplayAdapterItem, 'C', kHost, "Display adapter"},
+    {MonitorItem, 'C', kHost, "Monitor"},
+    {UsbDeviceItem, 'C', kHost, "USB device"},
+    {UsbVendorItem, 'C', kHost, "USB vendor"},
+    {UsbProductItem, 'C', kHost, "USB product"},
+    {PowerSupplyItem, 'C', kHost, "Power supply"},
+    {PowerStateItem, 'C', kHost, "Power state"},
+    {BatteryCapacityItem, 'C', kHost, "Battery capacity"},
+    {MemoryModuleItem, 'C', kHost, "Memory module"},
+    {PnpDeviceItem, 'C', kHost, "PnP device"},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/host/host_facts_reader.h"
 
 #include "platform/host/local_time.h"
+#include "platform/host/sysfs_files.h"
 #include "platform/dos_space.h"
 #include "platform/host_mounts.h"
 
@@ -34,61 +35,6 @@ namespace qor::platform::host {
 namespace {
 
 constexpr std::chrono::milliseconds kNetworkMountLimit{2000};
-
-// Reads a file piece by piece, each piece ending at a line end (a last line may lack one),
-// until the end or until `piece` answers false; false when the file cannot be opened or read.
-template <class Piece>
-bool readLines(const fs::path& path, Piece piece, std::size_t pieceSize = 1 << 14) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string buffer(pieceSize, '\0');
-    std::size_t kept = 0;  // bytes of an unfinished line carried to the next read
-    for (;;) {
-        if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
-        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        const std::size_t filled = kept + static_cast<std::size_t>(n);
-        const std::string_view data(buffer.data(), filled);
-        const std::size_t lastNewline = data.rfind('\n');
-        const std::size_t lineEnd = n == 0 ? filled : lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
-        if (lineEnd > 0 && !piece(data.substr(0, lineEnd))) break;
-        if (n == 0) break;
-        kept = filled - lineEnd;
-        std::memmove(buffer.data(), buffer.data() + lineEnd, kept);
-    }
-    ::close(fd);
-    return true;
-}
-
-std::optional<std::string> readText(const fs::path& path) {
-    std::string text;
-    if (!readLines(path, [&](std::string_view piece) {
-            text.append(piece);
-            return true;
-        }))
-        return std::nullopt;
-    return text;
-}
-
-// The first line of a small file, without trailing blanks; none when missing, unreadable or empty.
-std::optional<std::string> readLine(const fs::path& path) {
-    auto text = readText(path);
-    if (!text) return std::nullopt;
-    std::string line = text->substr(0, text->find('\n'));
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.erase(0, 1);
-    if (line.empty()) return std::nullopt;
-    return line;
-}
-
-bool pathExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
 
 std::optional<utsname> unameOf() {
     utsname u{};
@@ -347,7 +293,8 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    int count = 0;
+    if (const MappedFile status(file("/var/lib/dpkg/status")); status.mapped()) return installedPackageCount(status.text());
+    int count = 0;  // a file that cannot be mapped is read piece by piece
     if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
             count += installedPackageCount(piece);
             return true;

@@ -4,8 +4,11 @@
 
 #include "platform/host_facts.h"
 #include "platform/host/host_fact_texts.h"
+#include "platform/host/pci_names.h"
+#include "platform/host_mounts.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,17 +41,37 @@ public:
     std::vector<FilesystemSpace> filesystems() override;
     std::optional<int> installedPackages() override;
     std::optional<std::string> loginName() override;
+    std::vector<BlockDevice> blockDevices() override;
+    std::vector<Partition> partitions() override;
+    std::vector<PciFunction> pciFunctions() override;
+    std::vector<UsbDevice> usbDevices() override;
+    std::vector<Monitor> monitors() override;
+    std::vector<PowerSupply> powerSupplies() override;
+    std::vector<MemoryModule> memoryModules() override;
+    std::vector<PnpDevice> pnpDevices() override;
 
 private:
     std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
     const CpuInfo& cpuInfo();
     const CpuCounts& cpuCounts();
     const std::optional<std::string>& meminfo();
+    const std::vector<MountEntry>& mounts();
+    std::optional<std::string> mountPointOf(const std::filesystem::path& blockFolder);
+    const std::optional<std::string>& usbIds();
+    struct BlockScan {
+        std::vector<BlockDevice> disks;
+        std::vector<Partition> partitions;
+    };
+    const BlockScan& blockScan();
 
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                        // read once
     std::optional<CpuCounts> cpuCounts_;                    // made once
     std::optional<std::optional<std::string>> meminfo_;     // read once
+    std::optional<std::vector<MountEntry>> mounts_;         // read once
+    std::optional<BlockScan> blockScan_;                    // made once
+    std::optional<std::optional<std::string>> usbIds_;      // read once, when a device has no strings
+    std::unique_ptr<PciNames> pciNames_;                    // the PCI ID database, loaded once
 };
 
 }  // namespace qor::platform::host

@@ -1,10 +1,11 @@
 #include "platform/host/host_probes.h"
 
+#include "platform/host/host_fact_texts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -84,13 +85,21 @@ bool hasDisplay() {
     return false;
 }
 
+// The count of decimal digits from `at` on.
+std::size_t leadingDigits(const std::string& text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && std::isdigit(static_cast<unsigned char>(text[at + n]))) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string osVersionFrom(const std::string& sysname, const std::string& release) {
     // "%s %d.%d" with a prefix that ends in a blank, as the DOS version text is built
-    static const std::regex majorMinor(R"(^(\d+)\.(\d+))");
-    std::smatch m;
-    const std::string version = std::regex_search(release, m, majorMinor) ? m[1].str() + "." + m[2].str() : release;
+    const std::size_t major = leadingDigits(release, 0);
+    const bool dotted = major > 0 && major < release.size() && release[major] == '.';
+    const std::size_t minor = dotted ? leadingDigits(release, major + 1) : 0;
+    const std::string version = minor > 0 ? release.substr(0, major + 1 + minor) : release;
     return sysname + "  " + version;
 }
 
@@ -110,12 +119,13 @@ std::optional<std::string> machineName() {
 
 std::array<std::uint8_t, 8> biosDateFromDmi(const std::optional<std::string>& dmiDate) {
     std::array<std::uint8_t, 8> bytes{};  // eight zero bytes: not a date
-    static const std::regex mmddyyyy(R"(^(\d\d)/(\d\d)/\d\d(\d\d))");
-    std::smatch m;
     if (!dmiDate) return bytes;
     const std::string line = firstLine(*dmiDate);
-    if (!std::regex_search(line, m, mmddyyyy)) return bytes;
-    const std::string text = m[1].str() + "/" + m[2].str() + "/" + m[3].str();
+    // "MM/DD/YYYY"
+    const bool date = line.size() >= 10 && leadingDigits(line, 0) >= 2 && line[2] == '/' && leadingDigits(line, 3) >= 2 &&
+                      line[5] == '/' && leadingDigits(line, 6) >= 4;
+    if (!date) return bytes;
+    const std::string text = line.substr(0, 2) + "/" + line.substr(3, 2) + "/" + line.substr(8, 2);
     std::copy(text.begin(), text.end(), bytes.begin());
     return bytes;
 }
@@ -135,10 +145,7 @@ std::uint16_t equipmentWord() {
 }
 
 std::uint64_t extendedMemoryFromMeminfo(const std::string& meminfo) {
-    static const std::regex memTotal(R"(MemTotal:\s*(\d+)\s*kB)");
-    std::smatch m;
-    if (!std::regex_search(meminfo, m, memTotal)) return 0;
-    const std::uint64_t total = std::stoull(m[1].str());
+    const std::uint64_t total = meminfoKB(meminfo, "MemTotal").value_or(0);
     return total > 1024 ? total - 1024 : 0;
 }
 

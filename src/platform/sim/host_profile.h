@@ -26,6 +26,15 @@ struct HostProfile {
     std::optional<std::vector<FilesystemSpace>> filesystems;  // one `filesystem` line each
     std::optional<int> installedPackages;
     std::optional<std::string> loginName;
+    // One line each; a list given replaces the host's whole list.
+    std::optional<std::vector<BlockDevice>> disks;
+    std::optional<std::vector<Partition>> partitions;
+    std::optional<std::vector<PciFunction>> pciFunctions;
+    std::optional<std::vector<UsbDevice>> usbDevices;
+    std::optional<std::vector<Monitor>> monitors;
+    std::optional<std::vector<PowerSupply>> powerSupplies;
+    std::optional<std::vector<MemoryModule>> memoryModules;
+    std::optional<std::vector<PnpDevice>> pnpDevices;
 };
 
 // Applies one `key = value` line of [host] (the key in lower case). False for a key the

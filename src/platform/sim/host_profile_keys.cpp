@@ -110,6 +110,156 @@ FilesystemSpace filesystem(const std::string& value) {
     return f;
 }
 
+// The parts of a value between "|" signs, trimmed: for lines whose names may hold commas.
+std::vector<std::string> barParts(const std::string& value) {
+    std::vector<std::string> parts;
+    std::stringstream s(value);
+    for (std::string part; std::getline(s, part, '|');) parts.push_back(trimmed(part));
+    return parts;
+}
+
+// A device name: one word.
+std::string deviceName(const std::string& text, const char* what) {
+    if (text.empty() || text.find_first_of(" \t") != std::string::npos) throw ValueExpected(what);
+    return text;
+}
+
+std::optional<std::string> optionalText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::uint16_t hexId(const std::string& text, const char* what) {
+    if (text.size() != 4) throw ValueExpected(what);
+    return static_cast<std::uint16_t>(hexDigits(text, 4, what));
+}
+
+// "sda, size=512110190592, model=Samsung SSD 860, vendor=ATA, serial=S3Z9NB0K, ssd, fixed, transport=sata"
+BlockDevice disk(const std::string& value) {
+    const char* what = "a disk name, size=BYTES, then any of model=, vendor=, serial=, transport=, "
+                       "rotational or ssd, removable or fixed";
+    const auto parts = commaParts(value);
+    if (parts.empty()) throw ValueExpected(what);
+    BlockDevice d;
+    d.name = deviceName(parts[0], what);
+    bool sized = false;
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        const std::string& part = parts[p];
+        const std::string word = lowerCase(part);
+        const auto equals = part.find('=');
+        const std::string given = equals == std::string::npos ? std::string() : trimmed(part.substr(equals + 1));
+        if (word.starts_with("size=")) {
+            d.sizeBytes = decimal(given, UINT64_MAX);
+            sized = true;
+        } else if (word.starts_with("model=")) d.model = text(given);
+        else if (word.starts_with("vendor=")) d.vendor = text(given);
+        else if (word.starts_with("serial=")) d.serial = text(given);
+        else if (word.starts_with("transport=")) d.transport = text(given);
+        else if (word == "rotational" || word == "ssd") d.rotational = word == "rotational";
+        else if (word == "removable" || word == "fixed") d.removable = word == "removable";
+        else throw ValueExpected(what);
+    }
+    if (!sized) throw ValueExpected(what);
+    return d;
+}
+
+// "sda1, size=536870912, mount=/boot/efi" (the mount point only where it is mounted)
+Partition partition(const std::string& value) {
+    const char* what = "a partition name, size=BYTES, then mount=PATH where it is mounted";
+    const auto parts = commaParts(value);
+    if (parts.size() < 2 || parts.size() > 3) throw ValueExpected(what);
+    Partition p{deviceName(parts[0], what), 0, std::nullopt};
+    if (!lowerCase(parts[1]).starts_with("size=")) throw ValueExpected(what);
+    p.sizeBytes = decimal(trimmed(parts[1].substr(5)), UINT64_MAX);
+    if (parts.size() == 3) {
+        if (!lowerCase(parts[2]).starts_with("mount=") || parts[2].size() < 7 || trimmed(parts[2].substr(6))[0] != '/')
+            throw ValueExpected(what);
+        p.mountPoint = trimmed(parts[2].substr(6));
+    }
+    return p;
+}
+
+// "00:02.0 | 0300 | VGA compatible controller | Intel Corporation | UHD Graphics 630 | i915"
+PciFunction pciFunction(const std::string& value) {
+    const char* what = "slot | class (4 hex digits) | class name | vendor | device [| driver]";
+    const auto parts = barParts(value);
+    if (parts.size() < 5 || parts.size() > 6) throw ValueExpected(what);
+    PciFunction f;
+    f.slot = deviceName(parts[0], what);
+    f.classCode = hexId(parts[1], what);
+    f.className = text(parts[2]);
+    f.vendorName = text(parts[3]);
+    f.deviceName = text(parts[4]);
+    if (parts.size() == 6) f.driver = optionalText(parts[5]);
+    return f;
+}
+
+// "1-1.2 | 046d:c52b | Logitech, Inc. | Unifying Receiver | 12" (names and speed may be left empty)
+UsbDevice usbDevice(const std::string& value) {
+    const char* what = "port | vendor:product (hex) | vendor name | product name [| speed in Mbit/s]";
+    const auto parts = barParts(value);
+    if (parts.size() < 4 || parts.size() > 5 || parts[1].size() != 9 || parts[1][4] != ':') throw ValueExpected(what);
+    UsbDevice u;
+    u.port = deviceName(parts[0], what);
+    u.vendorId = hexId(parts[1].substr(0, 4), what);
+    u.productId = hexId(parts[1].substr(5), what);
+    u.vendorName = optionalText(parts[2]);
+    u.productName = optionalText(parts[3]);
+    if (parts.size() == 5) u.speed = optionalText(parts[4]);
+    return u;
+}
+
+// "card0-HDMI-A-1, DELL U2415" (the EDID name may be left out)
+Monitor monitor(const std::string& value) {
+    const char* what = "a connector, then the monitor's name";
+    const auto parts = commaParts(value);
+    if (parts.empty() || parts.size() > 2) throw ValueExpected(what);
+    return Monitor{deviceName(parts[0], what), parts.size() == 2 ? optionalText(parts[1]) : std::nullopt};
+}
+
+// "BAT0, Battery, Discharging, capacity=87" (state and capacity may be left out)
+PowerSupply powerSupply(const std::string& value) {
+    const char* what = "a name, a type, then the state and capacity=PERCENT";
+    const auto parts = commaParts(value);
+    if (parts.size() < 2 || parts.size() > 4) throw ValueExpected(what);
+    PowerSupply p{deviceName(parts[0], what), text(parts[1]), std::nullopt, std::nullopt};
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        if (lowerCase(parts[i]).starts_with("capacity=")) p.capacityPercent = signedDecimal(trimmed(parts[i].substr(9)), 0, 100);
+        else p.state = text(parts[i]);
+    }
+    return p;
+}
+
+// "DIMM 0, size=16384, speed=3200" (MB and MT/s; the speed may be left out)
+MemoryModule memoryModule(const std::string& value) {
+    const char* what = "a slot, size=MB, then speed=MT/s";
+    const auto parts = commaParts(value);
+    if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || !lowerCase(parts[1]).starts_with("size="))
+        throw ValueExpected(what);
+    MemoryModule m{parts[0], decimal(trimmed(parts[1].substr(5)), UINT32_MAX), std::nullopt};
+    if (m.sizeMB == 0) throw ValueExpected(what);
+    if (parts.size() == 3) {
+        if (!lowerCase(parts[2]).starts_with("speed=")) throw ValueExpected(what);
+        m.speedMTs = signedDecimal(trimmed(parts[2].substr(6)), 1, 1000000);
+    }
+    return m;
+}
+
+// "00:01, PNP0501, serial port" (the description may be left out)
+PnpDevice pnpDevice(const std::string& value) {
+    const char* what = "a PnP device name, its ID, then its description";
+    const auto parts = commaParts(value);
+    if (parts.size() < 2 || parts.size() > 3) throw ValueExpected(what);
+    return PnpDevice{deviceName(parts[0], what), deviceName(parts[1], what),
+                     parts.size() == 3 ? optionalText(parts[2]) : std::nullopt};
+}
+
+template <class V, std::optional<std::vector<V>> HostProfile::*List, V (*Parse)(const std::string&)>
+void listKey(HostProfile& h, const std::string& v) {
+    if (!(h.*List)) (h.*List).emplace();
+    (h.*List)->push_back(Parse(v));
+}
+
 // "2026-12-20 08:15:00"
 DateTime dateAndTime(const std::string& value) {
     const auto blank = value.find(' ');
@@ -163,6 +313,14 @@ const HostKey kHostKeys[] = {
      }},
     {"packages", [](HostProfile& h, const std::string& v) { h.installedPackages = signedDecimal(v, 0, 10000000); }},
     {"login", [](HostProfile& h, const std::string& v) { h.loginName = text(v); }},
+    {"disk", listKey<BlockDevice, &HostProfile::disks, disk>},
+    {"partition", listKey<Partition, &HostProfile::partitions, partition>},
+    {"pci", listKey<PciFunction, &HostProfile::pciFunctions, pciFunction>},
+    {"usb", listKey<UsbDevice, &HostProfile::usbDevices, usbDevice>},
+    {"monitor", listKey<Monitor, &HostProfile::monitors, monitor>},
+    {"power", listKey<PowerSupply, &HostProfile::powerSupplies, powerSupply>},
+    {"memory_module", listKey<MemoryModule, &HostProfile::memoryModules, memoryModule>},
+    {"pnp", listKey<PnpDevice, &HostProfile::pnpDevices, pnpDevice>},
 };
 
 }  // namespace

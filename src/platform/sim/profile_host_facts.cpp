@@ -69,4 +69,29 @@ std::optional<std::string> ProfileHostFacts::loginName() {
     return answer(&HostProfile::loginName, [](HostFacts& h) { return h.loginName(); });
 }
 
+std::vector<BlockDevice> ProfileHostFacts::blockDevices() {
+    return list(&HostProfile::disks, [](HostFacts& h) { return h.blockDevices(); });
+}
+std::vector<Partition> ProfileHostFacts::partitions() {
+    return list(&HostProfile::partitions, [](HostFacts& h) { return h.partitions(); });
+}
+std::vector<PciFunction> ProfileHostFacts::pciFunctions() {
+    return list(&HostProfile::pciFunctions, [](HostFacts& h) { return h.pciFunctions(); });
+}
+std::vector<UsbDevice> ProfileHostFacts::usbDevices() {
+    return list(&HostProfile::usbDevices, [](HostFacts& h) { return h.usbDevices(); });
+}
+std::vector<Monitor> ProfileHostFacts::monitors() {
+    return list(&HostProfile::monitors, [](HostFacts& h) { return h.monitors(); });
+}
+std::vector<PowerSupply> ProfileHostFacts::powerSupplies() {
+    return list(&HostProfile::powerSupplies, [](HostFacts& h) { return h.powerSupplies(); });
+}
+std::vector<MemoryModule> ProfileHostFacts::memoryModules() {
+    return list(&HostProfile::memoryModules, [](HostFacts& h) { return h.memoryModules(); });
+}
+std::vector<PnpDevice> ProfileHostFacts::pnpDevices() {
+    return list(&HostProfile::pnpDevices, [](HostFacts& h) { return h.pnpDevices(); });
+}
+
 }  // namespace qor::platform::sim

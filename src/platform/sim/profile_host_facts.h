@@ -34,6 +34,14 @@ public:
     std::vector<FilesystemSpace> filesystems() override;
     std::optional<int> installedPackages() override;
     std::optional<std::string> loginName() override;
+    std::vector<BlockDevice> blockDevices() override;
+    std::vector<Partition> partitions() override;
+    std::vector<PciFunction> pciFunctions() override;
+    std::vector<UsbDevice> usbDevices() override;
+    std::vector<Monitor> monitors() override;
+    std::vector<PowerSupply> powerSupplies() override;
+    std::vector<MemoryModule> memoryModules() override;
+    std::vector<PnpDevice> pnpDevices() override;
 
 private:
     // The profile's answer when it gives one, else the host's, else none.
