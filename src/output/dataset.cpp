@@ -2,6 +2,7 @@
 #include "output/dataset.h"
 
 #include "output/output_state.h"
+#include "core/memory.h"
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
@@ -30,7 +31,8 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
 RecordBuffer& ensureBuffer(Run& run) {
-    if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
+    if (!state(run).buffer)
+        state(run).buffer = std::allocate_shared<RecordBuffer>(core::CountedAllocator<RecordBuffer>(run));
     return *state(run).buffer;
 }
 
