@@ -12,8 +12,7 @@
 
 #include <array>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -59,11 +58,19 @@ struct Run {
     // The state of a layer above this one, created empty at its first use. Each layer reaches
     // its own through a function of its own (output::state(run), status::state(run)), so the
     // context never needs to know the layers above it.
+    // A few subsystems, asked for at every record of a walk: a short list searched by type
+    // costs less than hashing the type's name.
     template <class State>
     State& subsystem() {
-        std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(State))];
-        if (!slot) slot = std::make_shared<State>();
-        return *static_cast<State*>(slot.get());
+        const std::type_info& type = typeid(State);
+        for (auto& [known, slot] : subsystems_)
+            if (known == &type) return *static_cast<State*>(slot.get());
+        for (auto& [known, slot] : subsystems_)
+            if (*known == type) return *static_cast<State*>(slot.get());
+        auto state = std::make_shared<State>();
+        State& out = *state;
+        subsystems_.emplace_back(&type, std::move(state));
+        return out;
     }
     template <class State>
     const State& subsystem() const {
@@ -71,7 +78,7 @@ struct Run {
     }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> subsystems_;
 };
 
 }  // namespace qor

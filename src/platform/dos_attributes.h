@@ -27,16 +27,19 @@ enum class EntryKind { Listed, LeftOut, Missing };
 class XattrProbe {
 public:
     static constexpr int kFirstEntries = 8;
-    explicit XattrProbe(bool directoryHasOne) : all_(directoryHasOne) {}
+    explicit XattrProbe(bool directoryHasOne, int firstEntries = kFirstEntries)
+        : all_(directoryHasOne), budget_(firstEntries) {}
     bool wanted() const { return !off_ && (all_ || budget_ > 0); }
-    void found() { all_ = true; }
+    void found() { all_ = true; seen_ = true; }
+    bool seen() const { return seen_; }  // an entry carried one
     void missing() { if (!all_ && budget_ > 0) --budget_; }
     void unsupported() { off_ = true; }
 
 private:
     bool all_;
     bool off_ = false;
-    int budget_ = kFirstEntries;
+    bool seen_ = false;
+    int budget_;
 };
 
 // How the user.DOSATTRIB of a directory entry is read: getxattrat relative to the open

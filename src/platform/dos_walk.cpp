@@ -22,6 +22,13 @@ struct WalkShared {
     // parent if one of its subfolders still needs it).
     static constexpr std::size_t kDescriptorBudget = 64;
     static constexpr std::size_t kListingBuffer = 64 * 1024;
+    // The first entries of a folder are asked for user.DOSATTRIB in the first folders of a
+    // walk; when none of them shows one, later folders are asked only when they carry one
+    // themselves (as Samba marks the folders it makes), which saves a call per entry.
+    static constexpr int kSampledFolders = 32;
+
+    int sampledFolders = 0;
+    bool dosAttribSeen = false;
 
     dev_t device = 0;
     bool mountsKnown = false;
@@ -199,7 +206,19 @@ std::string hostPathOf(const WalkHandle& folder) {
 }
 
 struct FolderListing::Probe {
-    explicit Probe(int fd) : xattr(directoryHasDosAttrib(fd)) {}
+    Probe(int fd, WalkShared& shared)
+        : shared(shared),
+          xattr(directoryHasDosAttrib(fd), shared.dosAttribSeen || shared.sampledFolders < WalkShared::kSampledFolders
+                                               ? XattrProbe::kFirstEntries
+                                               : 0) {
+        ++shared.sampledFolders;
+    }
+    ~Probe() {
+        if (xattr.seen()) shared.dosAttribSeen = true;
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    WalkShared& shared;
     XattrProbe xattr;
 };
 
@@ -253,7 +272,7 @@ bool FolderListing::describe(const WalkEntry& entry, FindRecord& out) {
         if (entry.mountPoint &&
             !mountAnswers(*mountChild(folder_->mounts, entry.hostName), folder_->shared->networkLimit))
             return false;
-        if (!probe_) probe_ = std::make_unique<Probe>(folder_->fd);
+        if (!probe_) probe_ = std::make_unique<Probe>(folder_->fd, *folder_->shared);
         const EntryKind kind =
             describeEntry(folder_->fd, entry.hostName.c_str(), &folder_->shared->device, probe_->xattr, facts);
         if (kind != EntryKind::Listed) return false;
