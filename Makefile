@@ -11,6 +11,8 @@ PREFIX ?= /usr/local
 # make package-check: the package's files, a DESTDIR install, and (CI as root) dpkg -i / -r
 # The manual page test reads the page with man; the package needs dpkg-shlibdeps and file.
 PACKAGES += man-db dpkg-dev file
+# The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
+PACKAGES += bfs time
 .PHONY: install deb package-check
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
