@@ -3,6 +3,11 @@
 // a file by its long name.
 #include "inventory_test_run.h"
 
+#include "core/option_table.h"
+#include "core/run.h"
+#include "inventory/scanner.h"
+#include "support/profile_machine.h"
+
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +119,40 @@ TEST(DeepWalk, ASimulatedPcKeepsTheDosNamesOnly) {
     pc.file("c/DEEPER/README.TXT");
     EXPECT_EQ(pc.qor({"WHERE", name.token}).out.find("0QORLO~1.HTM"), std::string::npos);
     EXPECT_NE(pc.qor({"WHERE", "0QORLO"}).out.find("0QORLO~1.HTM"), std::string::npos);
+}
+
+// What the per-file callback learns of a file beyond its DOS view: the host's own name and
+// its full host path, also below a folder whose host path passes PATH_MAX.
+TEST(DeepWalk, FoundFilesTellTheirLongNameAndHostPath) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "c" / "Long Folder Name");
+    writeFile(dir / "c" / "Long Folder Name" / "a long file name.text", "x");
+    writeFile(dir / "c" / "PLAIN.EXE", "x");
+    std::filesystem::create_directories(dir / "c" / "DEEP");
+    Chain chain(dir / "c" / "DEEP");
+    auto machine = profileMachine("[machine]\nbase = bare\n[drives]\nC = c\n", dir);
+    qor::Run run(*machine);
+    run.options.clearSwitches();
+    std::vector<std::string> seen;
+    std::size_t deepest = 0;
+    qor::inventory::ScanRequest request;
+    request.kind = qor::inventory::CommandKind::Programs;
+    request.onFile = [&](qor::Run&, const qor::inventory::FoundFile& f) {
+        if (f.path.find("LEVEL") != std::string::npos) {
+            deepest = std::max(deepest, f.hostPath().size());
+            return;
+        }
+        seen.push_back(f.path + " " + f.longName() + " " + f.hostPath());
+    };
+    stderrOf([&] { stdoutOf([&] { qor::inventory::scan(run, request); }); });
+    const std::string c = (dir / "c").string();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "C:\\DEEP\\F.TXT F.TXT " + c + "/DEEP/F.TXT",
+                        "C:\\LONGFO~1\\ALONGF~1.TEX a long file name.text " + c + "/Long Folder Name/a long file name.text",
+                        "C:\\PLAIN.EXE PLAIN.EXE " + c + "/PLAIN.EXE",
+                    }));
+    EXPECT_EQ(deepest, c.size() + std::string("/DEEP").size() + 499 * 9 + std::string("/F.TXT").size());
 }
 
 }  // namespace
