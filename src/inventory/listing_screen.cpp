@@ -11,9 +11,14 @@ void newlines(Run& run, int count) {
     if (count > 0) core::pagingNewline(run, count);
 }
 
-void writeProgress(Run& run, std::string_view text) {
-    platform::Console& console = run.machine.console();
-    console.write(console.stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error, text);
+platform::ConsoleStream progressStream(Run& run) {
+    return run.machine.console().stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error;
+}
+
+void writeProgress(Run& run, std::string_view text) { writeProgress(run, text, progressStream(run)); }
+
+void writeProgress(Run& run, std::string_view text, platform::ConsoleStream stream) {
+    run.machine.console().write(stream, text);
 }
 
 }  // namespace qor::inventory

@@ -36,6 +36,7 @@ bool quietScan(const Run& run) {
 struct WalkSettings {
     core::DosCallTracing tracing;
     bool progress = false;        // the progress line (not BATCH, not NOMSG S)
+    platform::ConsoleStream progressStream = platform::ConsoleStream::Error;
     bool totalsRule = false;      // TOTALS with TOTEXT: a rule above each progress line
     bool noDescend = false;
     bool listDirectories = false; // listing mode without NOSHOWDIR: directory lines
@@ -50,6 +51,7 @@ WalkSettings settingsOf(Run& run, const ScanContext& context, std::uint8_t mask)
     WalkSettings s;
     s.tracing = core::dosCallTracing(run);
     s.progress = !given(run, opt::BATCH) && !quietScan(run);
+    if (s.progress) s.progressStream = progressStream(run);
     s.totalsRule = given(run, opt::TOTALS) && given(run, opt::TOTEXT);
     s.noDescend = given(run, opt::NODESCEND);
     s.listDirectories = context.mode == WalkMode::Listing && !given(run, opt::NOSHOWDIR);
@@ -133,7 +135,8 @@ private:
     void progress(const std::string& spec) {
         if (!settings_.progress) return;
         if (settings_.totalsRule) core::ruleLine(run_, '-', 0, 1);
-        writeProgress(run_, ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ");
+        writeProgress(run_, ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ",
+                      settings_.progressStream);
     }
 
     // The next entry find next would return: with facts on demand every entry, its facts

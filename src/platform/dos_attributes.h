@@ -59,7 +59,9 @@ bool directoryHasDosAttrib(int dirfd);
 // link). A link to a file counts as that file; a link to a directory, or a dangling one, is
 // a plain file of size 0 that no walk enters. A directory on another filesystem than
 // `*driveDevice` (a mount point) is left out; null: any filesystem.
-EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out);
+// `knownLink`: the directory says the entry is a symbolic link, so its target is asked first.
+EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out,
+                        bool knownLink = false);
 
 // Facts about a host path as a whole (for the attribute service); `withXattr` false: what
 // the mode bits and the name alone say.

@@ -274,7 +274,8 @@ bool FolderListing::describe(const WalkEntry& entry, FindRecord& out) {
             return false;
         if (!probe_) probe_ = std::make_unique<Probe>(folder_->fd, *folder_->shared);
         const EntryKind kind =
-            describeEntry(folder_->fd, entry.hostName.c_str(), &folder_->shared->device, probe_->xattr, facts);
+            describeEntry(folder_->fd, entry.hostName.c_str(), &folder_->shared->device, probe_->xattr, facts,
+                          entry.type == EntryType::Link);
         if (kind != EntryKind::Listed) return false;
         if (facts.directory && entry.mountPoint) return false;  // never entered: another file system
     }
