@@ -84,10 +84,6 @@ DirectoryNode startNode(const std::string& spec, const ScanContext& context) {
     return node;
 }
 
-std::string childPath(const DirectoryNode& parent, const std::string& name) {
-    return (parent.path.size() > 1 ? parent.path + "\\" : parent.path) + name;
-}
-
 // The error number shown when a folder cannot be entered.
 constexpr int MsgOpenOrReadError = 20;
 
@@ -109,24 +105,34 @@ public:
         st_.queue.clear();
         DirectoryNode start = startNode(searchSpec, context_);
         start.folder = run_.machine.files().walkStart(searchSpec);
+        startPath_ = start.path;
         st_.queue.push_back(std::move(start));
         std::string spec = searchSpec;
-        while (!st_.queue.empty()) {
+        for (bool first = true; !st_.queue.empty(); first = false) {
             DirectoryNode node = std::move(st_.queue.front());
             st_.queue.pop_front();
+            if (!first) {
+                node.path = pathOf(node);
+                spec = node.directoryText() + "*.*";
+            }
             if (st_.breakFlag) {
                 abortScan();
                 break;
             }
             if (!readDirectory(node, spec)) break;
             if (settings_.noDescend) return true;
-            if (!st_.queue.empty()) spec = st_.queue.front().directoryText() + "*.*";
         }
         finishDrive();
         return true;
     }
 
 private:
+    // The DOS path of a queued folder: the start folder's path and the names below it.
+    std::string pathOf(const DirectoryNode& node) const {
+        const std::string below = platform::dosPathBelowStart(node.folder);
+        return startPath_.size() > 1 ? startPath_ + below : below;
+    }
+
     void abortScan() {
         st_.aborted = true;
         core::report(run_, MsgScanAborted);
@@ -240,8 +246,7 @@ private:
         DirectoryNode child;
         child.drive = parent.drive;
         child.server = parent.server;
-        child.path = childPath(parent, walkEntry.dosName);
-        child.folder = listing.child(walkEntry);
+        child.folder = listing.child(walkEntry);  // its path is made when it is read
         st_.queue.push_back(std::move(child));
         ++parent.subdirectories;
     }
@@ -285,6 +290,7 @@ private:
     bool listing_;
     std::uint8_t mask_ = 0;
     WalkSettings settings_;
+    std::string startPath_;  // the path of the walk's start folder
     std::vector<platform::FindRecord> entries_;
 };
 

@@ -43,6 +43,7 @@ struct WalkFolder {
     std::shared_ptr<WalkShared> shared;
     WalkHandle parent;
     std::string hostName;                 // the start folder: its full host path
+    std::string dosName;                  // empty for the start folder
     MountTree::Node* mounts = nullptr;    // null: no mount point at or below this folder
     bool driveRoot = false;
     int fd = -1;
@@ -194,6 +195,14 @@ WalkHandle startWalk(const WalkStart& start) {
     return folder;
 }
 
+std::string dosPathBelowStart(const WalkHandle& folder) {
+    std::vector<const std::string*> names;
+    for (const WalkFolder* f = folder.get(); f && f->parent; f = f->parent.get()) names.push_back(&f->dosName);
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) out.append(1, '\\').append(**it);
+    return out;
+}
+
 std::string hostPathOf(const WalkHandle& folder) {
     std::vector<const std::string*> names;
     for (const WalkFolder* f = folder.get(); f; f = f->parent.get()) names.push_back(&f->hostName);
@@ -294,6 +303,7 @@ WalkHandle FolderListing::child(const WalkEntry& entry) const {
     folder->shared = folder_->shared;
     folder->parent = folder_;
     folder->hostName = entry.hostName;
+    folder->dosName = entry.dosName;
     folder->mounts = mountChild(folder_->mounts, entry.hostName);
     return folder;
 }

@@ -53,6 +53,10 @@ struct WalkStart {
 };
 WalkHandle startWalk(const WalkStart& start);
 
+// The DOS path of a folder below its walk's start folder, "\\NAME\\NAME" (empty for the start
+// folder): built when asked for, so that a queued folder keeps only its own names.
+std::string dosPathBelowStart(const WalkHandle& folder);
+
 // The full host path of a folder, or of an entry in it: built only when asked for (it may
 // be longer than any path the kernel takes).
 std::string hostPathOf(const WalkHandle& folder);
