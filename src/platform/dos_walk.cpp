@@ -147,14 +147,19 @@ int readEntries(int fd, char* buffer, std::size_t size, std::vector<WalkEntry>& 
 void nameEntries(std::vector<WalkEntry>& entries) {
     std::vector<std::string> names;
     names.reserve(entries.size());
-    for (const WalkEntry& e : entries) names.push_back(e.hostName);
+    for (WalkEntry& e : entries) names.push_back(std::move(e.hostName));  // lent, given back below
+    std::vector<std::string> dos;
     if (dosnames::allPlainNames(names)) {
-        for (WalkEntry& e : entries) e.dosName = dosnames::upperAscii(e.hostName);
-        return;
+        dos.reserve(names.size());
+        for (const std::string& name : names) dos.push_back(dosnames::upperAscii(name));
+    } else {
+        dosnames::AliasTable table;
+        dos = dosnames::assignDosNames(names, table, false);
     }
-    dosnames::AliasTable table;
-    std::vector<std::string> dos = dosnames::assignDosNames(names, table);
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dosName = std::move(dos[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].hostName = std::move(names[i]);
+        entries[i].dosName = std::move(dos[i]);
+    }
 }
 
 MountTree::Node* mountChild(MountTree::Node* mounts, const std::string& name) {
