@@ -23,6 +23,8 @@ PREFIX ?= /usr/local
 # The host's PCI names (libpci); the host device tests and bench_host compare with these listers.
 BUILD_PACKAGES += libpci-dev pkg-config
 TEST_PACKAGES += pciutils usbutils lshw
+# The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
+TEST_PACKAGES += bfs time
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 

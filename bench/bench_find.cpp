@@ -72,6 +72,7 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::setenv("TZ", ":/etc/localtime", 1);  // for every command this runs, as on a normal login
     long files = argc > 1 ? std::atol(argv[1]) : 200000;
     if (files <= 0) {
         std::cerr << "usage: bench_find [files]\n";

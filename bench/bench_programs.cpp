@@ -166,6 +166,7 @@ void compare(const char* label, const std::string& qor, const std::string& profi
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::setenv("TZ", ":/etc/localtime", 1);  // for every command this runs, as on a normal login
     const long files = argc > 1 ? std::atol(argv[1]) : 200000;
     const long records = argc > 2 ? std::atol(argv[2]) : 50000;
     const std::string qor = argc > 3 ? argv[3] : (fs::path(argv[0]).parent_path() / "qor").string();

@@ -14,8 +14,7 @@
 #include <array>
 #include <memory>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -67,18 +66,25 @@ struct Run {
     // its own through a function of its own (output::state(run), status::state(run)), so the
     // context never needs to know the layers above it.
     // The state is one counted block. A state that takes the run in its constructor can
-    // count its own blocks too (core::CountedVector<Node> nodes{run};).
+    // count its own blocks too (core::CountedVector<Node> nodes{run};). A few subsystems,
+    // asked for at every record of a walk: a short list searched by type costs less than
+    // hashing the type's name.
     template <class State>
     State& subsystem() {
-        std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(State))];
-        if (!slot) {
-            const core::CountedAllocator<State> counted(*this);
-            if constexpr (std::is_constructible_v<State, Run&>)
-                slot = std::allocate_shared<State>(counted, *this);
-            else
-                slot = std::allocate_shared<State>(counted);
-        }
-        return *static_cast<State*>(slot.get());
+        const std::type_info& type = typeid(State);
+        for (auto& [known, slot] : subsystems_)
+            if (known == &type) return *static_cast<State*>(slot.get());
+        for (auto& [known, slot] : subsystems_)
+            if (*known == type) return *static_cast<State*>(slot.get());
+        const core::CountedAllocator<State> counted(*this);
+        std::shared_ptr<State> state;
+        if constexpr (std::is_constructible_v<State, Run&>)
+            state = std::allocate_shared<State>(counted, *this);
+        else
+            state = std::allocate_shared<State>(counted);
+        State& out = *state;
+        subsystems_.emplace_back(&type, std::move(state));
+        return out;
     }
     template <class State>
     const State& subsystem() const {
@@ -94,7 +100,7 @@ struct Run {
     }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> subsystems_;
 };
 
 }  // namespace qor

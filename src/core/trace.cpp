@@ -83,8 +83,17 @@ void errorTrace(Run& run, std::string_view text) {
     writeTraceLine(run, "*!*: " + std::string(text));
 }
 
+DosCallTracing dosCallTracing(const Run& run) {
+    const std::string letters = optionValue(run, opt::DEBUG);
+    return {containsLetter(letters, '2'), containsLetter(letters, '1')};
+}
+
 void traceDosCall(Run& run, std::string_view call, std::string_view fileName, int code) {
-    if (!debugLetter(run, '2') && !(code != 0 && debugLetter(run, '1'))) return;
+    traceDosCall(run, dosCallTracing(run), call, fileName, code);
+}
+
+void traceDosCall(Run& run, const DosCallTracing& tracing, std::string_view call, std::string_view fileName, int code) {
+    if (!tracing.every && !(code != 0 && tracing.failures)) return;
     char line[160];
     std::snprintf(line, sizeof line, "File=%-15s  Call=%-15s:  Ret=%d\n",
                   std::string(fileName.substr(0, 64)).c_str(),

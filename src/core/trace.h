@@ -25,6 +25,15 @@ void errorTrace(Run& run, std::string_view text);
 // With DEBUG 2, or DEBUG 1 and a code other than 0: "File=%-15s  Call=%-15s:  Ret=%d\n"
 // to standard output.
 void traceDosCall(Run& run, std::string_view call, std::string_view fileName, int code);
+// What DEBUG asks of the DOS call trace, looked up once by a caller that makes many calls
+// (a directory walk): every call (letter 2), or the failing ones (letter 1).
+struct DosCallTracing {
+    bool every = false;
+    bool failures = false;
+    bool any() const { return every || failures; }
+};
+DosCallTracing dosCallTracing(const Run& run);
+void traceDosCall(Run& run, const DosCallTracing& tracing, std::string_view call, std::string_view fileName, int code);
 // With DEBUG H: "At line <line> in <source>".
 void tracePosition(Run& run, std::string_view source, int line);
 // Heap check of the machine, when it offers one; a damaged heap is traced and named.

@@ -99,4 +99,28 @@ bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern) {
     return wanted.substr(e).find_first_not_of('?') == std::string_view::npos;
 }
 
+bool longNameMatch(std::string_view pattern, std::string_view longName) {
+    auto same = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    };
+    // Greedy match with one backtrack point: the last "*" seen.
+    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < longName.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], longName[n])))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 }  // namespace qor::inventory

@@ -34,6 +34,10 @@ bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern);
 bool caselessLess(std::string_view a, std::string_view b);
 bool caselessEqual(std::string_view a, std::string_view b);
 
+// A host's long name against a specification's pattern as a host shell matches it, ignoring
+// case: "*" any run of characters, "?" any one byte ("*.html" matches "0README.html").
+bool longNameMatch(std::string_view pattern, std::string_view longName);
+
 // True when the pattern holds "?" or "*".
 bool hasWildcard(std::string_view pattern);
 

@@ -43,9 +43,15 @@ void applySizeShortcut(Run& run) {
     }
 }
 
-bool nameSelected(const NameTest& test, const std::string& name) {
-    if (!test.wildcard) return name.find(test.pattern) != std::string::npos;
+bool nameMatches(const NameTest& test, std::string_view name) {
+    if (!test.wildcard) return name.find(test.pattern) != std::string_view::npos;
     return test.allFiles() || wildcardMatch(name, test.wild);
+}
+
+bool longNameMatches(const NameTest& test, std::string_view longName) {
+    if (test.wildcard) return longNameMatch(test.pattern, longName);
+    const std::string upper = core::upperCase(std::string(longName));
+    return upper.find(core::upperCase(test.pattern)) != std::string::npos;
 }
 
 bool attributesSelected(const AttributeSelection& a, std::uint8_t bits) {
@@ -65,8 +71,8 @@ bool sizeSelected(const SizeFilter& f, std::uint64_t size) {
     return true;
 }
 
-bool fastProgramName(const std::string& name) {
-    std::string lower = name;
+bool fastProgramName(std::string_view name) {
+    std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find(".com") != std::string::npos || lower.find(".exe") != std::string::npos;
 }
@@ -118,11 +124,16 @@ AttributeSelection readAttributeSelection(const Run& run) {
     return a;
 }
 
-bool selected(const Selection& s, const platform::FindRecord& record) {
-    if (s.fastProgram && !fastProgramName(record.name)) return false;
+bool nameSelected(const Selection& s, std::string_view dosName, std::string_view longName) {
+    if (s.fastProgram && !fastProgramName(dosName)) return false;
     if (s.entireDisk) return true;
-    return nameSelected(s.name, record.name) && attributesSelected(s.attributes, record.attributes) &&
-           sizeSelected(s.size, record.size);
+    return nameMatches(s.name, dosName) || (!longName.empty() && longName != dosName && longNameMatches(s.name, longName));
+}
+
+bool selected(const Selection& s, const platform::FindRecord& record, std::string_view longName) {
+    if (!nameSelected(s, record.name, longName)) return false;
+    if (s.entireDisk) return true;
+    return attributesSelected(s.attributes, record.attributes) && sizeSelected(s.size, record.size);
 }
 
 }  // namespace qor::inventory

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qor { struct Run; }
 
@@ -50,6 +51,11 @@ struct Selection {
     bool fastProgram = false;
 };
 
-bool selected(const Selection& selection, const platform::FindRecord& record);
+// The tests of a name alone (FASTPROG, ENTIREDISK, the specification's name), which a walk
+// makes before it asks for an entry's facts. A `longName` that is not empty (host folders)
+// is also matched, ignoring case, so that a name the DOS view aliases is still found.
+bool nameSelected(const Selection& selection, std::string_view dosName, std::string_view longName = {});
+// Every test of the selection.
+bool selected(const Selection& selection, const platform::FindRecord& record, std::string_view longName = {});
 
 }  // namespace qor::inventory

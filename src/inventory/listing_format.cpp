@@ -84,17 +84,22 @@ std::string recordAttributes(std::uint8_t attributes) {
     return flagLetters(attributes, '-') + ((attributes & attr::Directory) ? 'D' : '-');
 }
 
+// Written digit by digit: a files record is made for every file of a walk.
 std::string recordDate(std::uint16_t date) {
     DateParts d = unpackDate(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04u%02u%02u", d.year, d.month, d.day);
+    std::string text(8, '0');
+    for (unsigned value = d.year % 10000, i = 4; i-- > 0; value /= 10) text[i] = static_cast<char>('0' + value % 10);
+    text[4] = static_cast<char>('0' + d.month / 10 % 10);
+    text[5] = static_cast<char>('0' + d.month % 10);
+    text[6] = static_cast<char>('0' + d.day / 10 % 10);
+    text[7] = static_cast<char>('0' + d.day % 10);
     return text;
 }
 
 std::string recordTime(std::uint16_t time) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u", (time >> 11) & 0x1Fu, (time >> 5) & 0x3Fu);
-    return text;
+    const unsigned hours = (time >> 11) & 0x1Fu, minutes = (time >> 5) & 0x3Fu;
+    return {static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
+            static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
 }
 
 }  // namespace qor::inventory

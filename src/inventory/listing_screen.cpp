@@ -12,10 +12,17 @@ void newlines(Run& run, int count) {
     if (count > 0) core::pagingNewline(run, count);
 }
 
+platform::ConsoleStream progressStream(Run& run) {
+    return run.machine.console().stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error;
+}
+
 void writeProgress(Run& run, std::string_view text) {
-    platform::Console& console = run.machine.console();
-    const auto stream = console.stdoutIsTerminal() ? platform::ConsoleStream::Output : platform::ConsoleStream::Error;
-    if (core::progressDrawn(run, stream)) console.write(stream, text);
+    const platform::ConsoleStream stream = progressStream(run);
+    if (core::progressDrawn(run, stream)) writeProgress(run, text, stream);
+}
+
+void writeProgress(Run& run, std::string_view text, platform::ConsoleStream stream) {
+    run.machine.console().write(stream, text);
 }
 
 }  // namespace qor::inventory

@@ -13,8 +13,8 @@
 // it (name in upper-case 8.3 form, attribute byte, packed DOS date and time, 64-bit size),
 // the directory node it was found in (drive letter, path "\" or "\DIR\SUB", the server name
 // in SERVERS walks) and its full DOS path ("C:\DIR\SUB\NAME.EXT", or
-// "\\SERVER\C$\DIR\NAME.EXT"). Only files that passed the selection (name, attributes,
-// size) are handed on; directories are not. The references live for the call only.
+// "\\SERVER\C$\DIR\NAME.EXT"), and on request the host's long name and host path. Only
+// files that passed the selection (name, attributes, size) are handed on; directories are not. The references live for the call only.
 //
 // The scan shows "Starting file scan..." and the progress line ("  [ C:\DIR\ ]  ") as it goes,
 // unless NOMSG holds S or BATCH is set. With MOVEME set the first selected file ends the run
@@ -26,6 +26,7 @@
 #pragma once
 
 #include "platform/dos_files.h"
+#include "platform/dos_walk.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,21 +59,10 @@ struct DirectoryNode {
     std::uint64_t files = 0;         // files selected in this directory
     std::uint64_t bytes = 0;         // their bytes
     std::uint32_t subdirectories = 0;
+    platform::WalkHandle folder;     // the host folder, opened relative to its parent's when read
 
     // "C:\DIR\" or "C:\" (with SERVERS "\\SERVER\C$\DIR\"): where the directory's entries live.
     std::string directoryText() const;
-};
-
-// The host folder behind a directory node, resolved at the first question only.
-class HostFolder {
-public:
-    HostFolder(platform::DosFileSystem& files, const DirectoryNode& node) : files_(files), node_(node) {}
-    const std::string& path() const;  // empty when the node's DOS path names no host folder
-
-private:
-    platform::DosFileSystem& files_;
-    const DirectoryNode& node_;
-    mutable std::optional<std::string> path_;
 };
 
 // A selected file, as the per-file callback receives it.
@@ -80,13 +70,13 @@ struct FoundFile {
     const platform::FindRecord& record;
     const DirectoryNode& directory;
     std::string path;  // full DOS path of the file
-    const HostFolder* hostFolder = nullptr;
+    const platform::WalkEntry* entry = nullptr;          // the folder entry it was found as
+    const platform::FolderListing* listing = nullptr;    // the listing of its folder
 
-    // The host's own name of the file; the DOS name itself when the host name already is
-    // its 8.3 form (any case), as under a profile with 8.3 names.
-    const std::string& longName() const;
-    // The full host path of the file, built when asked; empty when it cannot be told.
-    std::string hostPath() const;
+    // The host's own name of the file (record.name when the host name is its 8.3 form).
+    const std::string& longName() const { return entry ? entry->hostName : record.name; }
+    // The full host path of the file, built when called (empty without a host folder).
+    std::string hostPath() const { return entry && listing ? listing->hostPath(*entry) : std::string(); }
 
     std::uint64_t size() const { return record.size; }
     std::uint16_t date() const { return record.date; }  // packed: (year - 1980) << 9 | month << 5 | day

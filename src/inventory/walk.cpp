@@ -2,6 +2,7 @@
 // first / find next pass per directory, each entry selected or dropped as it comes.
 #include "core/messages.h"
 #include "core/option_table.h"
+#include "core/progress_display.h"
 #include "core/run.h"
 #include "core/screen_output.h"
 #include "core/text_utils.h"
@@ -11,6 +12,7 @@
 #include "inventory/listing_screen.h"
 #include "inventory/scan_context.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,38 @@ bool quietScan(const Run& run) {
     return given(run, opt::NOMSG) && core::containsLetter(core::optionValue(run, opt::NOMSG), 'S');
 }
 
-bool traced(const Run& run) { return core::debugLetter(run, '1') || core::debugLetter(run, '2'); }
+// What a walk decides once, before its first entry: the options it reads for every entry
+// would otherwise be looked up again for each.
+struct WalkSettings {
+    core::DosCallTracing tracing;
+    bool progress = false;        // the progress line (not BATCH, not NOMSG S)
+    platform::ConsoleStream progressStream = platform::ConsoleStream::Error;
+    bool totalsRule = false;      // TOTALS with TOTEXT: a rule above each progress line
+    bool noDescend = false;
+    bool listDirectories = false; // listing mode without NOSHOWDIR: directory lines
+    bool longNames = false;       // host folders: the long name is matched too
+    // Entries are stat'ed only when the walk needs their facts: not while every call is
+    // traced, nor when the search attributes would leave some entries out (then each entry
+    // is described as find next describes it).
+    bool factsOnDemand = false;
+};
+
+WalkSettings settingsOf(Run& run, const ScanContext& context, std::uint8_t mask) {
+    WalkSettings s;
+    s.tracing = core::dosCallTracing(run);
+    s.progress = !given(run, opt::BATCH) && !quietScan(run);
+    if (s.progress) {
+        s.progressStream = progressStream(run);
+        s.progress = core::progressDrawn(run, s.progressStream);  // a log file gets no redraws
+    }
+    s.totalsRule = given(run, opt::TOTALS) && given(run, opt::TOTEXT);
+    s.noDescend = given(run, opt::NODESCEND);
+    s.listDirectories = context.mode == WalkMode::Listing && !given(run, opt::NOSHOWDIR);
+    s.longNames = run.machine.files().longNames();
+    constexpr std::uint8_t everyEntry = platform::attr::Hidden | platform::attr::System;
+    s.factsOnDemand = !s.tracing.any() && (mask & everyEntry) == everyEntry;
+    return s;
+}
 
 // The drive of a search specification, or 0 for a network path.
 char driveOf(const std::string& spec) { return spec.size() >= 2 && spec[1] == ':' ? spec[0] : 0; }
@@ -55,9 +88,8 @@ DirectoryNode startNode(const std::string& spec, const ScanContext& context) {
     return node;
 }
 
-std::string childPath(const DirectoryNode& parent, const std::string& name) {
-    return (parent.path.size() > 1 ? parent.path + "\\" : parent.path) + name;
-}
+// The error number shown when a folder cannot be entered.
+constexpr int MsgOpenOrReadError = 20;
 
 class DriveWalk {
 public:
@@ -69,77 +101,127 @@ public:
         const char drive = driveOf(searchSpec);
         if (drive && !run_.machine.files().freeSpace(drive)) return false;
         mask_ = context_.selection.attributes.searchMask();
+        settings_ = settingsOf(run_, context_, mask_);
         if (!st_.queueCreated) {
             st_.queueCreated = true;
             st_.drive = {};
         }
         st_.queue.clear();
-        st_.queue.push_back(startNode(searchSpec, context_));
+        DirectoryNode start = startNode(searchSpec, context_);
+        start.folder = run_.machine.files().walkStart(searchSpec);
+        startPath_ = start.path;
+        st_.queue.push_back(std::move(start));
         std::string spec = searchSpec;
-        while (!st_.queue.empty()) {
+        for (bool first = true; !st_.queue.empty(); first = false) {
             DirectoryNode node = std::move(st_.queue.front());
             st_.queue.pop_front();
+            if (!first) {
+                node.path = pathOf(node);
+                spec = node.directoryText() + "*.*";
+            }
             if (st_.breakFlag) {
                 abortScan();
                 break;
             }
             if (!readDirectory(node, spec)) break;
-            if (given(run_, opt::NODESCEND)) return true;
-            if (!st_.queue.empty()) spec = st_.queue.front().directoryText() + "*.*";
+            if (settings_.noDescend) return true;
         }
         finishDrive();
         return true;
     }
 
 private:
+    // The DOS path of a queued folder: the start folder's path and the names below it.
+    std::string pathOf(const DirectoryNode& node) const {
+        const std::string below = platform::dosPathBelowStart(node.folder);
+        return startPath_.size() > 1 ? startPath_ + below : below;
+    }
+
     void abortScan() {
         st_.aborted = true;
         core::report(run_, MsgScanAborted);
     }
 
     void progress(const std::string& spec) {
-        if (given(run_, opt::BATCH) || quietScan(run_)) return;
-        if (given(run_, opt::TOTALS) && given(run_, opt::TOTEXT)) core::ruleLine(run_, '-', 0, 1);
-        writeProgress(run_, ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ");
+        if (!settings_.progress) return;
+        if (settings_.totalsRule) core::ruleLine(run_, '-', 0, 1);
+        writeProgress(run_, ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ",
+                      settings_.progressStream);
+    }
+
+    // The next entry find next would return: with facts on demand every entry, its facts
+    // not yet read; else only the entries the search attributes keep, described.
+    bool nextEntry(platform::FolderListing& listing, const platform::WalkEntry*& entry, platform::FindRecord& record,
+                   bool& described) {
+        described = !settings_.factsOnDemand;
+        while (listing.next(entry))
+            if (!described || listing.describe(*entry, record)) return true;
+        return false;
     }
 
     // Reads one directory; false when a user break stopped it.
     bool readDirectory(DirectoryNode& node, const std::string& spec) {
         progress(spec);
-        std::unique_ptr<platform::DirectorySearch> search = run_.machine.files().findFirst(spec, mask_);
+        std::optional<platform::FolderListing> listing;
+        if (node.folder) listing.emplace(node.folder, mask_);
+        if (listing && listing->error() != 0)
+            core::report(run_, MsgOpenOrReadError, node.directoryText(), std::to_string(listing->error()));
+        const platform::WalkEntry* entry = nullptr;
         platform::FindRecord record;
-        bool more = search && search->next(record);
-        trace(spec, "DosFindFirst", search ? (more ? 0 : DosNoMoreFiles) : DosPathNotFound);
+        bool described = false;
+        bool more = listing && nextEntry(*listing, entry, record, described);
+        trace(spec, "DosFindFirst", listing ? (more ? 0 : DosNoMoreFiles) : DosPathNotFound);
         bool stopped = false;
-        const HostFolder hostFolder(run_.machine.files(), node);
         while (more) {
             if (st_.breakFlag) {
                 abortScan();
                 stopped = true;
                 break;
             }
-            entry(node, record, hostFolder);
-            more = search->next(record);
+            if (described || describeWanted(node, *listing, *entry, record)) this->entry(node, *listing, *entry, record);
+            more = nextEntry(*listing, entry, record, described);
             trace(spec, "DosFindNext", more ? 0 : DosNoMoreFiles);
         }
-        search.reset();
+        listing.reset();
+        node.folder.reset();
         if (listing_ && !st_.immediateOutput) endDirectory(node);
         return !stopped;
     }
 
     void trace(const std::string& spec, const char* call, int code) {
-        if (traced(run_)) core::traceDosCall(run_, call, spec, code);
+        if (settings_.tracing.any()) core::traceDosCall(run_, settings_.tracing, call, spec, code);
     }
 
-    void entry(DirectoryNode& node, const platform::FindRecord& record, const HostFolder& hostFolder) {
-        if (record.attributes & attr::Directory) return directory(node, record);
-        if (!selected(context_.selection, record)) return;
-        FoundFile found{record, node, entryPath(node, record.name), &hostFolder};
+    // Facts on demand: whether an entry is worth a stat. A subdirectory whose line is not
+    // shown is queued at once, as the directory says what it is; a file whose name the
+    // selection refuses is dropped unread.
+    bool describeWanted(DirectoryNode& node, platform::FolderListing& listing, const platform::WalkEntry& entry,
+                        platform::FindRecord& record) {
+        using platform::EntryType;
+        if (entry.dots) return false;  // "." and "..": never a node
+        if (entry.type == EntryType::Directory && !entry.mountPoint && !settings_.listDirectories) {
+            queueDirectory(node, listing, entry);
+            return false;
+        }
+        if (entry.type != EntryType::Directory && entry.type != EntryType::Unknown &&
+            !nameSelected(context_.selection, entry.dosName, longNameOf(entry)))
+            return false;
+        return listing.describe(entry, record);
+    }
+
+    std::string_view longNameOf(const platform::WalkEntry& entry) const {
+        return settings_.longNames ? std::string_view(entry.hostName) : std::string_view();
+    }
+
+    void entry(DirectoryNode& node, const platform::FolderListing& listing, const platform::WalkEntry& walkEntry,
+               const platform::FindRecord& record) {
+        if (record.attributes & attr::Directory) return directory(node, listing, walkEntry, record);
+        if (!selected(context_.selection, record, longNameOf(walkEntry))) return;
         if (context_.mode == WalkMode::Move) moveToDirectory(run_, node);
-        if (context_.mode == WalkMode::Identification && context_.request.onFile) context_.request.onFile(run_, found);
+        if (context_.mode == WalkMode::Identification && context_.request.onFile) callBack(node, listing, walkEntry, record);
         if (context_.request.kind == CommandKind::Files) {
             fileListHandler(node, record);
-            if (context_.mode == WalkMode::Listing && context_.request.onFile) context_.request.onFile(run_, found);
+            if (context_.mode == WalkMode::Listing && context_.request.onFile) callBack(node, listing, walkEntry, record);
         }
         if (context_.request.totext) countExtension(run_, record);
         st_.drive.bytes += record.size;
@@ -148,16 +230,29 @@ private:
         ++node.files;
     }
 
-    void directory(DirectoryNode& node, const platform::FindRecord& record) {
+    void callBack(const DirectoryNode& node, const platform::FolderListing& listing, const platform::WalkEntry& walkEntry,
+                  const platform::FindRecord& record) {
+        FoundFile found{record, node, entryPath(node, record.name), &walkEntry, &listing};
+        context_.request.onFile(run_, found);
+    }
+
+    void directory(DirectoryNode& node, const platform::FolderListing& listing, const platform::WalkEntry& walkEntry,
+                   const platform::FindRecord& record) {
         if (!record.name.empty() && record.name[0] == '.') return;
+        if (settings_.listDirectories) fileListHandler(node, record);
+        queueDirectory(node, listing, walkEntry);
+    }
+
+    // Counts a subdirectory of the node being read and queues it.
+    void queueDirectory(DirectoryNode& parent, const platform::FolderListing& listing,
+                        const platform::WalkEntry& walkEntry) {
         ++st_.drive.directories;
-        if (listing_ && !given(run_, opt::NOSHOWDIR)) fileListHandler(node, record);
         DirectoryNode child;
-        child.drive = node.drive;
-        child.server = node.server;
-        child.path = childPath(node, record.name);
+        child.drive = parent.drive;
+        child.server = parent.server;
+        child.folder = listing.child(walkEntry);  // its path is made when it is read
         st_.queue.push_back(std::move(child));
-        ++node.subdirectories;
+        ++parent.subdirectories;
     }
 
     // With an output file open the entry is written at once; else it joins the directory's list.
@@ -198,6 +293,8 @@ private:
     InventoryState& st_;
     bool listing_;
     std::uint8_t mask_ = 0;
+    WalkSettings settings_;
+    std::string startPath_;  // the path of the walk's start folder
     std::vector<platform::FindRecord> entries_;
 };
 

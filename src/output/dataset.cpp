@@ -72,10 +72,6 @@ std::string withApostrophe(const std::string& text) {
 
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
-    if (value.size() > MaxTextLength) {
-        core::reportInternalError(run, "dbase", __LINE__);
-        return false;
-    }
     std::string text(value);
     if (text.size() > static_cast<std::size_t>(field.width)) {
         char detail[120];
@@ -85,6 +81,8 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
         core::report(run, 61, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
+    // A text of 300 characters or more is cut as any over-long text, never left out.
+    if (text.size() > MaxTextLength) text = cutToField(text, static_cast<int>(MaxTextLength) + 1);
     if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
         text = withApostrophe(text.substr(0, MaxTextLength - 1));
     record.texts[slot] = std::move(text);

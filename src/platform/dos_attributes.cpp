@@ -125,10 +125,16 @@ ssize_t entryDosAttrib(int dirfd, const char* name, bool follow, unsigned char* 
 
 bool directoryHasDosAttrib(int dirfd) { return ::fgetxattr(dirfd, kXattr, nullptr, 0) >= 0; }
 
-EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out) {
+EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out,
+                        bool knownLink) {
     struct stat st {};
-    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
     bool followXattr = false;
+    // A link the directory names as one: what it points to, in one stat when that is a file.
+    if (knownLink && ::fstatat(dirfd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode)) {
+        followXattr = true;
+    } else if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return EntryKind::Missing;
+    }
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
         if (::fstatat(dirfd, name, &target, 0) == 0 && !S_ISDIR(target.st_mode)) {

@@ -27,16 +27,19 @@ enum class EntryKind { Listed, LeftOut, Missing };
 class XattrProbe {
 public:
     static constexpr int kFirstEntries = 8;
-    explicit XattrProbe(bool directoryHasOne) : all_(directoryHasOne) {}
+    explicit XattrProbe(bool directoryHasOne, int firstEntries = kFirstEntries)
+        : all_(directoryHasOne), budget_(firstEntries) {}
     bool wanted() const { return !off_ && (all_ || budget_ > 0); }
-    void found() { all_ = true; }
+    void found() { all_ = true; seen_ = true; }
+    bool seen() const { return seen_; }  // an entry carried one
     void missing() { if (!all_ && budget_ > 0) --budget_; }
     void unsupported() { off_ = true; }
 
 private:
     bool all_;
     bool off_ = false;
-    int budget_ = kFirstEntries;
+    bool seen_ = false;
+    int budget_;
 };
 
 // How the user.DOSATTRIB of a directory entry is read: getxattrat relative to the open
@@ -56,7 +59,9 @@ bool directoryHasDosAttrib(int dirfd);
 // link). A link to a file counts as that file; a link to a directory, or a dangling one, is
 // a plain file of size 0 that no walk enters. A directory on another filesystem than
 // `*driveDevice` (a mount point) is left out; null: any filesystem.
-EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out);
+// `knownLink`: the directory says the entry is a symbolic link, so its target is asked first.
+EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out,
+                        bool knownLink = false);
 
 // Facts about a host path as a whole (for the attribute service); `withXattr` false: what
 // the mode bits and the name alone say.

@@ -9,12 +9,18 @@
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_space.h"
+#include "platform/dos_walk.h"
+#include "platform/host_mounts.h"
 #include "platform/time_limit.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -47,6 +53,21 @@ struct DosFileSystem::Impl {
     // Network drives touched so far: true when they answered in time; false for those that
     // did not (not ready for the rest of the run).
     std::map<char, bool> answered;
+    bool longNames = false;
+    // The host's mount points, read at the first walk; null when the mount table cannot be read.
+    std::unique_ptr<MountTree> mounts;
+    bool mountsRead = false;
+
+    MountTree* mountTree() {
+        if (!mountsRead) {
+            mountsRead = true;
+            std::ifstream in("/proc/self/mountinfo");
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (in && !text.str().empty()) mounts = mountTreeOf(parseMountInfo(text.str()));
+        }
+        return mounts.get();
+    }
 
     // The first touch of a network drive (its root's attributes and listing) runs under the
     // time limit, in a child process; the drive is not ready when the answer is late.
@@ -400,6 +421,46 @@ bool DosFileSystem::setAttributes(const std::string& dosPath, std::uint8_t attri
     if (differs || hasDosAttrib(*host)) writeDosAttrib(*host, attributes);  // refused: accepted all the same
     return !readOnly || applyMode();
 }
+
+namespace {
+
+// The host path with every link resolved, as the mount table names mount points.
+std::optional<std::string> resolvedHostPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return std::nullopt;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+}  // namespace
+
+WalkHandle DosFileSystem::walkStart(const std::string& pattern) {
+    DosPath path = impl_->parse(pattern);
+    std::optional<DriveMapping> d = impl_->mappingFor(path);
+    std::optional<std::string> dir =
+        d ? impl_->hostDirectory(*d, path.parts, path.parts.empty() ? 0 : path.parts.size() - 1) : std::nullopt;
+    struct stat st {};
+    if (!dir || ::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        lastError_ = dir ? ENOENT : errno;
+        return nullptr;
+    }
+    WalkStart start;
+    start.hostDirectory = *dir;
+    struct stat root {};
+    start.device = ::stat(d->hostRoot.c_str(), &root) == 0 ? root.st_dev : st.st_dev;
+    start.driveRoot = path.parts.size() <= 1;
+    MountTree* mounts = impl_->mountTree();
+    std::optional<std::string> resolved = mounts ? resolvedHostPath(*dir) : std::nullopt;
+    start.mountsKnown = resolved.has_value();
+    start.mounts = resolved ? mounts->find(*resolved) : nullptr;
+    start.pollBreak = impl_->pollBreak;
+    start.networkLimit = impl_->remoteLimit;
+    return startWalk(start);
+}
+
+void DosFileSystem::setLongNames(bool on) { impl_->longNames = on; }
+bool DosFileSystem::longNames() const { return impl_->longNames; }
 
 std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pattern, std::uint8_t search) {
     DosPath path = impl_->parse(pattern);

@@ -38,6 +38,11 @@ struct FindRecord {
     std::string hostName;    // the host's own name of the entry
 };
 
+// A folder of a directory walk (dos_walk.h): kept by the walk's queue until it is listed;
+// it holds its parent chain by name, so that it opens relative to its parent's descriptor.
+struct WalkFolder;
+using WalkHandle = std::shared_ptr<WalkFolder>;
+
 // One find first / find next sequence.
 class DirectorySearch {
 public:
@@ -154,6 +159,16 @@ public:
     //  - one getdents64 pass per directory and one fstatat per entry, relative to the open
     //    directory.
     std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern, std::uint8_t search);
+    // The start folder of a directory walk (dos_walk.h) from the directory of a find-first
+    // pattern ("C:\DIR\*.*"): its subfolders are then opened relative to it, whatever their
+    // depth. Null (lastError set) when the drive or the directory does not exist or is not
+    // ready.
+    WalkHandle walkStart(const std::string& pattern);
+    // Whether the name selection of a walk also matches the host's long names (the host's
+    // own file system does; a simulated PC keeps the DOS rules).
+    void setLongNames(bool on);
+    bool longNames() const;
+
     // First DOS path "DIR\NAME" along PATH (DOS-form entries are DOS directories, others host
     // directories), or the name in the current directory; none when not found.
     std::optional<std::string> searchPath(const std::string& name, const std::string& pathValue) const;

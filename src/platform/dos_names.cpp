@@ -104,7 +104,7 @@ bool allPlainNames(const std::vector<std::string>& hostNames) {
     return true;
 }
 
-std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames, AliasTable& table) {
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames, AliasTable& table, bool keep) {
     std::vector<std::string> dos(hostNames.size());
     // Plain candidates by the DOS name they would take: index of the host name that keeps it.
     std::unordered_map<std::string, std::size_t> owner;
@@ -133,7 +133,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     for (auto& [upper, index] : owner) {
         dos[index] = upper;
         used.insert(upper);
-        if (contested.count(upper)) {  // keep the winner of twins for the rest of the run
+        if (keep && contested.count(upper)) {  // keep the winner of twins for the rest of the run
             table.taken.insert(upper);
             table.aliasOf.emplace(hostNames[index], upper);
             table.hostOf.emplace(upper, hostNames[index]);
@@ -144,9 +144,11 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     for (std::size_t index : needAlias) {
         std::string alias = makeAlias(hostNames[index], used, table.nextNumber);
         used.insert(alias);
-        table.taken.insert(alias);
-        table.aliasOf.emplace(hostNames[index], alias);
-        table.hostOf.emplace(alias, hostNames[index]);
+        if (keep) {
+            table.taken.insert(alias);
+            table.aliasOf.emplace(hostNames[index], alias);
+            table.hostOf.emplace(alias, hostNames[index]);
+        }
         dos[index] = std::move(alias);
     }
     return dos;

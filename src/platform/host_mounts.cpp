@@ -1,5 +1,7 @@
 #include "platform/host_mounts.h"
 
+#include "platform/dos_host_paths.h"
+
 #include <algorithm>
 #include <map>
 
@@ -137,6 +139,41 @@ std::vector<DriveMapping> drivesOfMounts(const std::vector<MountEntry>& mounts, 
         drives.push_back(d);
     }
     return drives;
+}
+
+}  // namespace qor::platform
+
+namespace qor::platform {
+
+void MountTree::add(const MountEntry& mount) {
+    Node* node = &root_;
+    for (const std::string& part : splitHost(mount.mountPoint)) {
+        std::unique_ptr<Node>& child = node->children[part];
+        if (!child) child = std::make_unique<Node>();
+        node = child.get();
+    }
+    node->mountPoint = node != &root_;
+    node->mayHang = isNetworkFilesystem(mount.fsType) || mount.fsType.rfind("fuse", 0) == 0;
+    node->point = mount.mountPoint;
+}
+
+MountTree::Node* MountTree::find(const std::string& absolutePath) {
+    Node* node = &root_;
+    for (const std::string& part : splitHost(absolutePath)) {
+        auto it = node->children.find(part);
+        if (it == node->children.end()) return nullptr;
+        node = it->second.get();
+    }
+    return node;
+}
+
+std::unique_ptr<MountTree> mountTreeOf(const std::vector<MountEntry>& mounts) {
+    auto tree = std::make_unique<MountTree>();
+    std::map<std::string, const MountEntry*> visible;  // by mount point: the last mount wins
+    for (const MountEntry& m : mounts) visible[m.mountPoint] = &m;
+    for (const auto& [point, m] : visible)
+        if (!point.empty() && point[0] == '/') tree->add(*m);
+    return tree;
 }
 
 }  // namespace qor::platform

@@ -5,8 +5,10 @@
 #include "platform/dos_files.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qor::platform {
@@ -37,5 +39,34 @@ std::vector<MountEntry> realFilesystems(const std::vector<MountEntry>& mounts);
 // devices or network filesystems, in mount-point order, at most up to Z:. When a mount
 // point is mounted over, the last mount counts.
 std::vector<DriveMapping> drivesOfMounts(const std::vector<MountEntry>& mounts, const MountProbes& probes);
+
+}  // namespace qor::platform
+
+namespace qor::platform {
+
+// The mount points of the host as a tree of path components, so that a walk knows which
+// entries of a folder are mount points without touching them (a stat of a mount point whose
+// server is gone never returns).
+class MountTree {
+public:
+    struct Node {
+        std::unordered_map<std::string, std::unique_ptr<Node>> children;
+        bool mountPoint = false;
+        bool mayHang = false;      // a network or FUSE file system: touched under the time limit
+        bool unanswered = false;   // missed the limit once: not touched again in this run
+        std::string point;         // the mount point's absolute host path
+    };
+
+    void add(const MountEntry& mount);
+    // The node of an absolute host path, null when no mount point lies at or below it.
+    Node* find(const std::string& absolutePath);
+    Node* root() { return &root_; }
+
+private:
+    Node root_;
+};
+
+// The mount tree of a mount table (the last mount over a point counts).
+std::unique_ptr<MountTree> mountTreeOf(const std::vector<MountEntry>& mounts);
 
 }  // namespace qor::platform

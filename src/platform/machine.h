@@ -271,9 +271,6 @@ public:
     virtual HostFacts& hostFacts() = 0;
     // What the Linux host puts in place of DOS defaults; a simulated PC keeps the DOS rules.
     virtual HostDefaults& hostDefaults();
-    // True for a simulated PC (a machine profile, also one based on the host): it keeps the
-    // DOS rules where this Linux host has defaults of its own.
-    virtual bool simulated() const { return false; }
 };
 
 // A machine that answers every service itself (the host and the profile machine).

@@ -20,7 +20,7 @@ void prepareExtensionList(Run& run) {
     s.extensionsPrepared = true;
     s.unknownExtensions = core::optionGiven(run, opt::UNKNOWNSW);
     const std::string value = core::optionValue(run, opt::FINDEXTSVAL);
-    s.executables = value.empty() && !run.machine.simulated();
+    s.executables = value.empty() && run.machine.files().longNames();
     if (value.empty()) {
         s.extensionList = kDefaultList;
         return;

@@ -89,17 +89,17 @@ void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate
     output::writebaserec(run);
 }
 
-bool onHost(const Run& run) { return !run.machine.simulated(); }
+bool onHost(const Run& run) { return run.machine.files().longNames(); }
 
 // By the DOS name, as on a DOS machine; on the host, when that finds nothing and the file
 // has a long name, by the long name in upper case.
 Identification identifyOnHost(Run& run, const inventory::FoundFile& file, const Candidate& candidate) {
     Identification found = identify(run, candidate);
     if (found.matched || !onHost(run)) return found;
-    const std::string& longName = file.longName();
-    if (longName == file.record.name) return found;
+    std::string longName = core::upperCase(file.longName());
+    if (longName == file.record.name) return found;  // the host name is its own 8.3 form
     Candidate byLongName = candidate;
-    byLongName.name = core::upperCase(longName);
+    byLongName.name = std::move(longName);
     return identify(run, byLongName);
 }
 

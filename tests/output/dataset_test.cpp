@@ -139,11 +139,13 @@ TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
     }
 }
 
-TEST(TextRule, ThreeHundredCharactersLeaveTheFieldEmpty) {
+TEST(TextRule, ThreeHundredCharactersAreCutLikeAnyLongText) {
     OutputRun t;
     output::addbasefield(*t.run, "F", 'C', 10, 0);
-    qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
-    EXPECT_FALSE(qor::output::state(*t.run).buffer->hasValue(0));
+    const std::string err = qortest::stderrOf([&] { EXPECT_TRUE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
+    EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], "xxxxxx...");
+    EXPECT_NE(err.find("Truncated field  (rec=0,fld='F',maxl=10,actl=300)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Internal error"), std::string::npos) << err;
 }
 
 TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {

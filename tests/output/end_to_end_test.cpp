@@ -79,8 +79,7 @@ TEST(EndToEnd, StatusToDbaseWithStampsReadsBackInDbfread) {
 
 // The routines the output path goes through show their own trace and report lines: the path
 // probe (DEBUG X), the delete routine (DEBUG I), the traced open of a data file (DEBUG O) and
-// the internal-error report, which names the source position and says a repeated position
-// once.
+// the report of texts too long for their field, 300 characters and more included.
 TEST(EndToEnd, OutputRoutinesShowTheirTraceAndInternalErrorLines) {
     const std::string longText(350, 'x');
     const struct {
@@ -104,7 +103,9 @@ TEST(EndToEnd, OutputRoutinesShowTheirTraceAndInternalErrorLines) {
         {{"STATUS", "ENV", "/FILETYPE=ASCII"},
          {{"LONGTEXT", longText}, {"LONGTEXT2", longText}},
          false,
-         {{R"(QOR: ERROR 25 - Internal error detected \(dbase/[0-9]+\))", 1}}},
+         // texts of 300 characters or more are cut as any over-long text, not refused
+         {{R"(QOR: ERROR 25 - Internal error detected \(dbase/[0-9]+\))", 0},
+          {R"(QOR: ERROR 61 - Truncated field  \(rec=[0-9]+,fld='VALUE',maxl=[0-9]+,actl=3[0-9][0-9]\))", 2}}},
     };
     for (const auto& c : cases) {
         Site site;

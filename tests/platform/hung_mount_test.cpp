@@ -55,3 +55,26 @@ TEST(HungMount, StatusEndsWithACompleteReportAndLeavesNoProcess) {
         EXPECT_EQ(number(facts, "left_after"), 0) << mode << "\n" << r.out;
     }
 }
+
+// A walk that meets the mount point of a share that answers no call: the first touch of the
+// mount point waits out the 2-second limit, the mount point is left out and the rest of the
+// drive is walked.
+TEST(HungMount, WalksPastAHungMountPointWithinTheLimit) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a FUSE file system";
+    if (qortest::runShell("command -v unshare >/dev/null").exitCode != 0) GTEST_SKIP() << "no unshare command";
+    const char* qor = std::getenv("QOR_BIN");
+    ASSERT_NE(qor, nullptr);
+    qortest::TempDir work;
+    const auto script = qortest::fixture("faults/hung_mount_walk.sh");
+    const auto r = qortest::runShell("timeout -s KILL 120 unshare --mount --pid --fork --mount-proc --propagation private "
+                                     "/bin/bash '" + script.string() + "' '" + qor + "' '" + work.path().string() + "' 2>&1");
+    const auto facts = keyValues(r.out);
+    if (r.exitCode == 77 || facts.count("skip")) GTEST_SKIP() << (facts.count("skip") ? facts.at("skip") : r.out);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    for (const std::string command : {"FILES", "FINDEXES"}) {
+        EXPECT_EQ(number(facts, command + "_exit"), 0) << r.out;
+        EXPECT_LE(number(facts, command + "_ms"), 3000) << r.out;
+        EXPECT_EQ(facts.count(command + "_walk") ? facts.at(command + "_walk") : "", "complete") << r.out;
+    }
+    EXPECT_EQ(facts.count("files_listed") ? facts.at("files_listed") : "", "KEEP.EXE") << r.out;
+}

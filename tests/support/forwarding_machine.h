@@ -64,7 +64,6 @@ class ForwardingMachine : public Machine {
 public:
     explicit ForwardingMachine(Machine& inner) : inner_(inner) {}
     DosFileSystem& files() override { return inner_.files(); }
-    bool simulated() const override { return inner_.simulated(); }
     DosSystem& dos() override { return inner_.dos(); }
     Bios& bios() override { return inner_.bios(); }
     Ports& ports() override { return inner_.ports(); }

@@ -20,6 +20,7 @@ DosFileSystem& HostMachine::files() {
     if (!files_) {
         files_ = std::make_unique<DosFileSystem>(DosFileSystem::hostDrives(), DosFileSystem::kWorkingDirectory);
         files_->setBreakPoll([this] { pollBreak(); });
+        files_->setLongNames(true);
     }
     return *files_;
 }

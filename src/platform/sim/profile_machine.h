@@ -19,7 +19,6 @@ public:
     ProfileMachine& operator=(const ProfileMachine&) = delete;
 
     DosFileSystem& files() override;
-    bool simulated() const override { return true; }
     DosVersion dosVersion() override;
     std::optional<std::string> osVersionText() override;
     bool verifyFlag() override;
