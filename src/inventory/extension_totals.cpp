@@ -28,7 +28,7 @@ std::string description(const Run& run, const std::string& extension) {
 }
 
 ExtensionTotals& totalsFor(Run& run, const std::string& extension) {
-    std::vector<ExtensionTotals>& list = state(run).extensions;
+    core::CountedVector<ExtensionTotals>& list = state(run).extensions;
     auto at = std::find_if(list.begin(), list.end(),
                            [&](const ExtensionTotals& t) { return !caselessLess(t.extension, extension); });
     if (at != list.end() && caselessEqual(at->extension, extension)) return *at;

@@ -106,7 +106,7 @@ void endOfDirectory(Run& run) {
     line.printed = 0;
 }
 
-void flushDirectory(Run& run, std::vector<platform::FindRecord>& entries, const DirectoryNode& directory) {
+void flushDirectory(Run& run, core::CountedVector<platform::FindRecord>& entries, const DirectoryNode& directory) {
     std::stable_sort(entries.begin(), entries.end(), nameBefore);
     if (!given(run, opt::SORTE)) {
         for (const platform::FindRecord& entry : entries) listEntry(run, entry, directory);

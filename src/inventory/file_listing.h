@@ -25,7 +25,7 @@ void endOfDirectory(Run& run);
 
 // The directory's collected entries in name order (with SORTE grouped by the extension
 // totals' order), then the end of the directory.
-void flushDirectory(Run& run, std::vector<platform::FindRecord>& entries, const DirectoryNode& directory);
+void flushDirectory(Run& run, core::CountedVector<platform::FindRecord>& entries, const DirectoryNode& directory);
 
 // "  <LABEL> SEARCH FOUND n DIRECTORIES, n FILES, n BYTES" when TOTALS is set.
 void summaryLine(Run& run, std::string_view label, const ScanCounters& counters, bool carriageReturn,

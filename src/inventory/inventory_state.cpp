@@ -17,7 +17,7 @@ void noteConfigurationFile(Run& run, std::string_view fullPath) {
     state(run).configurationFiles.emplace_back(fullPath);
 }
 
-const std::vector<std::string>& configurationFiles(const Run& run) { return state(run).configurationFiles; }
+const core::CountedVector<std::string>& configurationFiles(const Run& run) { return state(run).configurationFiles; }
 
 InventoryState& state(Run& run) { return run.subsystem<InventoryState>(); }
 const InventoryState& state(const Run& run) { return run.subsystem<InventoryState>(); }

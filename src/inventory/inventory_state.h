@@ -3,6 +3,7 @@
 // configuration files found for TEXTFILESCAN.
 #pragma once
 
+#include "core/memory.h"
 #include "inventory/scanner.h"
 
 #include <array>
@@ -36,9 +37,11 @@ struct ListingLine {
 };
 
 struct InventoryState {
+    explicit InventoryState(Run& run) : queue(run), extensions(run), configurationFiles(run) {}
+
     // The directory queue: the nodes still to be read. A node read is dropped, so memory
     // follows the breadth of the tree, not its size.
-    std::deque<DirectoryNode> queue;
+    core::CountedDeque<DirectoryNode> queue;
     bool queueCreated = false;
     ScanCounters drive;   // since the queue was created
     ScanCounters grand;
@@ -47,11 +50,11 @@ struct InventoryState {
     bool immediateOutput = false;  // records are being written as files are found
     bool suppressListing = false;  // ANALDISK: no file lines, no files records
 
-    std::vector<ExtensionTotals> extensions;  // sorted by extension; lives for the run
+    core::CountedVector<ExtensionTotals> extensions;  // sorted by extension; lives for the run
     ListingLine line;
 
     ServerSource servers;
-    std::vector<std::string> configurationFiles;
+    core::CountedVector<std::string> configurationFiles;
 };
 
 InventoryState& state(Run& run);

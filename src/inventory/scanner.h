@@ -25,6 +25,7 @@
 // (its listing is still flushed) with "File scan aborted", and scanAborted() is true.
 #pragma once
 
+#include "core/memory.h"
 #include "platform/dos_files.h"
 #include "platform/dos_walk.h"
 
@@ -146,6 +147,6 @@ ScanCounters driveCounters(const Run& run);
 // The configuration files a program search found under TEXTFILESCAN (full DOS paths, in the
 // order found), captured by the INI request type.
 void noteConfigurationFile(Run& run, std::string_view fullPath);
-const std::vector<std::string>& configurationFiles(const Run& run);
+const core::CountedVector<std::string>& configurationFiles(const Run& run);
 
 }  // namespace qor::inventory

@@ -295,7 +295,7 @@ private:
     std::uint8_t mask_ = 0;
     WalkSettings settings_;
     std::string startPath_;  // the path of the walk's start folder
-    std::vector<platform::FindRecord> entries_;
+    core::CountedVector<platform::FindRecord> entries_{run_};
 };
 
 }  // namespace
