@@ -16,7 +16,10 @@ namespace qor::dbase {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;
-constexpr std::size_t kCachedPages = 64;
+// Pages kept in memory (about 530 bytes each): an index of up to half a megabyte, such as
+// the signature database of a Linux host's packages (500 pages), is read once per run; the
+// program search seeks it for every candidate file of a walk.
+constexpr std::size_t kCachedPages = 1024;
 
 bool readPageBytes(platform::File& file, std::uint32_t number, unsigned char* bytes) {
     return readExactly(file, static_cast<std::int64_t>(number) * static_cast<std::int64_t>(kPageSize), bytes,
