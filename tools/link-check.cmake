@@ -30,6 +30,7 @@ endfunction()
 
 qor_link_unit(qor_platform DIRS platform LINK ${CURSES_LIBRARIES})
 target_include_directories(qor_platform PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(qor_platform PRIVATE PkgConfig::LIBPCI)
 qor_link_unit(qor_dbase DIRS dbase LINK qor_platform)
 qor_link_unit(qor_core DIRS core LINK qor_dbase)
 qor_link_unit(qor_identity DIRS identity LINK qor_core)
