@@ -123,12 +123,20 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
 
 // A position above the last one a record can have is an internal error; any other position
 // without a field there is message 70.
-std::optional<std::size_t> checkedSlot(Run& run, int position) {
-    if (!state(run).buffer || position < 0 || position > MaxFields) {
+struct Slot {
+    RecordBuffer& record;
+    std::size_t index;
+};
+
+std::optional<Slot> checkedSlot(Run& run, int position) {
+    RecordBuffer* record = state(run).buffer.get();
+    if (!record || position < 0 || position > MaxFields) {
         core::reportInternalError(run, "dbase", __LINE__);
         return std::nullopt;
     }
-    return slotOf(run, *state(run).buffer, position);
+    const auto index = slotOf(run, *record, position);
+    if (!index) return std::nullopt;
+    return Slot{*record, *index};
 }
 
 }  // namespace
@@ -208,23 +216,24 @@ bool openbasedata(Run& run) {
 bool addbasedata(Run& run, int position, std::string_view text) {
     const auto slot = checkedSlot(run, position);
     if (!slot) return false;
-    RecordBuffer& record = *state(run).buffer;
-    if (record.fields[*slot].type == 'N') {
+    RecordBuffer& record = slot->record;
+    if (record.fields[slot->index].type == 'N') {
         // A text put into a numeric field: its leading number, as the C library reads it.
-        record.numbers[*slot] = std::strtoll(std::string(text).c_str(), nullptr, 10);
-        record.marks[*slot] = 'N';
+        record.numbers[slot->index] = std::strtoll(std::string(text).c_str(), nullptr, 10);
+        record.marks[slot->index] = 'N';
         return true;
     }
-    return storeText(run, record, *slot, text);
+    return storeText(run, record, slot->index, text);
 }
 
 bool addbasedata(Run& run, int position, std::int64_t number) {
     const auto slot = checkedSlot(run, position);
     if (!slot) return false;
-    RecordBuffer& record = *state(run).buffer;
-    if (record.fields[*slot].type != 'N') return storeText(run, record, *slot, std::to_string(number));
-    record.numbers[*slot] = number;
-    record.marks[*slot] = 'N';
+    RecordBuffer& record = slot->record;
+    if (record.fields[slot->index].type != 'N')
+        return storeText(run, record, slot->index, std::to_string(number));
+    record.numbers[slot->index] = number;
+    record.marks[slot->index] = 'N';
     return true;
 }
 

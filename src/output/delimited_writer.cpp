@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -67,7 +68,9 @@ public:
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             if (i > 0) pending_ += ',';
             if (record.marks[i] == 'N') {
-                pending_ += std::to_string(record.numbers[i]);
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
+                pending_.append(digits, written.ptr);
             } else if (record.hasValue(i)) {
                 pending_ += '"';
                 pending_ += record.texts[i];

@@ -108,6 +108,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     std::vector<std::string> dos(hostNames.size());
     // Plain candidates by the DOS name they would take: index of the host name that keeps it.
     std::unordered_map<std::string, std::size_t> owner;
+    owner.reserve(hostNames.size());
     std::unordered_set<std::string> contested;
     std::vector<std::size_t> needAlias;
     for (std::size_t i = 0; i < hostNames.size(); ++i) {
@@ -130,6 +131,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
         if (better) it->second = i;
     }
     std::unordered_set<std::string> used = table.taken;
+    used.reserve(table.taken.size() + hostNames.size());
     for (auto& [upper, index] : owner) {
         dos[index] = upper;
         used.insert(upper);

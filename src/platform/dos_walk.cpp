@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <list>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +20,12 @@ namespace qor::platform {
 // descriptors held open for opening subfolders, one listing buffer and the clock.
 struct WalkShared {
     // Folders hold their descriptor after their listing, so that their subfolders open
-    // relative to it; past this many the oldest is closed (and opened again from its own
-    // parent if one of its subfolders still needs it).
-    static constexpr std::size_t kDescriptorBudget = 64;
+    // relative to it; past the budget the oldest is closed (and opened again from its own
+    // parent if one of its subfolders still needs it). The budget is half the process's
+    // descriptor limit, within these bounds: a wide tree is walked breadth first, and a
+    // budget below the width of a level opens most folders twice.
+    static constexpr std::size_t kFewestDescriptors = 64;
+    static constexpr std::size_t kMostDescriptors = 4096;
     static constexpr std::size_t kListingBuffer = 64 * 1024;
     // The first entries of a folder are asked for user.DOSATTRIB in the first folders of a
     // walk; when none of them shows one, later folders are asked only when they carry one
@@ -29,6 +34,7 @@ struct WalkShared {
 
     int sampledFolders = 0;
     bool dosAttribSeen = false;
+    std::size_t descriptorBudget = kFewestDescriptors;
 
     dev_t device = 0;
     bool mountsKnown = false;
@@ -73,7 +79,7 @@ namespace {
 constexpr std::uint8_t kNeedsAsking = attr::Hidden | attr::System | attr::Directory;
 
 void makeRoom(WalkShared& shared) {
-    for (auto it = shared.holding.begin(); shared.holding.size() >= WalkShared::kDescriptorBudget &&
+    for (auto it = shared.holding.begin(); shared.holding.size() >= shared.descriptorBudget &&
                                            it != shared.holding.end();) {
         WalkFolder* folder = *it++;
         if (!folder->pinned) folder->closeDescriptor();
@@ -184,11 +190,20 @@ bool mountAnswers(MountTree::Node& mount, std::chrono::milliseconds limit) {
     return !answer.late;
 }
 
+std::size_t descriptorBudget() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return WalkShared::kFewestDescriptors;
+    if (limit.rlim_cur == RLIM_INFINITY) return WalkShared::kMostDescriptors;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), WalkShared::kFewestDescriptors,
+                                   WalkShared::kMostDescriptors);
+}
+
 }  // namespace
 
 WalkHandle startWalk(const WalkStart& start) {
     auto shared = std::make_shared<WalkShared>();
     shared->device = start.device;
+    shared->descriptorBudget = descriptorBudget();
     shared->mountsKnown = start.mountsKnown;
     shared->pollBreak = start.pollBreak;
     shared->networkLimit = start.networkLimit;
