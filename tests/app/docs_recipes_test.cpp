@@ -141,7 +141,8 @@ public:
         for (const char* d : {"root/srv/inv", "root/srv/inventory", "root/var/lib/qor", "root/c", "home", "bin"})
             fs::create_directories(box_ / d);
         const char* bin = std::getenv("QOR_BIN");
-        fs::create_symlink(fs::absolute(bin ? bin : "build/qor"), box_ / "bin/qor");
+        // A copy, not a link: the build folder may lie below a folder nobody cannot enter.
+        fs::copy_file(fs::absolute(bin ? bin : "build/qor"), box_ / "bin/qor");
         writeFile(box_ / "machine.ini", "[machine]\nbase = host\n[drives]\nC = root\n");
         // The small PC of the manual's profile example.
         writeFile(box_ / "root/pc42.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n");
