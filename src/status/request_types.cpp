@@ -15,25 +15,34 @@ namespace {
 
 bool captureNothing(Run&) { return true; }
 
-const std::array<RequestType, RequestTypeCount> kTypes{{
-    {TypeMca, "MCA", 'B', 60, captureMca, "MCA Board", 0},
-    {TypeMemory, "MEM", 'M', 30, captureMemory, "Memory", 0},
-    {TypeMouse, "MOU", 'O', 40, captureMouse, "Mouse", 0},
-    {TypeVideo, "VID", 'V', 20, captureVideo, "Video", 0},
-    {TypeMain, "MAI", 'A', 10, captureMain, "Main", 0},
-    {TypeIdentity, "IDI", 'I', 0, captureIdentity, "ID", 0},
-    {TypePrograms, "PRO", 'P', 50, captureProgramSearch, "Program", 0},
-    {TypeLan, "LAN", 'L', 90, captureLanManager, "LAN", 0},
-    {TypeEnvironment, "ENV", 'E', 80, captureEnvironment, "Environment Variable", 0},
-    {TypeDrives, "DSK", 'D', 100, captureDiskSpace, "Drive", 0},
-    {TypeSystemFiles, "TXT", 'T', 110, captureSystemFiles, "System Configuration File", 0},
-    {TypeApplicationFiles, "INI", 'W', 120, captureApplicationFiles, "Application Configuration File", 0},
-    {TypeDosExtensions, "SUB", 'S', 130, captureDosExtensions, "DOS Extensions", 0},
-    {TypeCmos, "CMO", 'C', 25, captureCmos, "CMOS", 0},
-    {TypeVirus, "VIR", 'U', 6, captureVirusScan, "Virus", 0},
-    {TypeTsr, "TSR", 'R', 140, captureNothing, "TSR", 0},
-    {TypeHost, "HOS", 'H', 15, captureHost, "Host", 0},
+constexpr std::array<RequestType, RequestTypeCount> kTypes{{
+#define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) \
+    {constant, name, abbreviation, reportOrder, capture, description, flags},
+#include "status/request_types.def"
+#undef QOR_REQUEST_TYPE
 }};
+
+// A type code is 8 bits and names one type; a name (up to 3 characters) and an abbreviation
+// each find one type.
+constexpr bool wellFormed(const RequestType& type) {
+    const std::string_view name = type.name;
+    return type.code >= 0 && type.code <= 0xFF && !name.empty() && name.size() <= 3 && type.abbreviation != 0;
+}
+
+constexpr bool typesDistinct(const RequestType& a, const RequestType& b) {
+    return a.code != b.code && std::string_view(a.name) != std::string_view(b.name) &&
+           a.abbreviation != b.abbreviation;
+}
+
+constexpr bool typeTableSound() {
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+        if (!wellFormed(kTypes[i])) return false;
+        for (std::size_t j = i + 1; j < kTypes.size(); ++j)
+            if (!typesDistinct(kTypes[i], kTypes[j])) return false;
+    }
+    return true;
+}
+static_assert(typeTableSound(), "request types: a code out of 8 bits, a bad name, or a code, name or abbreviation twice");
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -1,6 +1,7 @@
 // The status request types: one capture routine each, in the order they run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -13,24 +14,17 @@ using CaptureRoutine = bool (*)(Run&);
 
 // The type codes: they place item codes in a type (item table) and name the type in records.
 enum RequestTypeCode : int {
-    TypeMemory = 0,
-    TypeMouse = 1,
-    TypeVideo = 2,
-    TypeMain = 3,
-    TypeIdentity = 4,
-    TypePrograms = 6,
-    TypeMca = 8,
-    TypeEnvironment = 9,
-    TypeDrives = 10,
-    TypeSystemFiles = 11,
-    TypeApplicationFiles = 12,
-    TypeDosExtensions = 13,
-    TypeLan = 14,
-    TypeCmos = 15,
-    TypeVirus = 16,
-    TypeTsr = 17,
-    TypeHost = 18,
+#define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) \
+    constant = code,
+#include "status/request_types.def"
+#undef QOR_REQUEST_TYPE
 };
+
+inline constexpr std::size_t RequestTypeCount = 0
+#define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) +1
+#include "status/request_types.def"
+#undef QOR_REQUEST_TYPE
+    ;
 
 struct RequestType {
     RequestTypeCode code;      // places item codes in a type (item table)

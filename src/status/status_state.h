@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/memory.h"
+#include "status/request_types.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace qor { struct Run; }
 
 namespace qor::status {
 
-inline constexpr std::size_t RequestTypeCount = 17;
 inline constexpr std::size_t CmosBlockSize = 88;
 inline constexpr std::size_t EquipmentSize = 5;
 
