@@ -1,8 +1,6 @@
 // Identity: the identity options, the ID record, the stamp values of output records.
 #pragma once
 
-#include "core/option_codes.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,18 +13,6 @@ namespace qor::identity {
 // or "USERID" (compared in capitals); the result is cut to `maxLength`. Any other name is an
 // internal error and gives the empty string.
 std::string identityStampValue(Run& run, std::string_view field, std::size_t maxLength = 30);
-
-// The identity options and the status item each one reports as.
-struct IdentityOption {
-    int option;
-    int itemCode;
-};
-
-inline constexpr IdentityOption identityOptions[] = {
-    {opt::USERNAME, 28},  {opt::USERID, 58},   {opt::COMPUTERID, 29}, {opt::COMPANYNAME, 30},
-    {opt::PRINTERID, 55}, {opt::MODEMID, 56},  {opt::MONITORID, 57},  {opt::MISCID1, 59},
-    {opt::MISCID2, 60},   {opt::DEPTID, 71},
-};
 
 // The separators that PARSEIDS splits identity values at: TKPARSEID, else ", ", fixed at the
 // first use in a run.

@@ -42,19 +42,19 @@ void captureNetWare(Run& run) {
 
     // kept first, so that every record of the LAN items carries it in its USERID stamp
     identity::state(run).netwareLogin = login.substr(0, stampLoginLength);
-    status::addNumberItem(run, 4001, shell->connection & 0xFF);
-    status::addTextItem(run, 4002, login);
-    status::addTextItem(run, 4003,
+    status::addNumberItem(run, status::item::NetwareConnection, shell->connection & 0xFF);
+    status::addTextItem(run, status::item::NetwareUserId, login);
+    status::addTextItem(run, status::item::NetwareNetwork,
                         status::format("%02X%02X%02X%02X ", net[0], net[1], net[2], net[3]).substr(0, networkTextLength));
-    status::addTextItem(run, 4004,
+    status::addTextItem(run, status::item::NetwareNode,
                         status::format("%2.2X%2.2X%2.2X %2.2X%2.2X%2.2X ", node[0], node[1], node[2], node[3],
                                        node[4], node[5])
                             .substr(0, nodeTextLength));
-    status::addNumberItem(run, 4005, major);
-    status::addNumberItem(run, 4006, minor);
+    status::addNumberItem(run, status::item::NetwareMajorVersion, major);
+    status::addNumberItem(run, status::item::NetwareMinorVersion, minor);
     const std::string versionText = status::format("%d.%02d", major, minor);
-    status::addTextItem(run, 4007, versionText);
-    status::addTextItem(run, 100, "Novell Netware " + versionText);
+    status::addTextItem(run, status::item::NetwareVersion, versionText);
+    status::addTextItem(run, status::item::LanSummary, "Novell Netware " + versionText);
 }
 
 }  // namespace qor::network

@@ -27,11 +27,11 @@ void captureVines(Run& run) {
     const int minor = (version % 10000) / 100;
     const int revision = version % 100;
     const std::string text = status::format("%d.%02d", major, minor);
-    status::addNumberItem(run, 5024, major);
-    status::addNumberItem(run, 5025, minor);
-    status::addTextItem(run, 5026, text);
-    status::addNumberItem(run, 5027, revision);
-    status::addTextItem(run, 100, "Baynan Vines " + text);
+    status::addNumberItem(run, status::item::VinesMajorVersion, major);
+    status::addNumberItem(run, status::item::VinesMinorVersion, minor);
+    status::addTextItem(run, status::item::VinesVersion, text);
+    status::addNumberItem(run, status::item::VinesRevision, revision);
+    status::addTextItem(run, status::item::LanSummary, "Baynan Vines " + text);
 }
 
 }  // namespace qor::network

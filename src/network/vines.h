@@ -7,7 +7,8 @@ namespace qor::network {
 
 bool vinesPresent(Run& run);
 
-// Items 5024 to 5027 and the LAN Summary, when the version word is above 10000.
+// The Vines items (item::VinesMajorVersion to item::VinesRevision) and the LAN Summary, when
+// the version word is above 10000.
 void captureVines(Run& run);
 
 }  // namespace qor::network

@@ -2,6 +2,7 @@
 
 #include "core/run.h"
 #include "network/lanman_access.h"
+#include "status/item_codes.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
 
@@ -20,41 +21,41 @@ enum class FieldKind { Text, Word, DoubleWord, Version, Heuristics };
 
 // One item per field of the level-1 workstation information, in item order.
 struct WorkstationItem {
-    int code;
+    status::item::Code code;
     const char* field;  // the level-1 field it comes from
     FieldKind kind;
 };
 
 constexpr std::array<WorkstationItem, 29> workstationItems{{
-    {500, "root", FieldKind::Text},
-    {501, "computer", FieldKind::Text},
-    {502, "user", FieldKind::Text},
-    {503, "langroup", FieldKind::Text},
-    {504, "ver_major", FieldKind::Version},
-    {505, "charwait", FieldKind::Word},
-    {506, "chartime", FieldKind::DoubleWord},
-    {507, "charcount", FieldKind::Word},
-    {508, "keepconn", FieldKind::Word},
-    {509, "keepsearch", FieldKind::Word},
-    {510, "maxthreads", FieldKind::Word},
-    {511, "maxcmds", FieldKind::Word},
-    {512, "numworkbuf", FieldKind::Word},
-    {513, "sizworkbuf", FieldKind::Word},
-    {514, "maxwrkcache", FieldKind::Word},
-    {515, "sesstimeout", FieldKind::Word},
-    {516, "sizerror", FieldKind::Word},
-    {517, "numalerts", FieldKind::Word},
-    {518, "numservices", FieldKind::Word},
-    {519, "errlogsz", FieldKind::Word},
-    {520, "printbuftime", FieldKind::Word},
-    {521, "numcharbuf", FieldKind::Word},
-    {522, "sizcharbuf", FieldKind::Word},
-    {523, "logon_server", FieldKind::Text},
-    {524, "wrkheuristics", FieldKind::Heuristics},
-    {525, "mailslots", FieldKind::Word},
-    {526, "logon_domain", FieldKind::Text},
-    {527, "oth_domains", FieldKind::Text},
-    {528, "numdgrambuf", FieldKind::Word},
+    {status::item::LanmanRootDirectory, "root", FieldKind::Text},
+    {status::item::LanmanComputerName, "computer", FieldKind::Text},
+    {status::item::LanmanUserName, "user", FieldKind::Text},
+    {status::item::LanmanGroup, "langroup", FieldKind::Text},
+    {status::item::LanmanVersion, "ver_major", FieldKind::Version},
+    {status::item::LanmanCharWait, "charwait", FieldKind::Word},
+    {status::item::LanmanCharTime, "chartime", FieldKind::DoubleWord},
+    {status::item::LanmanCharCount, "charcount", FieldKind::Word},
+    {status::item::LanmanKeepConnection, "keepconn", FieldKind::Word},
+    {status::item::LanmanKeepSearch, "keepsearch", FieldKind::Word},
+    {status::item::LanmanMaxThreads, "maxthreads", FieldKind::Word},
+    {status::item::LanmanMaxCommands, "maxcmds", FieldKind::Word},
+    {status::item::LanmanWorkBuffers, "numworkbuf", FieldKind::Word},
+    {status::item::LanmanWorkBufferSize, "sizworkbuf", FieldKind::Word},
+    {status::item::LanmanMaxWorkCache, "maxwrkcache", FieldKind::Word},
+    {status::item::LanmanSessionTimeout, "sesstimeout", FieldKind::Word},
+    {status::item::LanmanSizeError, "sizerror", FieldKind::Word},
+    {status::item::LanmanAlerts, "numalerts", FieldKind::Word},
+    {status::item::LanmanServices, "numservices", FieldKind::Word},
+    {status::item::LanmanErrorLogSize, "errlogsz", FieldKind::Word},
+    {status::item::LanmanPrintBufferTime, "printbuftime", FieldKind::Word},
+    {status::item::LanmanCharBuffers, "numcharbuf", FieldKind::Word},
+    {status::item::LanmanCharBufferSize, "sizcharbuf", FieldKind::Word},
+    {status::item::LanmanLogonServer, "logon_server", FieldKind::Text},
+    {status::item::LanmanHeuristics, "wrkheuristics", FieldKind::Heuristics},
+    {status::item::LanmanMailslots, "mailslots", FieldKind::Word},
+    {status::item::LanmanLogonDomain, "logon_domain", FieldKind::Text},
+    {status::item::LanmanOtherDomains, "oth_domains", FieldKind::Text},
+    {status::item::LanmanDatagramBuffers, "numdgrambuf", FieldKind::Word},
 }};
 
 constexpr std::size_t heuristicsLength = 32;

@@ -13,6 +13,7 @@
 #include "programs/program_search.h"
 #include "programs/programs_state.h"
 #include "status/config_files.h"
+#include "status/item_codes.h"
 #include "status/status_items.h"
 #include "status/status_state.h"
 
@@ -74,7 +75,7 @@ std::string itemText(Run& run, const std::string& fullPath, const Candidate& c, 
 void writeUnpackedProgram(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {
     const bool desc = status::descriptionSwitch(run);
     const int name = desc ? 3 : 2;
-    output::addbasedata(run, 0, static_cast<std::int64_t>(ProgramItem));
+    output::addbasedata(run, 0, static_cast<std::int64_t>(status::item::ProgramInfo));
     output::addbasedata(run, 1, found.description);
     if (desc) output::addbasedata(run, 2, "Program");
     output::addbasedata(run, name, c.name);
@@ -149,7 +150,7 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
     const std::string text = itemText(run, fullPath, candidate, found);
     if (state(run).traceEntries) core::writeTraceLine(run, text);
     if (run.statusRun)
-        status::addItem(run, ProgramItem, 0, text);
+        status::addItem(run, status::item::ProgramInfo, 0, text);
     else
         state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
                                     candidate.time, std::string(1, file.directory.drive) + ":"});  // the report writes them when the walk is done

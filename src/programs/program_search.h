@@ -1,6 +1,6 @@
 // The program search: the walk of the selected drives with every file offered to program
 // identification, each identified program (and each listed unidentified file) becoming a
-// found-program entry, status item 33.
+// found-program entry, the status item "Program Info".
 #pragma once
 
 #include <string_view>
@@ -9,8 +9,6 @@ namespace qor { struct Run; }
 namespace qor::inventory { struct FoundFile; }
 
 namespace qor::programs {
-
-inline constexpr int ProgramItem = 33;
 
 enum class ScanKind { FindExtensions = 1, Programs = 2 };
 

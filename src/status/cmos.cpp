@@ -90,12 +90,12 @@ bool fillCmosBlock(Run& run) {
 bool captureCmos(Run& run) {
     if (!fillCmosBlock(run)) return false;
     const auto& block = state(run).cmos;
-    addTextItem(run, 1001, nameAt(block, cmosblock::FloppyAName));
-    addTextItem(run, 1002, nameAt(block, cmosblock::FloppyBName));
-    if (block[cmosblock::HardDisk1] != 0) addNumberItem(run, 1003, block[cmosblock::HardDisk1]);
-    if (block[cmosblock::HardDisk2] != 0) addNumberItem(run, 1004, block[cmosblock::HardDisk2]);
-    addNumberItem(run, 1005, static_cast<std::int32_t>(wordAt(block, cmosblock::BaseMemory)));
-    addNumberItem(run, 1006, static_cast<std::int32_t>(wordAt(block, cmosblock::ExtendedMemory)));
+    addTextItem(run, item::CmosFloppy1, nameAt(block, cmosblock::FloppyAName));
+    addTextItem(run, item::CmosFloppy2, nameAt(block, cmosblock::FloppyBName));
+    if (block[cmosblock::HardDisk1] != 0) addNumberItem(run, item::CmosHardDrive1Type, block[cmosblock::HardDisk1]);
+    if (block[cmosblock::HardDisk2] != 0) addNumberItem(run, item::CmosHardDrive2Type, block[cmosblock::HardDisk2]);
+    addNumberItem(run, item::CmosBaseMemory, static_cast<std::int32_t>(wordAt(block, cmosblock::BaseMemory)));
+    addNumberItem(run, item::CmosExpandedMemory, static_cast<std::int32_t>(wordAt(block, cmosblock::ExtendedMemory)));
     return true;
 }
 

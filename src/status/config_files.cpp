@@ -23,25 +23,28 @@ namespace qor::status {
 namespace {
 
 constexpr std::size_t kLineLimit = 200;
-constexpr int kMaxTextFiles = 6;
-constexpr int kScannedFile = 72;
+// The user's text files (TEXTFILES) take one code each, in the order given.
+constexpr item::Code kUserTextFiles[] = {item::UserTextFile1, item::UserTextFile2, item::UserTextFile3,
+                                         item::UserTextFile4, item::UserTextFile5, item::UserTextFile6};
+// The files the scanner finds (TEXTFILESCAN) all take the first user text file's code.
+constexpr item::Code kScannedFile = item::UserTextFile1;
 
 struct ConfigFile {
-    int itemCode;
+    item::Code itemCode;
     const char* path;
     const char* label;
 };
 
 const ConfigFile kApplicationFiles[] = {
-    {52, "*:\\LANMAN\\LANMAN.INI", "LANMAN.INI file"},
-    {53, "*:\\WINDOWS\\WIN.INI", "WIN.INI file"},
-    {69, "*:\\WINDOWS\\SYSTEM.INI", "SYSTEM.INI file"},
-    {80, "*:\\NET.CFG", "NET.CFG file"},
-    {81, "*:\\SHELL.CFG", "SHELL.CFG file"},
-    {82, "*:\\WINDOWS\\PROTOCOL.INI", "PROTOCOL.INI file"},
-    {82, "*:\\WINDOWS\\MSMAIL.INI", "MSMAIL.INI file"},
-    {82, "*:\\WINDOWS\\SCHDPLUS.INI", "SCHDPLUS.INI file"},
-    {82, "*:\\WINDOWS\\PROGMAN.INI", "PROGMAN.INI file"},
+    {item::LanmanIniLine, "*:\\LANMAN\\LANMAN.INI", "LANMAN.INI file"},
+    {item::WinIniLine, "*:\\WINDOWS\\WIN.INI", "WIN.INI file"},
+    {item::SystemIniLine, "*:\\WINDOWS\\SYSTEM.INI", "SYSTEM.INI file"},
+    {item::NetCfgLine, "*:\\NET.CFG", "NET.CFG file"},
+    {item::ShellCfgLine, "*:\\SHELL.CFG", "SHELL.CFG file"},
+    {item::OtherIniLine, "*:\\WINDOWS\\PROTOCOL.INI", "PROTOCOL.INI file"},
+    {item::OtherIniLine, "*:\\WINDOWS\\MSMAIL.INI", "MSMAIL.INI file"},
+    {item::OtherIniLine, "*:\\WINDOWS\\SCHDPLUS.INI", "SCHDPLUS.INI file"},
+    {item::OtherIniLine, "*:\\WINDOWS\\PROGMAN.INI", "PROGMAN.INI file"},
 };
 
 std::vector<std::string> readLines(Run& run, platform::File& file, const std::string& name) {
@@ -53,7 +56,7 @@ std::vector<std::string> readLines(Run& run, platform::File& file, const std::st
     return lines;
 }
 
-void writeUnpackedLine(Run& run, int itemCode, const std::string& line, const std::string& name,
+void writeUnpackedLine(Run& run, item::Code itemCode, const std::string& line, const std::string& name,
                        const std::string& directory) {
     bool desc = descriptionSwitch(run);
     int namePosition = desc ? 3 : 2;
@@ -66,9 +69,9 @@ void writeUnpackedLine(Run& run, int itemCode, const std::string& line, const st
 }
 
 void captureUserTextFiles(Run& run) {
-    int n = 0;
+    std::size_t n = 0;
     for (const std::string& word : core::splitWords(core::optionValue(run, opt::TEXTFILES), ", ")) {
-        if (++n > kMaxTextFiles) {
+        if (n == std::size(kUserTextFiles)) {
             core::report(run, 83);
             return;
         }
@@ -76,7 +79,7 @@ void captureUserTextFiles(Run& run) {
         std::string path = word.substr(0, semicolon);
         std::string label = semicolon == std::string::npos ? path + " file" : word.substr(semicolon + 1);
         label = core::blanksForSpaceChars(run, label);
-        captureFile(run, path, label, 71 + n);
+        captureFile(run, path, label, kUserTextFiles[n++]);
     }
 }
 
@@ -110,7 +113,7 @@ std::string maskedEnvironmentString(std::string_view entry) {
     return std::string(entry.substr(0, equals + 1)) + std::string(kMaskedValue);
 }
 
-bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode) {
+bool captureFile(Run& run, const std::string& path, const std::string& label, item::Code itemCode) {
     traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
     auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
     if (!file) return false;
@@ -143,8 +146,8 @@ bool isApplicationFileName(std::string_view name) {
     return false;
 }
 
-// TEXTFILESCAN: the configuration files the program search found on the drives, code 72
-// each. Without an output file only their paths are kept, marked as files: the report
+// TEXTFILESCAN: the configuration files the program search found on the drives, one code
+// for all. Without an output file only their paths are kept, marked as files: the report
 // prints each file itself under its banner.
 static bool captureScannedFiles(Run& run) {
     for (const std::string& path : inventory::configurationFiles(run)) {
@@ -166,8 +169,8 @@ bool captureSystemFiles(Run& run) {
     // The run flow picks the files by DOS version (STARTUP.CMD in an OS/2 DOS box).
     std::string config = orDefault(run.configFile, "C:\\CONFIG.SYS");
     std::string startup = orDefault(run.startupFile, "C:\\AUTOEXEC.BAT");
-    captureFile(run, config, fileNameOf(config) + " File", 50);
-    captureFile(run, startup, fileNameOf(startup) + " File", 51);
+    captureFile(run, config, fileNameOf(config) + " File", item::ConfigSysLine);
+    captureFile(run, startup, fileNameOf(startup) + " File", item::AutoexecBatLine);
     return true;
 }
 
@@ -177,7 +180,8 @@ bool captureApplicationFiles(Run& run) {
     if (core::optionGiven(run, opt::TEXTFILESCAN)) return captureScannedFiles(run);
     for (const ConfigFile& file : kApplicationFiles) {
         // LAN Manager's own INI file, where the run flow found the workstation's, comes first.
-        if (file.itemCode == 52 && !run.lanmanIni.empty() && captureFile(run, run.lanmanIni, file.label, 52)) continue;
+        if (file.itemCode == item::LanmanIniLine && !run.lanmanIni.empty() &&
+            captureFile(run, run.lanmanIni, file.label, item::LanmanIniLine)) continue;
         captureFile(run, file.path, file.label, file.itemCode);
     }
     return true;
@@ -186,7 +190,7 @@ bool captureApplicationFiles(Run& run) {
 bool captureEnvironment(Run& run) {
     const bool masked = !core::optionGiven(run, opt::NOENVMASK);
     for (const std::string& entry : run.machine.dos().environment())
-        addTextItem(run, 54, masked ? maskedEnvironmentString(entry) : entry);
+        addTextItem(run, item::EnvironmentVariable, masked ? maskedEnvironmentString(entry) : entry);
     return true;
 }
 

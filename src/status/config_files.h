@@ -1,6 +1,8 @@
 // Capturing a text file line by line as status items.
 #pragma once
 
+#include "status/item_codes.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace qor::status {
 // Captures one file: a heading item "^" + label, then one item per line (directory, join
 // character, name, join character, line); under UNPACKFIELDS one record per line with the
 // file's name and directory in their own fields. False when the file cannot be opened.
-bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode);
+bool captureFile(Run& run, const std::string& path, const std::string& label, item::Code itemCode);
 
 // The lines of a captured file as the capture keeps them: at most 200 characters each, the
 // line feed replaced by a blank. None when the file cannot be opened.

@@ -20,7 +20,6 @@
 namespace qor::status {
 namespace {
 
-constexpr int DiskInfo = 35;
 constexpr int MsgIncompatible = 24;
 constexpr int DosInvalidDrive = 15;
 constexpr std::uint32_t SectorBytes = 512;
@@ -52,7 +51,7 @@ bool serversRefused(Run& run, bool underStatus) {
 void writeUnpackedDisk(Run& run, char letter, const DriveMeasurement& m) {
     const bool desc = descriptionSwitch(run);
     const int name = desc ? 3 : 2;
-    output::addbasedata(run, 0, static_cast<std::int64_t>(DiskInfo));
+    output::addbasedata(run, 0, static_cast<std::int64_t>(item::DiskInfo));
     if (desc) output::addbasedata(run, 2, "Drive Info");
     output::addbasedata(run, name, std::string(1, letter) + ":");
     output::addbasedata(run, name + 1, static_cast<std::int64_t>(m.total));
@@ -111,7 +110,7 @@ public:
 private:
     void drive(char letter, const DriveMeasurement& m, bool remote) {
         if (status_ && state(run_).unpackedLines) return writeUnpackedDisk(run_, letter, m);
-        if (status_) return addTextItem(run_, DiskInfo, itemText(run_, m));
+        if (status_) return addTextItem(run_, item::DiskInfo, itemText(run_, m));
         if (run_.output.open) return writeDiskRecord(run_, letter, m);
         printText(run_, diskLine(letter, m.total, m.used, m.free));
         GroupTotals& group = remote ? network_ : local_;

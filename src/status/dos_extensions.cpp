@@ -47,7 +47,8 @@ bool captureDosExtensions(Run& run) {
     for (const Extension& extension : kExtensions) {
         platform::Registers in;
         in.ax = extension.ax;
-        if (holds(extension.installed, run.machine.drivers().multiplex(in))) addTextItem(run, 3001, extension.name);
+        if (holds(extension.installed, run.machine.drivers().multiplex(in)))
+            addTextItem(run, item::DosExtension, extension.name);
     }
     return true;
 }

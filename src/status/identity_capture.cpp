@@ -16,18 +16,32 @@ namespace {
 using identity::IdRecord;
 namespace idrecord = identity::idrecord;
 
+// The identity options and the item each one reports as.
+struct IdentityOption {
+    int option;
+    item::Code itemCode;
+};
+
+constexpr IdentityOption kIdentityOptions[] = {
+    {opt::USERNAME, item::UserName},       {opt::USERID, item::UserId},
+    {opt::COMPUTERID, item::ComputerId},   {opt::COMPANYNAME, item::CompanyName},
+    {opt::PRINTERID, item::PrinterInfo},   {opt::MODEMID, item::ModemInfo},
+    {opt::MONITORID, item::MonitorInfo},   {opt::MISCID1, item::MiscId1},
+    {opt::MISCID2, item::MiscId2},         {opt::DEPTID, item::DeptId},
+};
+
 struct RecordText {
     std::size_t offset;
-    int itemCode;
+    item::Code itemCode;
     int unlessOption;  // 0: always
 };
 
 const RecordText kRecordTexts[] = {
-    {idrecord::Notes1, 66, 0},
-    {idrecord::Notes2, 67, 0},
-    {idrecord::Location, 68, 0},
-    {idrecord::UserId, 58, opt::USERID},
-    {idrecord::UserName, 28, opt::USERNAME},
+    {idrecord::Notes1, item::Notes1, 0},
+    {idrecord::Notes2, item::Notes2, 0},
+    {idrecord::Location, item::Location, 0},
+    {idrecord::UserId, item::UserId, opt::USERID},
+    {idrecord::UserName, item::UserName, opt::USERNAME},
 };
 
 // An equipment row is reported when its joined text is longer than this: a type letter and a
@@ -37,7 +51,7 @@ constexpr std::size_t kOtherIdMinimum = 6;
 
 void addOptionItems(Run& run) {
     bool parse = core::optionGiven(run, opt::PARSEIDS);
-    for (const identity::IdentityOption& option : identity::identityOptions) {
+    for (const IdentityOption& option : kIdentityOptions) {
         if (!core::optionGiven(run, option.option)) continue;
         std::string value = core::optionValue(run, option.option);
         if (!parse) {
@@ -62,7 +76,7 @@ void addRecordItems(Run& run, const IdRecord& record) {
             idrecord::text(record, idrecord::equipmentField(n, idrecord::ModelOffset)),
             idrecord::text(record, idrecord::equipmentField(n, idrecord::SerialOffset)),
         });
-        if (joined.size() > kOtherIdMinimum) addTextItem(run, 65, joined);
+        if (joined.size() > kOtherIdMinimum) addTextItem(run, item::OtherId, joined);
     }
 }
 

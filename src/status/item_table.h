@@ -2,20 +2,28 @@
 // type and its description. Rows of one type stand in the order of the report's lines.
 #pragma once
 
+#include "status/item_codes.h"
+#include "status/request_types.h"
+
 #include <span>
 #include <string_view>
 
 namespace qor::status {
 
+enum class ItemKind : char {
+    Text = 'C',    // the value is the text
+    Number = 'N',  // the value is the number
+};
+
 struct ItemRow {
-    int code;
-    char kind;        // 'C': the value is the text; 'N': the value is the number
-    int type;         // request type code
+    item::Code code;
+    ItemKind kind;
+    RequestTypeCode type;
     const char* description;
 };
 
 std::span<const ItemRow> itemTable();
-const ItemRow* findItemRow(int code);       // null for a code not in the table
-std::string_view itemDescription(int code);  // "" for a code not in the table
+const ItemRow* findItemRow(item::Code code);       // null for a code not in the table
+std::string_view itemDescription(item::Code code);  // "" for a code not in the table
 
 }  // namespace qor::status

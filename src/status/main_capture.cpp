@@ -18,24 +18,24 @@ constexpr std::size_t machineNameLength = 15;  // DOS machine names are 15 chara
 
 void addDateAndTime(Run& run) {
     auto now = run.machine.dos().now();
-    addTextItem(run, 63, format("%02d/%02d/%02d", now.month, now.day, now.year % 100));
-    addTextItem(run, 64, format("%02d:%02d:%02d", now.hour, now.minute, now.second));
+    addTextItem(run, item::Date, format("%02d/%02d/%02d", now.month, now.day, now.year % 100));
+    addTextItem(run, item::Time, format("%02d:%02d:%02d", now.hour, now.minute, now.second));
 }
 
 void addEquipment(Run& run) {
     const auto& equipment = equipmentValues(run);
-    addNumberItem(run, 12, 0);
-    addTextItem(run, 18, equipment[1] ? "YES" : "NO");
-    addNumberItem(run, 22, equipment[2]);
-    addNumberItem(run, 21, equipment[3]);
-    addNumberItem(run, 23, equipment[4]);
+    addNumberItem(run, item::VideoAdapter, 0);
+    addTextItem(run, item::Coprocessor, equipment[1] ? "YES" : "NO");
+    addNumberItem(run, item::PrinterPorts, equipment[2]);
+    addNumberItem(run, item::SerialPorts, equipment[3]);
+    addNumberItem(run, item::FloppyDrives, equipment[4]);
 }
 
 void addModel(Run& run) {
     int code = modelCode(run);
     if (code == 0) return;
-    addTextItem(run, 19, format("%04X", static_cast<unsigned>(code)));
-    addTextItem(run, 20, modelName(run));
+    addTextItem(run, item::PcModelCode, format("%04X", static_cast<unsigned>(code)));
+    addTextItem(run, item::PcModelName, modelName(run));
 }
 
 void computeMainTexts(Run& run) {
@@ -60,7 +60,7 @@ std::string machineName(Run& run) {
 
 void addMachineName(Run& run) {
     const std::string name = machineName(run);
-    if (!name.empty() && name.front() != ' ') addTextItem(run, 101, name);
+    if (!name.empty() && name.front() != ' ') addTextItem(run, item::MachineName, name);
 }
 
 }  // namespace
@@ -69,14 +69,14 @@ bool captureMain(Run& run) {
     addDateAndTime(run);
     addEquipment(run);
     addModel(run);
-    if (verifyOn(run)) addNumberItem(run, 24, 1);
+    if (verifyOn(run)) addNumberItem(run, item::DosVerifyFlag, 1);
     computeMainTexts(run);
-    addTextItem(run, 25, localDriveLetters(run));
-    if (!remoteDriveLetters(run).empty()) addTextItem(run, 62, remoteDriveLetters(run));
-    addTextItem(run, 26, state(run).osVersion);
-    addTextItem(run, 27, biosDate(run));
-    if (!state(run).processor.empty()) addTextItem(run, 17, state(run).processor);
-    if (!state(run).busType.empty()) addTextItem(run, 61, state(run).busType);
+    addTextItem(run, item::LocalDrives, localDriveLetters(run));
+    if (!remoteDriveLetters(run).empty()) addTextItem(run, item::RemoteDrives, remoteDriveLetters(run));
+    addTextItem(run, item::OsVersion, state(run).osVersion);
+    addTextItem(run, item::BiosDate, biosDate(run));
+    if (!state(run).processor.empty()) addTextItem(run, item::Processor, state(run).processor);
+    if (!state(run).busType.empty()) addTextItem(run, item::BusType, state(run).busType);
     addMachineName(run);
     return true;
 }

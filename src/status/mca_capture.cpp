@@ -22,7 +22,6 @@ namespace qor::status {
 
 namespace {
 
-constexpr int kMcaBoardItem = 34;
 constexpr std::size_t kSlots = 8;
 constexpr std::size_t kDescriptionLimit = 75;
 constexpr std::uint16_t kEmptySlot = 0xFFFF;
@@ -162,7 +161,7 @@ bool captureMca(Run& run) {
             print(run, "   %04X  ", id);
             run.machine.console().out("***  " + text + "\n");
         }
-        addTextItem(run, kMcaBoardItem, text);
+        addTextItem(run, item::McaBoardInfo, text);
     }
     return true;
 }

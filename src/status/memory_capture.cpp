@@ -14,17 +14,17 @@ namespace {
 void captureExpandedDetails(Run& run, const platform::EmsInfo& ems) {
     platform::Registers regs;
     if (guardedCall(run, Service::EmsVersion, regs, [&](platform::Registers& r) { r.ax = ems.version; })) return;
-    addTextItem(run, 4, format("%d.%02d", ems.version >> 4, ems.version & 0x0F));
+    addTextItem(run, item::ExpandedMemoryVersion, format("%d.%02d", ems.version >> 4, ems.version & 0x0F));
     if (guardedCall(run, Service::EmsPageFrame, regs, [&](platform::Registers& r) { r.bx = ems.frameSegment; }))
         return;
-    addNumberItem(run, 2, ems.frameSegment);
+    addNumberItem(run, item::ExpandedMemoryFrame, ems.frameSegment);
     if (guardedCall(run, Service::EmsPageCounts, regs, [&](platform::Registers& r) {
             r.bx = static_cast<std::uint16_t>(ems.freePages);
             r.dx = static_cast<std::uint16_t>(ems.totalPages);
         }))
         return;
-    addNumberItem(run, 1, static_cast<std::int32_t>((ems.totalPages * 16) % 65536));
-    addNumberItem(run, 3, static_cast<std::int32_t>((ems.freePages * 16) % 65536));
+    addNumberItem(run, item::ExpandedMemoryTotal, static_cast<std::int32_t>((ems.totalPages * 16) % 65536));
+    addNumberItem(run, item::ExpandedMemoryAvail, static_cast<std::int32_t>((ems.freePages * 16) % 65536));
 }
 
 void captureExpanded(Run& run) {
@@ -33,7 +33,7 @@ void captureExpanded(Run& run) {
     platform::Registers regs;
     if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.drivers().ems(); })) return;
     if (!ems) {  // no "EMMXXXX0" behind the interrupt 67h vector
-        addNumberItem(run, 1, 0);
+        addNumberItem(run, item::ExpandedMemoryTotal, 0);
         return;
     }
     state(run).expandedPresent = true;
@@ -47,13 +47,13 @@ std::int32_t clampKB(std::uint64_t kb) {
 }  // namespace
 
 void captureExtendedAndExpanded(Run& run) {
-    addNumberItem(run, 8, clampKB(run.machine.bios().extendedMemoryKB()));
+    addNumberItem(run, item::ExtendedMemory, clampKB(run.machine.bios().extendedMemoryKB()));
     captureExpanded(run);
 }
 
 bool captureMemory(Run& run) {
     captureExtendedAndExpanded(run);
-    addNumberItem(run, 102, clampKB(run.machine.bios().baseMemoryKB()));
+    addNumberItem(run, item::DosMemoryTotal, clampKB(run.machine.bios().baseMemoryKB()));
     return true;
 }
 

@@ -16,12 +16,12 @@ bool captureMouse(Run& run) {
     auto mouse = run.machine.drivers().mouse();
     if (!mouse) return true;
     if (mouse->major < 6 || mouse->type < 1 || mouse->type > 5 || mouse->irq > 7) {
-        addTextItem(run, 5, "UNKNOWN");
+        addTextItem(run, item::MouseType, "UNKNOWN");
         return true;
     }
-    addTextItem(run, 6, format("%d.%02d", mouse->major, mouse->minor));
-    addTextItem(run, 5, kMouseTypes[mouse->type]);
-    addNumberItem(run, 7, mouse->irq);
+    addTextItem(run, item::MouseVersion, format("%d.%02d", mouse->major, mouse->minor));
+    addTextItem(run, item::MouseType, kMouseTypes[mouse->type]);
+    addNumberItem(run, item::MouseIrq, mouse->irq);
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace qor::status {
 
 namespace {
 
-void writeItemRecord(Run& run, int code, std::int32_t number, std::optional<std::string_view> text) {
+void writeItemRecord(Run& run, item::Code code, std::int32_t number, std::optional<std::string_view> text) {
     output::addbasedata(run, 0, static_cast<std::int64_t>(code));
     if (text)
         output::addbasedata(run, 1, *text);
@@ -21,12 +21,10 @@ void writeItemRecord(Run& run, int code, std::int32_t number, std::optional<std:
     output::writebaserec(run);
 }
 
-constexpr int kEnvironmentVariable = 54;
-
 // The item's text as the trace shows it. Environment strings can hold passwords and tokens:
 // the trace file keeps their names only.
 std::string tracedText(const StatusItem& item) {
-    if (item.code != kEnvironmentVariable) return item.text;
+    if (item.code != item::EnvironmentVariable) return item.text;
     return item.text.substr(0, item.text.find('=')) + "=...";
 }
 
@@ -37,7 +35,7 @@ bool descriptionSwitch(const Run& run) {
     return core::optionGiven(run, opt::DESC);
 }
 
-void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_view> text) {
+void addItem(Run& run, item::Code code, std::int32_t number, std::optional<std::string_view> text) {
     if (run.output.open) {
         writeItemRecord(run, code, number, text);
         return;
@@ -51,7 +49,7 @@ void addItem(Run& run, int code, std::int32_t number, std::optional<std::string_
     state(run).items.push_back(std::move(item));
 }
 
-const StatusItem* findItem(const Run& run, int code, const StatusItem* after) {
+const StatusItem* findItem(const Run& run, item::Code code, const StatusItem* after) {
     const auto& items = state(run).items;
     std::size_t start = after ? static_cast<std::size_t>(after - items.data()) + 1 : 0;
     for (std::size_t i = start; i < items.size(); ++i)

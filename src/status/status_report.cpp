@@ -18,8 +18,6 @@ namespace qor::status {
 
 namespace {
 
-constexpr int kOtherId = 65;
-
 struct Printer {
     Run& run;
     int fileLine = 0;
@@ -28,7 +26,7 @@ struct Printer {
 
     void plain(const ItemRow& row, const StatusItem& item) {
         std::string description = std::string(row.description).substr(0, 35);
-        if (row.kind == 'N' || !item.hasText)
+        if (row.kind == ItemKind::Number || !item.hasText)
             line(format("%35s :  %ld", description.c_str(), static_cast<long>(item.number)));
         else
             line(format("%35s :  %-30s", description.c_str(), item.text.substr(0, 50).c_str()));
@@ -108,7 +106,7 @@ struct Printer {
     void item(const RequestType& type, const ItemRow& row, const StatusItem& item) {
         switch (type.code) {
             case TypeIdentity:
-                if (row.code == kOtherId) return otherId(item);
+                if (row.code == item::OtherId) return otherId(item);
                 return plain(row, item);
             case TypeMca: return mca(item);
             case TypeEnvironment:

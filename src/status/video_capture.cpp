@@ -42,8 +42,8 @@ std::string displayName(Run& run, int code) {
 bool captureVideo(Run& run) {
     auto combination = run.machine.bios().displayCombination();
     if (!combination) return true;
-    addTextItem(run, 2001, displayName(run, combination->active));
-    addTextItem(run, 2002, displayName(run, combination->inactive));
+    addTextItem(run, item::ActiveVideoSubsystem, displayName(run, combination->active));
+    addTextItem(run, item::InactiveVideoSubsystem, displayName(run, combination->inactive));
     return true;
 }
 

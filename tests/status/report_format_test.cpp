@@ -11,6 +11,7 @@ namespace {
 using namespace qortest;
 using qor::status::addNumberItem;
 using qor::status::addTextItem;
+namespace item = qor::status::item;
 
 const std::string kPc = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\n";
 
@@ -20,8 +21,8 @@ std::string report(StatusRun& s) {
 
 TEST(ReportFormat, OtherIdPrintsItsNonEmptyFields) {
     StatusRun s(kPc, {"c"});
-    addTextItem(*s.run, 65, "C^^PS/2-70^S123");
-    addTextItem(*s.run, 28, "ANN");
+    addTextItem(*s.run, item::OtherId, "C^^PS/2-70^S123");
+    addTextItem(*s.run, item::UserName, "ANN");
     EXPECT_EQ(report(s), heading("ID INFORMATION") + textLine("User Name", "ANN") + "\n" +
                              std::string(37 - 22, ' ') + "OTHER ID INFORMATION : \n" + fmt("%35s :  %-35s", "Type", "C") + "\n" +
                              fmt("%35s :  %-35s", "Model", "PS/2-70") + "\n" + fmt("%35s :  %-35s", "Serial", "S123") +
@@ -30,10 +31,10 @@ TEST(ReportFormat, OtherIdPrintsItsNonEmptyFields) {
 
 TEST(ReportFormat, McaAndProgramLinesCountOnAcrossReports) {
     StatusRun s(kPc, {"c"});
-    addTextItem(*s.run, 34, "8EFE^IBM Token Ring");
-    addTextItem(*s.run, 34, "FFF0");
-    addTextItem(*s.run, 33, "C:\\WP51\\WP.EXE^WordPerfect 5.1^x");
-    addTextItem(*s.run, 33, std::string("C:\\A\\VERY\\LONG\\DIRECTORY\\NAME\\X.EXE^Tool"));
+    addTextItem(*s.run, item::McaBoardInfo, "8EFE^IBM Token Ring");
+    addTextItem(*s.run, item::McaBoardInfo, "FFF0");
+    addTextItem(*s.run, item::ProgramInfo, "C:\\WP51\\WP.EXE^WordPerfect 5.1^x");
+    addTextItem(*s.run, item::ProgramInfo, std::string("C:\\A\\VERY\\LONG\\DIRECTORY\\NAME\\X.EXE^Tool"));
     std::string dots(35 - 15, '.');
     EXPECT_EQ(report(s), heading("PROGRAM INFORMATION") + "  1. WordPerfect 5.1 " + dots + " C:\\WP51\\WP.EXE\n" +
                              "  2. Tool\n            C:\\A\\VERY\\LONG\\DIRECTORY\\NAME\\X.EXE\n\n" +
@@ -41,16 +42,16 @@ TEST(ReportFormat, McaAndProgramLinesCountOnAcrossReports) {
                              "  2.  FFF0      \n\n");
     qor::status::clearItems(*s.run);
     s.set("NODOTS");
-    addTextItem(*s.run, 33, "C:\\WP.EXE^WP");
+    addTextItem(*s.run, item::ProgramInfo, "C:\\WP.EXE^WP");
     EXPECT_EQ(report(s), heading("PROGRAM INFORMATION") + "  3. WP " + std::string(33, ' ') + " C:\\WP.EXE\n\n");
 }
 
 TEST(ReportFormat, NumbersOfTextRowsAndCodesOutsideTheTable) {
     StatusRun s(kPc, {"c"});
-    addNumberItem(*s.run, 2, 0xE000);  // "Expanded memory frame" is a text row
-    addTextItem(*s.run, 5024, "3");    // not in the table: never printed
-    addTextItem(*s.run, 2001, "EGA with 5151 Monitor");
-    addTextItem(*s.run, 2001, std::string(60, 'x'));  // text cut to 50
+    addNumberItem(*s.run, item::ExpandedMemoryFrame, 0xE000);  // "Expanded memory frame" is a text row
+    addTextItem(*s.run, item::VinesMajorVersion, "3");    // not in the table: never printed
+    addTextItem(*s.run, item::ActiveVideoSubsystem, "EGA with 5151 Monitor");
+    addTextItem(*s.run, item::ActiveVideoSubsystem, std::string(60, 'x'));  // text cut to 50
     EXPECT_EQ(report(s), heading("VIDEO INFORMATION") + textLine("Active video subsystem", "EGA with 5151 Monitor") +
                              textLine("Active video subsystem", std::string(50, 'x')) + "\n" +
                              heading("MEMORY INFORMATION") + numberLine("Expanded memory frame", 57344) + "\n");

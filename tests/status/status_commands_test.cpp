@@ -80,8 +80,8 @@ TEST(StatusItems, AddingTraceShowsItemsButNoEnvironmentValues) {
     StatusRun s(kPc, {"a", "c", "f"});
     s.set("DEBUG=D");
     std::string err = stderrOf([&] {
-        qor::status::addTextItem(*s.run, 54, "TOKEN=hunter2");
-        qor::status::addTextItem(*s.run, 28, "ANN");
+        qor::status::addTextItem(*s.run, qor::status::item::EnvironmentVariable, "TOKEN=hunter2");
+        qor::status::addTextItem(*s.run, qor::status::item::UserName, "ANN");
     });
     EXPECT_NE(err.find("Adding: 54 TOKEN=..."), std::string::npos) << err;
     EXPECT_NE(err.find("Adding: 28 ANN"), std::string::npos) << err;
