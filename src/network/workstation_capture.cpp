@@ -17,45 +17,47 @@ namespace qor::network {
 
 namespace {
 
+namespace item = status::item;
+
 enum class FieldKind { Text, Word, DoubleWord, Version, Heuristics };
 
 // One item per field of the level-1 workstation information, in item order.
 struct WorkstationItem {
-    status::item::Code code;
+    item::Code code;
     const char* field;  // the level-1 field it comes from
     FieldKind kind;
 };
 
 constexpr std::array<WorkstationItem, 29> workstationItems{{
-    {status::item::LanmanRootDirectory, "root", FieldKind::Text},
-    {status::item::LanmanComputerName, "computer", FieldKind::Text},
-    {status::item::LanmanUserName, "user", FieldKind::Text},
-    {status::item::LanmanGroup, "langroup", FieldKind::Text},
-    {status::item::LanmanVersion, "ver_major", FieldKind::Version},
-    {status::item::LanmanCharWait, "charwait", FieldKind::Word},
-    {status::item::LanmanCharTime, "chartime", FieldKind::DoubleWord},
-    {status::item::LanmanCharCount, "charcount", FieldKind::Word},
-    {status::item::LanmanKeepConnection, "keepconn", FieldKind::Word},
-    {status::item::LanmanKeepSearch, "keepsearch", FieldKind::Word},
-    {status::item::LanmanMaxThreads, "maxthreads", FieldKind::Word},
-    {status::item::LanmanMaxCommands, "maxcmds", FieldKind::Word},
-    {status::item::LanmanWorkBuffers, "numworkbuf", FieldKind::Word},
-    {status::item::LanmanWorkBufferSize, "sizworkbuf", FieldKind::Word},
-    {status::item::LanmanMaxWorkCache, "maxwrkcache", FieldKind::Word},
-    {status::item::LanmanSessionTimeout, "sesstimeout", FieldKind::Word},
-    {status::item::LanmanSizeError, "sizerror", FieldKind::Word},
-    {status::item::LanmanAlerts, "numalerts", FieldKind::Word},
-    {status::item::LanmanServices, "numservices", FieldKind::Word},
-    {status::item::LanmanErrorLogSize, "errlogsz", FieldKind::Word},
-    {status::item::LanmanPrintBufferTime, "printbuftime", FieldKind::Word},
-    {status::item::LanmanCharBuffers, "numcharbuf", FieldKind::Word},
-    {status::item::LanmanCharBufferSize, "sizcharbuf", FieldKind::Word},
-    {status::item::LanmanLogonServer, "logon_server", FieldKind::Text},
-    {status::item::LanmanHeuristics, "wrkheuristics", FieldKind::Heuristics},
-    {status::item::LanmanMailslots, "mailslots", FieldKind::Word},
-    {status::item::LanmanLogonDomain, "logon_domain", FieldKind::Text},
-    {status::item::LanmanOtherDomains, "oth_domains", FieldKind::Text},
-    {status::item::LanmanDatagramBuffers, "numdgrambuf", FieldKind::Word},
+    {item::LanmanRootDirectory, "root", FieldKind::Text},
+    {item::LanmanComputerName, "computer", FieldKind::Text},
+    {item::LanmanUserName, "user", FieldKind::Text},
+    {item::LanmanGroup, "langroup", FieldKind::Text},
+    {item::LanmanVersion, "ver_major", FieldKind::Version},
+    {item::LanmanCharWait, "charwait", FieldKind::Word},
+    {item::LanmanCharTime, "chartime", FieldKind::DoubleWord},
+    {item::LanmanCharCount, "charcount", FieldKind::Word},
+    {item::LanmanKeepConnection, "keepconn", FieldKind::Word},
+    {item::LanmanKeepSearch, "keepsearch", FieldKind::Word},
+    {item::LanmanMaxThreads, "maxthreads", FieldKind::Word},
+    {item::LanmanMaxCommands, "maxcmds", FieldKind::Word},
+    {item::LanmanWorkBuffers, "numworkbuf", FieldKind::Word},
+    {item::LanmanWorkBufferSize, "sizworkbuf", FieldKind::Word},
+    {item::LanmanMaxWorkCache, "maxwrkcache", FieldKind::Word},
+    {item::LanmanSessionTimeout, "sesstimeout", FieldKind::Word},
+    {item::LanmanSizeError, "sizerror", FieldKind::Word},
+    {item::LanmanAlerts, "numalerts", FieldKind::Word},
+    {item::LanmanServices, "numservices", FieldKind::Word},
+    {item::LanmanErrorLogSize, "errlogsz", FieldKind::Word},
+    {item::LanmanPrintBufferTime, "printbuftime", FieldKind::Word},
+    {item::LanmanCharBuffers, "numcharbuf", FieldKind::Word},
+    {item::LanmanCharBufferSize, "sizcharbuf", FieldKind::Word},
+    {item::LanmanLogonServer, "logon_server", FieldKind::Text},
+    {item::LanmanHeuristics, "wrkheuristics", FieldKind::Heuristics},
+    {item::LanmanMailslots, "mailslots", FieldKind::Word},
+    {item::LanmanLogonDomain, "logon_domain", FieldKind::Text},
+    {item::LanmanOtherDomains, "oth_domains", FieldKind::Text},
+    {item::LanmanDatagramBuffers, "numdgrambuf", FieldKind::Word},
 }};
 
 constexpr std::size_t heuristicsLength = 32;

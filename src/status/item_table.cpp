@@ -1,7 +1,7 @@
 #include "status/item_table.h"
 
-#include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace qor::status {
