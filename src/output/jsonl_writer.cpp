@@ -1,0 +1,106 @@
+// The JSON Lines writer: one JSON object per record and line (LF), its keys the dataset's
+// field names. Numbers are JSON numbers, dates ISO 8601 texts ("1993-03-01"), a number or
+// date that was not put is null, a text that was not put is "". Every text is valid UTF-8:
+// a simulated PC's texts are read as code page 437, the host's as its own bytes with what is
+// not UTF-8 escaped (jsonl_text.h). On the host a record that names a file also carries
+// "HOSTPATH" and "LONGNAME". The file, the staging of an append and the copy in under the
+// lock are the delimited writer's (line_format.h).
+#include "output/jsonl_text.h"
+#include "output/line_format.h"
+#include "output/writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace qor::output {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* HostPathKey = "HOSTPATH";
+constexpr const char* LongNameKey = "LONGNAME";
+
+bool isDateDigits(const std::string& text) {
+    if (text.size() != 8) return false;
+    for (const char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The keys of a field list: the field names, a name that comes again (the audit log's
+// descriptions with DESC) with "_2", "_3", ... so that no key stands twice in an object.
+std::vector<std::string> keysOf(const RecordBuffer& record) {
+    std::vector<std::string> keys;
+    for (const FieldDef& field : record.fields) {
+        std::string key = field.name;
+        for (int n = 2; std::find(keys.begin(), keys.end(), key) != keys.end(); ++n)
+            key = field.name + "_" + std::to_string(n);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+class JsonLinesFormat : public LineFormat {
+public:
+    void open(const WriterOpen& request, const RecordBuffer& record) override {
+        host_ = request.host;
+        keys_ = keysOf(record);
+    }
+
+    void appendLine(const RecordBuffer& record, std::string& out) override {
+        Json line = Json::object();
+        for (std::size_t i = 0; i < record.fields.size() && i < keys_.size(); ++i)
+            line[keys_[i]] = valueOf(record, i);
+        if (!record.hostPath.empty()) {
+            line[HostPathKey] = utf8FromHostBytes(record.hostPath);
+            line[LongNameKey] = utf8FromHostBytes(record.longName);
+        }
+        out += line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+    bool dosLineEnds() const override { return false; }
+
+    // The last line must be one JSON object with the keys of these fields, in their order
+    // (the host keys aside).
+    LineFit fits(const std::string& lastLine, const RecordBuffer& record) const override {
+        if (lastLine.empty()) return LineFit::Fits;
+        const Json parsed = Json::parse(lastLine, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) return LineFit::Damaged;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : parsed.items())
+            if (key != HostPathKey && key != LongNameKey) keys.push_back(key);
+        return keys == keysOf(record) ? LineFit::Fits : LineFit::Differs;
+    }
+
+    bool carriesHostNames() const override { return host_; }
+
+private:
+    std::string text(const std::string& stored) const {
+        return host_ ? utf8FromHostBytes(stored) : utf8FromCp437(stored);
+    }
+
+    Json valueOf(const RecordBuffer& record, std::size_t i) const {
+        const char type = record.fields[i].type;
+        if (!record.hasValue(i)) return type == 'C' ? Json("") : Json(nullptr);
+        if (record.marks[i] == 'N') return Json(record.numbers[i]);
+        const std::string& stored = record.texts[i];
+        if (type != 'D') return Json(text(stored));
+        if (isDateDigits(stored)) return Json(stored.substr(0, 4) + "-" + stored.substr(4, 2) + "-" + stored.substr(6, 2));
+        return isBlank(stored) ? Json(nullptr) : Json(text(stored));
+    }
+
+    bool host_ = false;
+    std::vector<std::string> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeJsonLinesWriter() { return makeLineWriter(std::make_unique<JsonLinesFormat>()); }
+
+}  // namespace qor::output
