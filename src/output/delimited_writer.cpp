@@ -86,7 +86,7 @@ public:
 
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
-        file_ = run.machine.files().open(request.path, mode, !request.append);
+        file_ = run.machine.files().open(request.path, mode, !request.append && format_->dosLineEnds());
         if (!file_) {
             const int error = run.machine.files().lastError();
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
