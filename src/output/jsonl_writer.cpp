@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,16 @@ bool isDateDigits(const std::string& text) {
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// Printable ASCII without a quote or backslash: the same in every code page, and a JSON
+// string as it stands between its quotes. Every other text goes through the library.
+bool plainAscii(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
 // The keys of a field list: the field names, a name that comes again (the audit log's
 // descriptions with DESC) with "_2", "_3", ... so that no key stands twice in an object.
 std::vector<std::string> keysOf(const RecordBuffer& record) {
@@ -46,22 +58,32 @@ std::vector<std::string> keysOf(const RecordBuffer& record) {
     return keys;
 }
 
+// A line is put together member by member: each key is written by the library once, at the
+// open, and each text value that needs escaping or conversion through one reused JSON string,
+// so that a record costs no object of its own.
 class JsonLinesFormat : public LineFormat {
 public:
     void open(const WriterOpen& request, const RecordBuffer& record) override {
         host_ = request.host;
         keys_ = keysOf(record);
+        members_.clear();
+        for (const std::string& key : keys_) members_.push_back(dumped(Json(key)) + ":");
     }
 
     void appendLine(const RecordBuffer& record, std::string& out) override {
-        Json line = Json::object();
-        for (std::size_t i = 0; i < record.fields.size() && i < keys_.size(); ++i)
-            line[keys_[i]] = valueOf(record, i);
-        if (!record.hostPath.empty()) {
-            line[HostPathKey] = utf8FromHostBytes(record.hostPath);
-            line[LongNameKey] = utf8FromHostBytes(record.longName);
+        out += '{';
+        for (std::size_t i = 0; i < record.fields.size() && i < members_.size(); ++i) {
+            if (i > 0) out += ',';
+            out += members_[i];
+            appendValue(record, i, out);
         }
-        out += line.dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (!record.hostPath.empty()) {
+            out += ",\"" + std::string(HostPathKey) + "\":";
+            appendText(utf8FromHostBytes(record.hostPath), out);
+            out += ",\"" + std::string(LongNameKey) + "\":";
+            appendText(utf8FromHostBytes(record.longName), out);
+        }
+        out += '}';
     }
 
     bool dosLineEnds() const override { return false; }
@@ -81,22 +103,45 @@ public:
     bool carriesHostNames() const override { return host_; }
 
 private:
+    static std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
     std::string text(const std::string& stored) const {
         return host_ ? utf8FromHostBytes(stored) : utf8FromCp437(stored);
     }
 
-    Json valueOf(const RecordBuffer& record, std::size_t i) const {
+    void appendText(std::string utf8, std::string& out) {
+        scratch_.get_ref<std::string&>() = std::move(utf8);
+        out += dumped(scratch_);
+    }
+
+    void appendStored(const std::string& stored, std::string& out) {
+        if (!plainAscii(stored)) return appendText(text(stored), out);
+        out += '"';
+        out += stored;
+        out += '"';
+    }
+
+    void appendValue(const RecordBuffer& record, std::size_t i, std::string& out) {
         const char type = record.fields[i].type;
-        if (!record.hasValue(i)) return type == 'C' ? Json("") : Json(nullptr);
-        if (record.marks[i] == 'N') return Json(record.numbers[i]);
-        const std::string& stored = record.texts[i];
-        if (type != 'D') return Json(text(stored));
-        if (isDateDigits(stored)) return Json(stored.substr(0, 4) + "-" + stored.substr(4, 2) + "-" + stored.substr(6, 2));
-        return isBlank(stored) ? Json(nullptr) : Json(text(stored));
+        if (!record.hasValue(i)) {
+            out += type == 'C' ? "\"\"" : "null";
+        } else if (record.marks[i] == 'N') {
+            char digits[24];
+            const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
+            out.append(digits, written.ptr);
+        } else if (type != 'D') {
+            appendStored(record.texts[i], out);
+        } else if (const std::string& stored = record.texts[i]; isDateDigits(stored)) {
+            out += '"' + stored.substr(0, 4) + "-" + stored.substr(4, 2) + "-" + stored.substr(6, 2) + '"';
+        } else {
+            isBlank(stored) ? void(out += "null") : appendStored(stored, out);
+        }
     }
 
     bool host_ = false;
     std::vector<std::string> keys_;
+    std::vector<std::string> members_;  // each key as JSON, with its colon
+    Json scratch_ = "";                 // the string value being written
 };
 
 }  // namespace
