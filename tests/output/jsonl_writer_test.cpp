@@ -7,8 +7,10 @@
 #include "platform/staging_file.h"
 #include "programs/programs_test_support.h"
 
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -81,6 +83,13 @@ struct Pc : qortest::Pc {
         file("README", 50);
     }
 };
+
+// The host tests walk a temporary folder as part of C:, which is "/": a temporary folder on a
+// file system of its own (a tmpfs /tmp) is not on C:.
+bool onRootFilesystem(const fs::path& path) {
+    struct stat root {}, here {};
+    return ::stat("/", &root) == 0 && ::stat(path.c_str(), &here) == 0 && root.st_dev == here.st_dev;
+}
 
 }  // namespace
 
@@ -193,6 +202,7 @@ TEST(JsonLines, HostBytesEscapeAndComeBack) {
 // comes back byte for byte from the escape, read by python3's json, and jq reads the file.
 TEST(JsonLines, HostPathsAndLongNamesRoundTripEvenWhenNotUtf8) {
     qortest::TempDir dir;
+    if (!onRootFilesystem(dir.path())) GTEST_SKIP() << dir.path() << " is not on the file system of /";
     const fs::path tree = dir / "tree", outDir = dir / "out";
     fs::create_directories(tree);
     fs::create_directories(outDir);
@@ -262,4 +272,31 @@ TEST(JsonLines, AHalfLineOfAKilledCopyIsCutOffByTheNextAppend) {
     EXPECT_NE(r.err.find("Number of records added to datafile - " + std::to_string(std::stoi(count.out) - 1)),
               std::string::npos)
         << r.err << count.out;
+}
+
+// On the host a program record names its file too: an unidentified executable with a long
+// name, found by PROGRAMS, carries its host path and name.
+TEST(JsonLines, HostProgramRecordsCarryTheHostPathAndLongName) {
+    qortest::TempDir dir;
+    if (!onRootFilesystem(dir.path())) GTEST_SKIP() << dir.path() << " is not on the file system of /";
+    fs::create_directories(dir / "db");
+    fs::create_directories(dir / "tree");
+    qortest::writeTable(dir / "db" / "QORSW1.DBF", qortest::signatureFields(),
+                        {{{"NAME", "EDIT.COM"}, {"DESC", "Editor"}, {"SIZE", "10"}}});
+    qortest::writeFile(dir / "tree" / "My Tool", "#!/bin/sh\n");
+    fs::permissions(dir / "tree" / "My Tool", fs::perms::owner_all);
+    const auto dosPath = [](const fs::path& host) {
+        std::string dos = "C:";
+        for (const char c : host.string()) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return dos;
+    };
+    qortest::RunOptions options;
+    options.cwd = dir.path();
+    const auto r = qortest::runQor({"PROGRAMS", dosPath(dir / "tree") + "\\*.*", "/INDIR=" + dosPath(dir / "db"),
+                                    "/UNKNOWNSW", "/JSONL", "/NOMSG=S"},
+                                   options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto read = qortest::runShell("jq -r '[.PROGNAME, .HOSTPATH, .LONGNAME] | @tsv' '" +
+                                        (dir / "QORPROG.JSL").string() + "'");
+    EXPECT_EQ(read.out, "!OTHER\t" + (dir / "tree" / "My Tool").string() + "\tMy Tool\n") << r.err;
 }
