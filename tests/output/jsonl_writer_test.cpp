@@ -300,3 +300,23 @@ TEST(JsonLines, HostProgramRecordsCarryTheHostPathAndLongName) {
                                         (dir / "QORPROG.JSL").string() + "'");
     EXPECT_EQ(read.out, "!OTHER\t" + (dir / "tree" / "My Tool").string() + "\tMy Tool\n") << r.err;
 }
+
+// JSON Lines are chosen by the FILETYPE word, its switch, or the switch in QOR.INI.
+TEST(JsonLines, ChosenByTheFiletypeWordTheSwitchOrAnIniLine) {
+    const struct {
+        std::vector<std::string> args;
+        std::string ini;
+    } cases[] = {
+        {{"STATUS", "/NOHW", "/NOPROGRAMS", "/FILETYPE=JSONL"}, ""},
+        {{"STATUS", "/NOHW", "/NOPROGRAMS", "-jsonl"}, ""},
+        {{"STATUS", "/NOHW", "/NOPROGRAMS"}, "JSONL\r\n"},
+    };
+    for (const auto& c : cases) {
+        Pc pc;
+        if (!c.ini.empty()) qortest::writeFile(pc.host("QOR.INI"), c.ini);
+        const auto r = pc.qor(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("Created Datafile - C:\\QORINV.JSL"), std::string::npos) << c.args.back() << r.err;
+        EXPECT_GT(std::stoi(jqCount(pc.host("QORINV.JSL"))), 10) << c.args.back();
+    }
+}
