@@ -22,6 +22,9 @@ PREFIX ?= /usr/local
 .PHONY: install deb package-check build-deps check-deps
 # The host's PCI names (libpci); the host device tests and bench_host compare with these listers.
 BUILD_PACKAGES += libpci-dev pkg-config
+# JSON Lines output: nlohmann-json builds it, jq reads it back in the tests.
+BUILD_PACKAGES += nlohmann-json3-dev
+TEST_PACKAGES += jq
 TEST_PACKAGES += pciutils usbutils lshw
 # The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
 TEST_PACKAGES += bfs time

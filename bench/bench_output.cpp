@@ -1,7 +1,8 @@
 // Writing status records through the record-writing interface: 1,000,000 records of an ID
 // and a 40-character VALUE to a .DBF and to delimited text, in alternating rounds, each as a
 // new file and then appended to that file (through its staging file, copied in at the close).
-// Prints the times (best of the rounds) and their ratios.
+// Prints the times (best of the rounds) and their ratios. Then the same for JSON Lines beside
+// dBASE, appended, with those status records and with files records (the 8 fields of FILES).
 //
 //   bench_output [records] [rounds]
 #include "core/option_table.h"
@@ -43,6 +44,32 @@ double writeRecords(qor::platform::Machine& machine, int type, long records, boo
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The records of a FILES run: one per file, its name, folder, attributes, size, date and time.
+double writeFileRecords(qor::platform::Machine& machine, int type, long records, bool append) {
+    qor::Run run(machine);
+    run.options.clearSwitches();
+    qor::core::setOption(run, append ? "APPEND" : "OVERWRITE", false, "");
+    qor::core::setOption(run, "NOMSG", false, "F");
+    run.output.requested = true;
+    run.output.type = type;
+    run.output.kind = qor::output::KindFiles;
+    const auto start = std::chrono::steady_clock::now();
+    if (!qor::output::openbasedata(run)) std::exit(1);
+    for (long i = 0; i < records; ++i) {
+        qor::output::addbasedata(run, 0, std::string("C:"));
+        qor::output::addbasedata(run, 1, std::string("\\USR\\SHARE\\DOC\\PACKAGE") + std::to_string(i % 500));
+        qor::output::addbasedata(run, 2, std::string("FILE") + std::to_string(i % 10000));
+        qor::output::addbasedata(run, 3, std::string("TXT"));
+        qor::output::addbasedata(run, 4, std::string("A----"));
+        qor::output::addbasedata(run, 5, static_cast<std::int64_t>(i * 37 % 1000000));
+        qor::output::addbasedata(run, 6, std::string("19930301"));
+        qor::output::addbasedata(run, 7, std::string("13:45"));
+        qor::output::writebaserec(run);
+    }
+    qor::output::closebasedata(run);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +93,23 @@ int main(int argc, char** argv) {
     std::printf("dBASE           %.3f s, appended %.3f s\n", dbf, dbfAppend);
     std::printf("ratio dBASE / delimited  %.2f\n", dbf / text);
     std::printf("ratio appended / new: delimited %.2f, dBASE %.2f\n", textAppend / text, dbfAppend / dbf);
+
+    // JSON Lines beside dBASE, each appended to a file of one earlier run (made first).
+    const int jsonl = qor::core::TypeJsonLines;
+    writeRecords(*machine, jsonl, records);
+    writeFileRecords(*machine, qor::output::TypeDbase, records, false);
+    writeFileRecords(*machine, jsonl, records, false);
+    double statusDbf = 1e9, statusJsonl = 1e9, filesDbf = 1e9, filesJsonl = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        statusDbf = std::min(statusDbf, writeRecords(*machine, qor::output::TypeDbase, records, true));
+        statusJsonl = std::min(statusJsonl, writeRecords(*machine, jsonl, records, true));
+        filesDbf = std::min(filesDbf, writeFileRecords(*machine, qor::output::TypeDbase, records, true));
+        filesJsonl = std::min(filesJsonl, writeFileRecords(*machine, jsonl, records, true));
+    }
+    std::printf("appended STATUS records: dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n",
+                statusDbf, statusJsonl, statusJsonl / statusDbf);
+    std::printf("appended FILES records:  dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n",
+                filesDbf, filesJsonl, filesJsonl / filesDbf);
     fs::remove_all(dir);
     return 0;
 }

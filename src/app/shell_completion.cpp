@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/option_forms.h"
 #include "core/option_table.h"
+#include "core/output_request.h"
 #include "status/request_types.h"
 
 #include <string_view>
@@ -43,7 +44,10 @@ _qor()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     local upper=${cur^^}
     COMPREPLY=()
-    if [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 1 )); then
+    if [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 1 )) &&
+       [[ ${COMP_WORDS[COMP_CWORD-2]^^} == [/-]@(FILETYPE|FTYPE) ]]; then
+        COMPREPLY=($(compgen -W "$_qor_filetypes" -- "$upper"))
+    elif [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 1 )); then
         COMPREPLY=($(compgen -f -- "$cur"))
     elif (( COMP_CWORD == 1 )); then
         if [[ $cur == [/-]* ]]; then
@@ -68,11 +72,12 @@ complete -F _qor qor
 }  // namespace
 
 std::string bashCompletion() {
-    return "# bash completion for qor: command words, aliases and option names.\n"
+    return "# bash completion for qor: command words, aliases, option names and FILETYPE words.\n"
            "# Made from the program's command and option tables by the build; do not edit.\n"
            "_qor_commands=\"" + commandWords() + "\"\n"
            "_qor_options=\"" + optionWords() + "\"\n"
-           "_qor_status_types=\"" + statusTypeWords() + "\"\n" + completionFunction;
+           "_qor_status_types=\"" + statusTypeWords() + "\"\n"
+           "_qor_filetypes=\"" + core::fileTypeWords() + "\"\n" + completionFunction;
 }
 
 }  // namespace qor::app

@@ -115,6 +115,8 @@ void setDerived(Run& run, std::string_view name, std::string_view value = {}) {
 
 void chooseOutputType(Run& run) {
     run.output.requested = false;
+    // JSONL set by name (an INI line) stands for FILETYPE=JSONL, as /JSONL does on the command line.
+    if (optionGiven(run, opt::JSONL) && !optionGiven(run, opt::FILETYPE)) setDerived(run, "FILETYPE", "JSONL");
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
     const std::optional<int> type = outputTypeOf(word);

@@ -13,12 +13,13 @@ struct TypeRow {
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 5> typeRows = {{
+constexpr std::array<TypeRow, 6> typeRows = {{
     {"DBASE", TypeDbase, "DBF"},
     {"ASCII", TypeDelimited, "ASC"},
     {"LOTUS", TypeWorksheet, "WK1"},
     {"BATCH", TypeBatch, "BAT"},
     {"BATCHFILE", TypeBatch, "BAT"},
+    {"JSONL", TypeJsonLines, "JSL"},
 }};
 
 }  // namespace
@@ -27,6 +28,12 @@ std::optional<int> outputTypeOf(std::string_view filetypeWord) {
     for (const TypeRow& row : typeRows)
         if (filetypeWord == row.word) return row.type;
     return std::nullopt;
+}
+
+std::string fileTypeWords() {
+    std::string words;
+    for (const TypeRow& row : typeRows) words += std::string(words.empty() ? "" : " ") + row.word;
+    return words;
 }
 
 std::string_view fileTypeExtension(int type) {

@@ -17,12 +17,16 @@ enum OutputType : int {
     TypeDelimited = 3,
     TypeWorksheet = 4,
     TypeBatch = 5,
+    TypeJsonLines = 6,
 };
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper
 // case; BATCHFILE is BATCH); none for any other word, PARADOX included, since no writer makes
 // that format.
 std::optional<int> outputTypeOf(std::string_view filetypeWord);
+
+// The FILETYPE words that choose a writer, in table order, separated by blanks.
+std::string fileTypeWords();
 
 // The extension of an output type's FILETYPE word ("DBF", "ASC", "WK1", "BAT"); empty for a
 // type without one.
@@ -32,7 +36,7 @@ struct OutputRequest {
     int state = 0;             // 0 no output file, 1 open, 2 finished
     bool open = false;         // output open flag
     bool requested = false;    // an output file type was chosen
-    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch
+    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch, 6 JSON Lines
     int kind = 0;              // dataset kind of the current command
     std::string path;          // current output path
     std::string batchTemplate; // batch line template

@@ -11,6 +11,7 @@
 #include "inventory/inventory_state.h"
 #include "inventory/listing_screen.h"
 #include "inventory/scan_context.h"
+#include "output/record_host_file.h"
 
 #include <optional>
 #include <string>
@@ -220,7 +221,7 @@ private:
         if (context_.mode == WalkMode::Move) moveToDirectory(run_, node);
         if (context_.mode == WalkMode::Identification && context_.request.onFile) callBack(node, listing, walkEntry, record);
         if (context_.request.kind == CommandKind::Files) {
-            fileListHandler(node, record);
+            fileListHandler(node, listing, walkEntry, record);
             if (context_.mode == WalkMode::Listing && context_.request.onFile) callBack(node, listing, walkEntry, record);
         }
         if (context_.request.totext) countExtension(run_, record);
@@ -239,7 +240,7 @@ private:
     void directory(DirectoryNode& node, const platform::FolderListing& listing, const platform::WalkEntry& walkEntry,
                    const platform::FindRecord& record) {
         if (!record.name.empty() && record.name[0] == '.') return;
-        if (settings_.listDirectories) fileListHandler(node, record);
+        if (settings_.listDirectories) fileListHandler(node, listing, walkEntry, record);
         queueDirectory(node, listing, walkEntry);
     }
 
@@ -255,9 +256,13 @@ private:
         ++parent.subdirectories;
     }
 
-    // With an output file open the entry is written at once; else it joins the directory's list.
-    void fileListHandler(const DirectoryNode& node, const platform::FindRecord& record) {
+    // With an output file open the entry is written at once (naming its host file where the
+    // output takes host names); else it joins the directory's list.
+    void fileListHandler(const DirectoryNode& node, const platform::FolderListing& listing,
+                         const platform::WalkEntry& walkEntry, const platform::FindRecord& record) {
         if (run_.output.open) {
+            if (settings_.longNames && output::hostFileWanted(run_))
+                output::nameHostFile(run_, listing.hostPath(walkEntry), walkEntry.hostName);
             listEntry(run_, record, node);
             st_.immediateOutput = true;
             return;

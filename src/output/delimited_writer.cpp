@@ -1,11 +1,13 @@
 // The delimited text writer: one line per record, texts in double quotes, numbers bare,
-// fields separated by commas; a DOS text file.
+// fields separated by commas; a DOS text file. The same writer takes any other line format
+// (output/line_format.h).
 //
 // A new file is written as the records come. Lines for an existing (shared) file collect in
 // a staging file beside it and are copied in at the close under one lock, behind a copy note
 // that lets the next run cut off the copy of a run killed halfway.
 #include "core/messages.h"
 #include "core/run.h"
+#include "output/line_format.h"
 #include "output/output_lifecycle.h"
 #include "output/writer.h"
 #include "platform/file.h"
@@ -39,11 +41,52 @@ std::string dosLines(const std::string& lines) {
     return out;
 }
 
+// Texts in double quotes, numbers bare, separated by commas.
+class DelimitedFormat : public LineFormat {
+public:
+    void appendLine(const RecordBuffer& record, std::string& out) override {
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (i > 0) out += ',';
+            if (record.marks[i] == 'N') {
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
+                out.append(digits, written.ptr);
+            } else if (record.hasValue(i)) {
+                out += '"';
+                out += record.texts[i];
+                out += '"';
+            }
+        }
+    }
+
+    bool dosLineEnds() const override { return true; }
+
+    // An existing file is extended only with lines of as many fields as its last line has
+    // (another set of stamp fields gives rows of another width). An empty file takes any.
+    LineFit fits(const std::string& line, const RecordBuffer& record) const override {
+        return line.empty() || countFields(line) == record.fields.size() ? LineFit::Fits : LineFit::Differs;
+    }
+
+private:
+    // Fields of a line: commas outside double quotes, plus one.
+    static std::size_t countFields(const std::string& line) {
+        std::size_t fields = 1;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') quoted = !quoted;
+            else if (c == ',' && !quoted) ++fields;
+        }
+        return fields;
+    }
+};
+
 class DelimitedWriter : public Writer {
 public:
+    explicit DelimitedWriter(std::unique_ptr<LineFormat> format) : format_(std::move(format)) {}
+
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
-        file_ = run.machine.files().open(request.path, mode, !request.append);
+        file_ = run.machine.files().open(request.path, mode, !request.append && format_->dosLineEnds());
         if (!file_) {
             const int error = run.machine.files().lastError();
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
@@ -52,31 +95,22 @@ public:
         }
         path_ = request.path;
         appending_ = request.append;
-        if (appending_ && !fieldsMatch(record)) {
-            core::report(run, msg::InvalidStampOptions);
-            file_.reset();
-            return false;
-        }
-        return true;
+        format_->open(request, record);
+        const LineFit fit = appending_ ? lastLineFit(record) : LineFit::Fits;
+        if (fit == LineFit::Differs) core::report(run, msg::InvalidStampOptions);
+        if (fit == LineFit::Damaged) core::report(run, msg::NotInventoryFile, request.path);
+        if (fit != LineFit::Fits) file_.reset();
+        return fit == LineFit::Fits;
     }
+
+    bool carriesHostNames() const override { return format_->carriesHostNames(); }
 
     std::optional<std::string> emptyForm(Run&, const std::string&, const RecordBuffer&) override {
         return std::string();
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (i > 0) pending_ += ',';
-            if (record.marks[i] == 'N') {
-                char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
-                pending_.append(digits, written.ptr);
-            } else if (record.hasValue(i)) {
-                pending_ += '"';
-                pending_ += record.texts[i];
-                pending_ += '"';
-            }
-        }
+        format_->appendLine(record, pending_);
         pending_ += '\n';
         if (pending_.size() >= FlushAt) flush(run);
         return true;
@@ -121,7 +155,7 @@ private:
     bool stage() {
         if (discarded_ || pending_.empty()) return true;
         if (!staging_) staging_ = platform::createStagingFile(file_->hostPath());
-        const std::string lines = dosLines(pending_);
+        const std::string lines = format_->dosLineEnds() ? dosLines(pending_) : std::move(pending_);
         pending_.clear();
         if (!staging_ || !staging_->seek(staged_) || !staging_->write(lines)) return false;
         staged_ += static_cast<std::int64_t>(lines.size());
@@ -171,15 +205,18 @@ private:
         platform::removeCopyNote(host);
     }
 
-    // An existing file is extended only with lines of as many fields as its last line has
-    // (another set of stamp fields gives rows of another width). An empty file takes any.
-    bool fieldsMatch(const RecordBuffer& record) {
-        const std::string line = lastLine();
-        return line.empty() || countFields(line) == record.fields.size();
+    // A last line left by a copy that a killed run never finished is no fault: the copy
+    // note beside the file cuts it off at the close, before this run's lines go in.
+    LineFit lastLineFit(const RecordBuffer& record) {
+        const LineFit fit = format_->fits(lastLine(), record);
+        if (fit != LineFit::Fits && platform::readCopyNote(file_->hostPath()).present) return LineFit::Fits;
+        return fit;
     }
 
+    // The last line of the file; empty when the file is empty or the line is longer than
+    // the tail read.
     std::string lastLine() {
-        constexpr std::int64_t Tail = 4096;
+        constexpr std::int64_t Tail = 64 * 1024;
         const std::int64_t size = file_->size();
         if (size <= 0) return {};
         const std::int64_t from = std::max<std::int64_t>(0, size - Tail);
@@ -188,27 +225,20 @@ private:
         tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\x1a')) tail.pop_back();
         const auto start = tail.find_last_of('\n');
-        return start == std::string::npos ? tail : tail.substr(start + 1);
-    }
-
-    // Fields of a line: commas outside double quotes, plus one.
-    static std::size_t countFields(const std::string& line) {
-        std::size_t fields = 1;
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"') quoted = !quoted;
-            else if (c == ',' && !quoted) ++fields;
-        }
-        return fields;
+        if (start == std::string::npos) return from == 0 ? tail : std::string();
+        return tail.substr(start + 1);
     }
 
     bool endsLine(std::int64_t length) {
         if (length == 0) return true;
         char tail[2] = {};
+        if (!format_->dosLineEnds())
+            return file_->seek(length - 1) && file_->read(tail, 1) == 1 && tail[0] == '\n';
         return length >= 2 && file_->seek(length - 2) && file_->read(tail, 2) == 2 && tail[0] == '\r' &&
                tail[1] == '\n';
     }
 
+    std::unique_ptr<LineFormat> format_;
     std::unique_ptr<platform::File> file_;
     std::unique_ptr<platform::File> staging_;
     std::int64_t staged_ = 0;  // bytes in the staging file
@@ -220,6 +250,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Writer> makeDelimitedWriter() { return std::make_unique<DelimitedWriter>(); }
+std::unique_ptr<Writer> makeLineWriter(std::unique_ptr<LineFormat> format) {
+    return std::make_unique<DelimitedWriter>(std::move(format));
+}
+
+std::unique_ptr<Writer> makeDelimitedWriter() { return makeLineWriter(std::make_unique<DelimitedFormat>()); }
 
 }  // namespace qor::output

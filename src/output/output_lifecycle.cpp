@@ -228,7 +228,7 @@ bool openOutputFile(Run& run) {
     rememberBefore(run, path, append);
     bool opened = false;
     try {
-        opened = writer->open(run, WriterOpen{path, append}, *out.buffer);
+        opened = writer->open(run, WriterOpen{path, append, run.machine.files().longNames()}, *out.buffer);
     } catch (const RunExit&) {
         // a write failed while the file was being set up: a new file goes again
         if (out.createdThisRun && run.machine.files().attributes(path)) core::deleteFile(run, path);

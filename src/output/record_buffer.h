@@ -26,6 +26,10 @@ struct RecordBuffer {
     std::array<char, MaxFields> marks{};  // 0: no value in this record, else C, N or D
     std::array<std::string, MaxFields> texts;
     std::array<std::int64_t, MaxFields> numbers{};
+    // The host file the record names, for the writers that carry host names (set on the
+    // host only, see record_host_file.h): its full host path and its own (long) name.
+    std::string hostPath;
+    std::string longName;
 
     bool hasValue(std::size_t slot) const { return marks[slot] != 0; }
     void clearDefinitions() {
@@ -39,6 +43,8 @@ struct RecordBuffer {
             marks[i] = 0;
             texts[i].clear();
         }
+        hostPath.clear();
+        longName.clear();
     }
 };
 

@@ -16,6 +16,7 @@ namespace qor::output {
 struct WriterOpen {
     std::string path;     // full DOS path, upper case
     bool append = false;  // extend the existing file
+    bool host = false;    // the machine is this Linux host: texts are its own bytes
 };
 
 class Writer {
@@ -41,6 +42,9 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // Whether the records should name the host file they describe (record.hostPath and
+    // record.longName): only writers of formats beyond the DOS ones, on the host.
+    virtual bool carriesHostNames() const { return false; }
     // Whether `existing` is what a first run killed while making the file of `form` left: 0
     // bytes, or the first bytes of that form. Such a file is replaced by the empty form.
     virtual bool isLeftover(const std::string& existing, const std::string& form) const {
@@ -52,6 +56,7 @@ std::unique_ptr<Writer> makeDbaseWriter();
 std::unique_ptr<Writer> makeDelimitedWriter();
 std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
+std::unique_ptr<Writer> makeJsonLinesWriter();
 
 // The writer of an output type; null for a type that has none.
 std::unique_ptr<Writer> makeWriter(int outputType);

@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "inventory/scanner.h"
 #include "output/dataset.h"
+#include "output/record_host_file.h"
 #include "platform/dos_files.h"
 #include "platform/host_program_files.h"
 #include "programs/extension_list.h"
@@ -151,9 +152,13 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
     if (state(run).traceEntries) core::writeTraceLine(run, text);
     if (run.statusRun)
         status::addItem(run, status::item::ProgramInfo, 0, text);
+    else if (onHost(run) && output::hostFileWanted(run))
+        state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
+                                    candidate.time, std::string(1, file.directory.drive) + ":", file.hostPath(),
+                                    file.longName()});
     else
         state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
-                                    candidate.time, std::string(1, file.directory.drive) + ":"});  // the report writes them when the walk is done
+                                    candidate.time, std::string(1, file.directory.drive) + ":", {}, {}});  // the report writes them when the walk is done
 }
 
 }  // namespace qor::programs

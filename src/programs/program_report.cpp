@@ -7,6 +7,7 @@
 #include "core/screen_output.h"
 #include "core/text_utils.h"
 #include "output/dataset.h"
+#include "output/record_host_file.h"
 #include "programs/programs_state.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ bool writeBatchLine(Run& run, const FoundProgram& p) {
     return written;
 }
 
-bool writeRecord(Run& run, const FoundProgram& p) {
+bool writeRecord(Run& run, const FoundProgram& p, const FoundEntry& entry) {
     if (run.output.type == core::TypeBatch) return writeBatchLine(run, p);
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
@@ -106,6 +107,7 @@ bool writeRecord(Run& run, const FoundProgram& p) {
     }
     // The layout has SERVER only with DESC.
     if (!p.server.empty() && core::optionGiven(run, opt::DESC)) output::addbasedata(run, Server, p.server);
+    if (!entry.hostPath.empty()) output::nameHostFile(run, entry.hostPath, entry.longName);
     return output::writebaserec(run);
 }
 
@@ -126,7 +128,7 @@ void writeProgramReport(Run& run) {
             continue;
         }
         if (number == 1 && processingShown(run)) core::showLine(run, "Processing output");
-        if (!writeRecord(run, p)) return;
+        if (!writeRecord(run, p, entry)) return;
         if (number % kNotifyEvery == 0 && !core::optionGiven(run, opt::RECSNOTIFY) &&
             core::progressDrawn(run, platform::ConsoleStream::Error))
             run.machine.console().err(".");

@@ -29,6 +29,7 @@ struct MethodSettings {
 struct FoundEntry {
     std::string fullPath, description, size, date, time;
     std::string drive;  // "C:" when fullPath is a host path ("/usr/bin/systemctl")
+    std::string hostPath, longName;  // the host file, for outputs that take host names
 };
 
 struct ProgramsState {

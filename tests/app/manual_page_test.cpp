@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"qor --v", "--version"}, CompletionCase{"qor ST /outd", "/OUTDIR= /OUTDIRNOV"},
                       CompletionCase{"qor ST -appe", "-APPEND"}, CompletionCase{"qor ST /NOSUCH", ""},
                       CompletionCase{"qor DIS", "DISKSPACE"}, CompletionCase{"qor st me", "MEM"},
-                      CompletionCase{"qor FILES zzqqnofile", ""}));
+                      CompletionCase{"qor FILES zzqqnofile", ""}, CompletionCase{"qor ST /JS", "/JSONL"},
+                      CompletionCase{"qor ST /FILETYPE = j", "JSONL"},
+                      CompletionCase{"qor ST -ftype : B", "BATCH BATCHFILE"}));
 
 }  // namespace

@@ -60,10 +60,12 @@ struct Format {
     const char* type;
     const char* file;
 };
-constexpr Format Formats[] = {{"DBASE", "QORINV.DBF"}, {"ASCII", "QORINV.ASC"}, {"LOTUS", "QORINV.WK1"}};
+constexpr Format Formats[] = {
+    {"DBASE", "QORINV.DBF"}, {"ASCII", "QORINV.ASC"}, {"LOTUS", "QORINV.WK1"}, {"JSONL", "QORINV.JSL"}};
 
 // Records an independent reader finds in the file: python3-dbfread for .DBF, ssconvert for
-// worksheets (rows below the two header rows), CR LF lines for delimited text.
+// worksheets (rows below the two header rows), python3's json for JSON Lines (every line one
+// object), CR LF lines for delimited text.
 long recordsIn(const std::filesystem::path& file, const std::string& type) {
     if (type == "DBASE") {
         auto r = qortest::python("from dbfread import DBF\nprint(len(list(DBF('" + file.string() + "'))))\n");
@@ -75,6 +77,13 @@ long recordsIn(const std::filesystem::path& file, const std::string& type) {
         if (r.exitCode != 0) return -1;
         const std::string text = qortest::readFile(csv);
         return static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 2;
+    }
+    if (type == "JSONL") {
+        auto r = qortest::python("import json\ntext = open('" + file.string() + "', encoding='utf-8').read()\n"
+                                 "lines = text.split('\\n')[:-1]\n"
+                                 "ok = text.endswith('\\n') and all(isinstance(json.loads(l), dict) for l in lines)\n"
+                                 "print(len(lines) if ok else -1)\n");
+        return r.exitCode == 0 ? std::stol(r.out) : -1;
     }
     const std::string text = qortest::readFile(file);
     std::size_t crlf = 0;

@@ -1,7 +1,8 @@
 // Runs of the real program appending to one shared output file, twenty at a time, killed
 // with SIGKILL at random moments: every run that finished has all its records in the file,
 // every killed one all or none, and after the next run the file is whole (dBASE: the size
-// its header counts; text: whole CR LF lines; worksheet: readable, ending in its end record).
+// its header counts; text: whole CR LF lines; JSON Lines: every line one JSON object;
+// worksheet: readable, ending in its end record).
 #include "support/capture.h"
 #include "support/test_support.h"
 
@@ -97,6 +98,11 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
             ASSERT_EQ(bytes[at - 1], '\r') << "a torn line at byte " << at;
+    } else if (type == "JSONL") {
+        const auto r = qortest::python("import json\ntext = open('" + file.string() + "', encoding='utf-8').read()\n"
+                                       "assert text.endswith('\\n')\n"
+                                       "print(all(isinstance(json.loads(l), dict) for l in text.split('\\n')[:-1]))\n");
+        EXPECT_EQ(r.out, "True\n") << r.out;
     } else {
         ASSERT_GE(bytes.size(), 4u);
         EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x01\x00\x00\x00", 4));
@@ -106,7 +112,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
 }  // namespace
 
 TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
-    for (const Format& f : {Format{"DBASE", "QORINV.DBF"}, Format{"ASCII", "QORINV.ASC"}, Format{"LOTUS", "QORINV.WK1"}}) {
+    for (const Format& f : {Format{"DBASE", "QORINV.DBF"}, Format{"ASCII", "QORINV.ASC"}, Format{"LOTUS", "QORINV.WK1"},
+                          Format{"JSONL", "QORINV.JSL"}}) {
         qortest::TempDir dir;
         std::filesystem::create_directories(dir / "c");
         qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
