@@ -13,7 +13,6 @@ namespace {
 
 namespace attr = platform::attr;
 
-constexpr int MsgInvalidSyntax = 16;
 constexpr std::uint8_t Protecting = attr::ReadOnly | attr::Hidden | attr::System;
 constexpr std::uint8_t DefaultMask = attr::Hidden | attr::System | attr::Directory;
 
@@ -90,7 +89,7 @@ std::optional<SizeFilter> readSizeFilter(Run& run) {
         case 'L': filter.test = SizeTest::AtMost; break;
         case 'E': filter.test = SizeTest::Equal; break;
         default:
-            core::report(run, MsgInvalidSyntax, "SIZE", value);
+            core::report(run, msg::OptionSyntax, "SIZE", value);
             return std::nullopt;
     }
     filter.number = sizeNumber(std::string_view(value).substr(1));

@@ -19,7 +19,6 @@
 namespace qor::inventory {
 namespace {
 
-constexpr int MsgNoFilesSpecified = 6;
 
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
@@ -161,7 +160,7 @@ bool scan(Run& run, const ScanRequest& request) {
     const bool listWasEmpty = specs.empty();
     if (listWasEmpty) {
         if (given(run, opt::NOFILESDEFAULT) || run.commandWord == "DESTROY") {
-            core::report(run, MsgNoFilesSpecified);
+            core::report(run, msg::NoFilesForOperation);
             return false;
         }
         specs.push_back("*");

@@ -22,7 +22,6 @@ constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the 
 constexpr std::size_t growthStep = 4000;
 constexpr std::size_t growthLimit = 64000;
 constexpr std::size_t diskEntrySize = 3;  // drive letter, ":" and a zero byte
-constexpr int bufferNotLargeEnough = 62;
 constexpr std::size_t driveListLimit = 26;  // a server drive list holds at most A to Z
 
 bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code == status::MoreData; }
@@ -114,7 +113,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
     for (;;) {
         size += growthStep;
         if (size > growthLimit) {
-            core::report(run, bufferNotLargeEnough, unc);
+            core::report(run, msg::BufferTooSmall, unc);
             return std::nullopt;
         }
         showAllocation(run, size);

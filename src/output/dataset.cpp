@@ -78,7 +78,7 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
                       static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(),
                       field.width, static_cast<int>(text.size()));
-        core::report(run, 61, detail);
+        core::report(run, msg::TruncatedField, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
@@ -115,7 +115,7 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
     }
     const std::size_t slot = static_cast<std::size_t>(position) + offset;
     if (slot >= record.fields.size()) {
-        core::report(run, 70, "", std::to_string(state(run).recordNumber));
+        core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
         return std::nullopt;
     }
     return slot;
@@ -170,13 +170,13 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
     }
     if (field.width < 1) core::reportInternalError(run, "dbase", __LINE__);
     if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
-        core::report(run, 25, "maximum number of data fields exceeded");
+        core::report(run, msg::InternalError, "maximum number of data fields exceeded");
         return false;
     }
     record.fields.push_back(field);
     record.recordSize += field.width + field.decimals;
     if (record.recordSize > MaxRecordSize) {
-        core::report(run, 25, "Maximum record size exceeded");
+        core::report(run, msg::InternalError, "Maximum record size exceeded");
         return false;
     }
     return true;

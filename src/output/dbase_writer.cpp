@@ -54,7 +54,7 @@ bool stampsMatch(Run& run, const dbase::Table& table) {
     const bool match = has.time == core::optionGiven(run, opt::TIMESTAMP) &&
                        has.identity == core::optionGiven(run, opt::ID) &&
                        has.description == core::optionGiven(run, opt::DESC);
-    if (!match) core::report(run, 93);
+    if (!match) core::report(run, msg::InvalidStampOptions);
     return match;
 }
 
@@ -63,13 +63,13 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto host = run.machine.files().hostPath(request.path);
         if (!host) {
-            core::report(run, 20, request.path);
+            core::report(run, msg::OpenOrReadError, request.path);
             return false;
         }
         hostPath_ = *host;
         dosPath_ = request.path;
         if (isReadOnly(run, request.path)) {
-            core::report(run, 20, request.path, std::to_string(EACCES));
+            core::report(run, msg::OpenOrReadError, request.path, std::to_string(EACCES));
             return false;
         }
         if (platform::refusedNameAt(hostPath_)) endOnRefusedName(run, request.path);
@@ -84,7 +84,7 @@ public:
             endOnLockWait(run, request.path);
         if (!result && result.systemError() != 0) endOnWriteFailure(run, result.message(), result.systemError());
         if (!result) {
-            core::report(run, 20, result.message());
+            core::report(run, msg::OpenOrReadError, result.message());
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -131,7 +131,7 @@ public:
         if (result && appending_ && written.end > written.first) noteAppended(run, written.first, written.end);
         const dbase::Result closed = table_.close();
         if (result) result = closed;
-        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
+        if (!result) core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
         return result.ok();
     }
 
@@ -164,7 +164,7 @@ private:
             if (ref < 0) continue;
             const char type = table_.field(ref).type;
             if (type == f.type || (f.type == 'N' && type == 'F')) continue;
-            core::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
+            core::report(run, msg::OpenOrReadError, path + ": field " + f.name + " is of type " + std::string(1, type) +
                                          ", not " + std::string(1, f.type));
             return false;
         }

@@ -26,12 +26,12 @@ bool openMember(Run& run, const TableSeries& series, int number, ReferenceTable&
     member.dosPath = seriesPath(run, series, number);
     if (core::pathProbe(run, member.dosPath) != 'F') return false;
     if (dbase::Result r = output::openDataFile(run, member.dosPath, member.table, "files", __LINE__); !r) {
-        core::report(run, 85, member.dosPath, std::to_string(r.number()));
+        core::report(run, msg::ProblemOpeningFile, member.dosPath, std::to_string(r.number()));
         core::showLine(run, r.message());
         return false;
     }
     if (!series.requiredFields.empty() && output::missingField(member.table, series.requiredFields)) {
-        core::report(run, 53, member.dosPath, series.requiredFields);
+        core::report(run, msg::InvalidInputFile, member.dosPath, series.requiredFields);
         return false;
     }
     return true;

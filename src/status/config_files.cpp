@@ -69,7 +69,7 @@ void captureUserTextFiles(Run& run) {
     int n = 0;
     for (const std::string& word : core::splitWords(core::optionValue(run, opt::TEXTFILES), ", ")) {
         if (++n > kMaxTextFiles) {
-            core::report(run, 83);
+            core::report(run, msg::TooManyTextFiles);
             return;
         }
         std::size_t semicolon = word.find(';');

@@ -61,7 +61,7 @@ const std::string& remoteDriveLetters(Run& run) {
 
 bool isDriveRemote(Run& run, int driveNumber) {
     if (driveNumber < 0 || driveNumber > 26) {
-        core::report(run, 21, "dos_is_drive_remote", std::to_string(driveNumber));
+        core::report(run, msg::InvalidParameter, "dos_is_drive_remote", std::to_string(driveNumber));
         return false;
     }
     char letter = driveNumber == 0 ? run.machine.files().currentDrive() : static_cast<char>('A' + driveNumber - 1);
