@@ -67,6 +67,12 @@ int OptionTable::find(std::string_view name) const {
     return -1;
 }
 
+int OptionTable::rowOf(opt::Code code) const {
+    for (std::size_t i = 0; i < definitions().size(); ++i)
+        if (definitions()[i].code == code) return static_cast<int>(i);
+    return -1;
+}
+
 const OptionDef& OptionTable::definition(int row) const { return definitions().at(row); }
 std::size_t OptionTable::size() const { return rows_.size(); }
 

@@ -35,10 +35,10 @@ std::uint64_t sizeNumber(std::string_view text) {
 void applySizeShortcut(Run& run) {
     if (core::optionGiven(run, opt::BIGFILES)) {
         std::string size = core::optionValue(run, opt::BIGFILESIZE);
-        core::setOption(run, "SIZE", false, "G" + (size.empty() ? std::string("500000") : size));
+        core::setOption(run, opt::SIZE, "G" + (size.empty() ? std::string("500000") : size));
     } else if (core::optionGiven(run, opt::SMALLFILES)) {
         std::string size = core::optionValue(run, opt::SMALLFILESIZE);
-        core::setOption(run, "SIZE", false, "L" + (size.empty() ? std::string("100000") : size));
+        core::setOption(run, opt::SIZE, "L" + (size.empty() ? std::string("100000") : size));
     }
 }
 

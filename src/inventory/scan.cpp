@@ -153,7 +153,7 @@ bool scan(Run& run, const ScanRequest& request) {
         core::showLine(run, "Starting file scan...");
     InventoryState& st = state(run);
     st.aborted = false;
-    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, "NOSHOWDIR", false, "");
+    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, opt::NOSHOWDIR);
     std::optional<SizeFilter> size = readSizeFilter(run);
     if (!size) return false;
     std::vector<std::string> specs = fileSpecifications(run);

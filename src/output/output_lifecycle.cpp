@@ -223,7 +223,7 @@ bool openOutputFile(Run& run) {
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;
     if (append) madeShared = startSharedFile(run, *writer, path, *out.buffer);
-    else if (core::optionGiven(run, opt::APPEND) && !exists) core::setOption(run, "APPEND", true, "");
+    else if (core::optionGiven(run, opt::APPEND) && !exists) core::unsetOption(run, opt::APPEND);
 
     rememberBefore(run, path, append);
     bool opened = false;

@@ -88,7 +88,7 @@ TEST(MessagesLogs, RunLogStartsWithSeparatorAndAppendsAcrossRuns) {
     // A second run in the same folder appends its own separator and entries.
     qor::Run again(*r.machine);
     again.options.clearSwitches();
-    ASSERT_TRUE(qor::core::setOption(again, "LOG", false, "E"));
+    ASSERT_TRUE(qor::core::setOption(again, qor::opt::LOG, "E"));
     again.options.copySetFlagsToSwitches();
     capture([&] { qor::core::writeRunLogLine(again, "next"); });
     again.messages.runLog.reset();
