@@ -17,6 +17,14 @@ namespace qor::core {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRangeRow = 43,
+};
+}  // namespace at
+
 const OptionRange* rangeOf(int code) {
     for (const OptionRange& range : optionRanges())
         if (range.code == code) return &range;
@@ -36,7 +44,7 @@ bool lockOption(Run& run, std::string_view target) {
 bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
     const OptionRange* range = rangeOf(run.options.definition(row).code);
     if (range == nullptr) {
-        reportInternalError(run, "opt", __LINE__);
+        reportInternalError(run, "opt", at::NoRangeRow);
         return false;
     }
     const std::int64_t number = leadingDecimal(value);

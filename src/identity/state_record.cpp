@@ -18,6 +18,14 @@ namespace qor::identity {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    HideStateFile = 183,
+};
+}  // namespace at
+
 constexpr std::uint16_t kRecordSize = 1332;
 constexpr std::uint8_t kNormalAttributes = 0x00;
 constexpr std::uint8_t kHiddenAttributes = 0x07;  // read-only, hidden, system
@@ -179,7 +187,7 @@ StateSave saveStateRecord(Run& run) {
     const StateSave saved = replaceStateFile(run, name, fileBytes(st));
     if (saved != StateSave::Saved) return saved;
     if (core::optionGiven(run, opt::HIDE) && !run.machine.files().setAttributes(name, kHiddenAttributes))
-        core::reportInternalError(run, "auto", __LINE__);
+        core::reportInternalError(run, "auto", at::HideStateFile);
     st.stateRecordRead = true;
     return StateSave::Saved;
 }

@@ -17,6 +17,17 @@ namespace qor::network {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoLargerBuffer = 34,
+    WorkstationInfo = 100,
+    ServerNameTooLong = 109,
+    ServerDiskEnum = 127,
+};
+}  // namespace at
+
 constexpr const char* sourceName = "lanman";
 constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the first call gets 8000
 constexpr std::size_t growthStep = 4000;
@@ -30,7 +41,7 @@ bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code
 // reported) when the last status asks for no larger buffer.
 std::optional<std::uint32_t> allocationFor(Run& run, std::uint32_t needed, const char* call) {
     if (!needsLargerBuffer(state(run).lastStatus)) {
-        checkLastStatus(run, sourceName, __LINE__);
+        checkLastStatus(run, sourceName, at::NoLargerBuffer);
         return std::nullopt;
     }
     const std::uint64_t size = std::min<std::uint64_t>(bufferSize(bufferPolicy(run), needed), 0xFFFFFFFFu);
@@ -96,7 +107,7 @@ std::optional<platform::LanmanWorkstation> workstationInfo(Run& run) {
     if (!size) return std::nullopt;
     platform::LanmanWorkstation info = lan.netWkstaGetInfo(*size);
     setLastStatus(run, info.status);
-    if (!checkLastStatus(run, sourceName, __LINE__)) return std::nullopt;
+    if (!checkLastStatus(run, sourceName, at::WorkstationInfo)) return std::nullopt;
     return info;
 }
 
@@ -105,7 +116,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
     const std::string unc = uncServerName(server);
     if (nameTooLong(unc)) {
         setLastStatus(run, status::InvalidComputerName);
-        checkLastStatus(run, sourceName, __LINE__);
+        checkLastStatus(run, sourceName, at::ServerNameTooLong);
         return std::nullopt;
     }
     Enumeration e;
@@ -123,7 +134,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
         e.entriesRead = answer.entriesRead;
         if (answer.status != status::MoreData) break;
     }
-    if (!checkLastStatus(run, sourceName, __LINE__)) return std::nullopt;
+    if (!checkLastStatus(run, sourceName, at::ServerDiskEnum)) return std::nullopt;
     return e;
 }
 

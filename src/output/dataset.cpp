@@ -21,6 +21,17 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRecordSlot = 134,
+    FieldNameTooLong = 163,
+    FieldWidthZero = 171,
+    UnknownFieldType = 245,
+};
+}  // namespace at
+
 constexpr std::size_t MaxNameLength = 10;
 constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
 constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
@@ -131,7 +142,7 @@ struct Slot {
 std::optional<Slot> checkedSlot(Run& run, int position) {
     RecordBuffer* record = state(run).buffer.get();
     if (!record || position < 0 || position > MaxFields) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::NoRecordSlot);
         return std::nullopt;
     }
     const auto index = slotOf(run, *record, position);
@@ -160,7 +171,7 @@ static std::string uniqueName(const RecordBuffer& record, const std::string& nam
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals) {
     RecordBuffer& record = ensureBuffer(run);
     if (name.size() > MaxNameLength) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::FieldNameTooLong);
         name = name.substr(0, MaxNameLength);
     }
     FieldDef field{uniqueName(record, core::upperCase(name)), upper(type), width, decimals};
@@ -168,7 +179,7 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
         field.width = 8;
         field.decimals = 0;
     }
-    if (field.width < 1) core::reportInternalError(run, "dbase", __LINE__);
+    if (field.width < 1) core::reportInternalError(run, "dbase", at::FieldWidthZero);
     if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
         core::report(run, msg::InternalError, "maximum number of data fields exceeded");
         return false;
@@ -242,7 +253,7 @@ bool addbasetyped(Run& run, char type, int position, std::string_view text, std:
     case 'C': return addbasedata(run, position, text);
     case 'N': return addbasedata(run, position, number);
     default:
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::UnknownFieldType);
         return false;
     }
 }

@@ -21,6 +21,15 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    OpenForAppend = 80,
+    AppendRecord = 114,
+};
+}  // namespace at
+
 struct StampKinds {
     bool time = false;
     bool identity = false;
@@ -77,7 +86,7 @@ public:
         table_.setUpdateDate({now.year, now.month, now.day});
         table_.setLockWait(lockWait(run));
         const dbase::Result result =
-            request.append ? openDataFile(run, dosPath_, table_, "dbase", __LINE__, dbase::OpenMode::Update)
+            request.append ? openDataFile(run, dosPath_, table_, "dbase", at::OpenForAppend, dbase::OpenMode::Update)
                            : inDosTerms(table_.create(*host, specsOf(record)), hostPath_, dosPath_);
         if (!result && platform::isRefusedName(result.systemError())) endOnRefusedName(run, request.path);
         if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN)
@@ -111,7 +120,7 @@ public:
         if (!result && result.systemError() != 0)
             endOnWriteFailure(run, dosMessage(result, hostPath_, dosPath_), result.systemError());
         if (!result) {
-            core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
+            core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", at::AppendRecord);
             return true;  // the failed record still counts
         }
         table_.blankRecord();

@@ -26,6 +26,14 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRecordBuffer = 258,
+};
+}  // namespace at
+
 constexpr std::size_t MaxPathLength = 99;
 constexpr std::size_t SavedHeaderBytes = 8;  // dBASE: version, date of last update, record count
 
@@ -255,7 +263,7 @@ bool writebaserec(Run& run) {
     auto& out = state(run);
     readLimits(run);
     if (!out.buffer) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::NoRecordBuffer);
         return false;
     }
     if (!out.writer) {

@@ -14,6 +14,14 @@ namespace qor::programs {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    OpenSignatureDatabase = 102,
+};
+}  // namespace at
+
 constexpr int kLastDatabase = 8;
 
 struct FieldSlot {
@@ -99,7 +107,7 @@ Opened openDatabase(Run& run, int number, SignatureDatabase& db) {
     db.number = number;
     db.dosPath = databasePath(run, number);
     if (core::pathProbe(run, db.dosPath) == ' ') return Opened::Absent;
-    if (dbase::Result r = output::openDataFile(run, db.dosPath, db.table, "files", __LINE__); !r) {
+    if (dbase::Result r = output::openDataFile(run, db.dosPath, db.table, "files", at::OpenSignatureDatabase); !r) {
         reportProblem(run, msg::ProblemOpeningFile, db.dosPath, r);
         endRun();
     }

@@ -22,6 +22,16 @@ namespace qor::status {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    CaptureFile = 115,
+    CapturedLines = 133,
+    ShowFile = 155,
+};
+}  // namespace at
+
 constexpr std::size_t kLineLimit = 200;
 constexpr int kMaxTextFiles = 6;
 constexpr int kScannedFile = 72;
@@ -112,7 +122,7 @@ std::string maskedEnvironmentString(std::string_view entry) {
 
 bool captureFile(Run& run, const std::string& path, const std::string& label, int itemCode) {
     traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
-    auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
+    auto file = core::openSharedRead(run, path, false, "eq", at::CaptureFile);
     if (!file) return false;
     std::string full = run.machine.files().dosPathOf(file->hostPath()).value_or(path);
     std::size_t slash = full.find_last_of("\\:");
@@ -130,7 +140,7 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, in
 }
 
 std::optional<std::vector<std::string>> capturedLines(Run& run, const std::string& path) {
-    auto file = core::openSharedRead(run, path, false, "eqout", __LINE__);
+    auto file = core::openSharedRead(run, path, false, "eqout", at::CapturedLines);
     if (!file) return std::nullopt;
     std::vector<std::string> lines = readLines(run, *file, path);
     core::closeFile(run, file, "eqout");
@@ -152,7 +162,7 @@ static bool captureScannedFiles(Run& run) {
             captureFile(run, path, path + " file", kScannedFile);
             continue;
         }
-        auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
+        auto file = core::openSharedRead(run, path, false, "eq", at::ShowFile);
         if (!file) continue;
         core::closeFile(run, file, "eq");
         addTextItem(run, kScannedFile, path);
