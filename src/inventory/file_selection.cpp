@@ -71,9 +71,8 @@ bool sizeSelected(const SizeFilter& f, std::uint64_t size) {
 }
 
 bool fastProgramName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(".com") != std::string::npos || lower.find(".exe") != std::string::npos;
+    const std::string upper = core::upperCase(name);
+    return upper.find(".COM") != std::string::npos || upper.find(".EXE") != std::string::npos;
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ std::optional<SizeFilter> readSizeFilter(Run& run) {
     if (!core::optionGiven(run, opt::SIZE)) return filter;
     const std::string value = core::optionValue(run, opt::SIZE);
     if (value.size() < 2) return filter;
-    switch (std::toupper(static_cast<unsigned char>(value[0]))) {
+    switch (core::upperLetter(value[0])) {
         case 'G': filter.test = SizeTest::AtLeast; break;
         case 'L': filter.test = SizeTest::AtMost; break;
         case 'E': filter.test = SizeTest::Equal; break;

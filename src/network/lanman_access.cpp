@@ -4,6 +4,7 @@
 #include "core/option_codes.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "core/trace.h"
 #include "network/buffer_policy.h"
 #include "network/lan_status.h"
@@ -65,7 +66,7 @@ std::string driveLetters(const Enumeration& e, bool skipFloppies) {
     const std::size_t held = std::min<std::size_t>(e.entriesRead, e.buffer.size() / diskEntrySize);
     std::string letters;
     for (std::size_t i = 0; i < held && letters.size() < driveListLimit; ++i) {
-        const char letter = static_cast<char>(std::toupper(e.buffer[i * diskEntrySize]));
+        const char letter = core::upperLetter(static_cast<char>(e.buffer[i * diskEntrySize]));
         if (letter < 'A' || letter > 'Z') continue;
         if (skipFloppies && (letter == 'A' || letter == 'B')) continue;
         letters += letter;
@@ -75,7 +76,7 @@ std::string driveLetters(const Enumeration& e, bool skipFloppies) {
 
 bool letterIn(const std::string& value, char letter) {
     return std::any_of(value.begin(), value.end(),
-                       [&](char c) { return std::toupper(static_cast<unsigned char>(c)) == letter; });
+                       [&](char c) { return core::upperLetter(c) == letter; });
 }
 
 std::string filteredByDriveOptions(Run& run, std::string letters) {

@@ -37,7 +37,6 @@ constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
 constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
 constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
@@ -174,7 +173,7 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
         core::reportInternalError(run, "dbase", at::FieldNameTooLong);
         name = name.substr(0, MaxNameLength);
     }
-    FieldDef field{uniqueName(record, core::upperCase(name)), upper(type), width, decimals};
+    FieldDef field{uniqueName(record, core::upperCase(name)), core::upperLetter(type), width, decimals};
     if (field.type == 'D') {
         field.width = 8;
         field.decimals = 0;
@@ -249,7 +248,7 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
 }
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {
-    switch (upper(type)) {
+    switch (core::upperLetter(type)) {
     case 'C': return addbasedata(run, position, text);
     case 'N': return addbasedata(run, position, number);
     default:

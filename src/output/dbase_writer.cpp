@@ -36,16 +36,15 @@ struct StampKinds {
     bool description = false;
 };
 
-bool sameName(std::string_view a, std::string_view b) { return core::upperCase(a) == core::upperCase(b); }
 
 StampKinds stampsOf(const dbase::Table& table) {
     StampKinds kinds;
     for (int i = 1; i <= table.fieldCount(); ++i) {
         const std::string& name = table.fieldName(table.fieldByPosition(i));
-        kinds.time = kinds.time || sameName(name, "TSDATE") || sameName(name, "TSTIME");
-        kinds.identity = kinds.identity || sameName(name, "USERCOMPID") || sameName(name, "USERNAME") ||
-                         sameName(name, "USERMISCID");
-        kinds.description = kinds.description || sameName(name, "DESC");
+        kinds.time = kinds.time || core::caselessEqual(name, "TSDATE") || core::caselessEqual(name, "TSTIME");
+        kinds.identity = kinds.identity || core::caselessEqual(name, "USERCOMPID") || core::caselessEqual(name, "USERNAME") ||
+                         core::caselessEqual(name, "USERMISCID");
+        kinds.description = kinds.description || core::caselessEqual(name, "DESC");
     }
     return kinds;
 }

@@ -3,6 +3,7 @@
 #include "status/status_state.h"
 #include "core/messages.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "status/guarded_call.h"
 
 #include <cctype>
@@ -76,8 +77,7 @@ bool isDriveRemote(Run& run, int driveNumber) {
 }
 
 bool isDriveRemovable(Run& run, char letter) {
-    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    return run.machine.files().isRemovable(upper).value_or(false);
+    return run.machine.files().isRemovable(core::upperLetter(letter)).value_or(false);
 }
 
 }  // namespace qor::status
