@@ -66,12 +66,12 @@ std::string formatLine(Run& run, int shown, const MessageRow& row) {
 }
 
 const std::string& onErrorLetters(Run& run) {
-    if (!run.messages.onErrorLetters) run.messages.onErrorLetters = optionValue(run, "ONERROR");
+    if (!run.messages.onErrorLetters) run.messages.onErrorLetters = optionValue(run, opt::ONERROR);
     return *run.messages.onErrorLetters;
 }
 
 bool logsErrors(const Run& run) {
-    return optionGiven(run, opt::LOG) && containsLetter(optionValue(run, "LOG"), 'E');
+    return optionGiven(run, opt::LOG) && containsLetter(optionValue(run, opt::LOG), 'E');
 }
 
 bool silencedByQuiet(const Run& run, msg::Number number) {
