@@ -55,10 +55,6 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 enum class Change { Set, Unset };
 
 // The rules after the row is known; `name` is the name as given, for the messages.
