@@ -27,8 +27,8 @@ namespace {
 double writeRecords(qor::platform::Machine& machine, int type, long records, bool append = false) {
     qor::Run run(machine);
     run.options.clearSwitches();
-    qor::core::setOption(run, append ? "APPEND" : "OVERWRITE", false, "");
-    qor::core::setOption(run, "NOMSG", false, "F");
+    qor::core::setOption(run, append ? qor::opt::APPEND : qor::opt::OVERWRITE);
+    qor::core::setOption(run, qor::opt::NOMSG, "F");
     run.output.requested = true;
     run.output.type = type;
     run.output.kind = qor::output::KindStatus;
@@ -48,8 +48,8 @@ double writeRecords(qor::platform::Machine& machine, int type, long records, boo
 double writeFileRecords(qor::platform::Machine& machine, int type, long records, bool append) {
     qor::Run run(machine);
     run.options.clearSwitches();
-    qor::core::setOption(run, append ? "APPEND" : "OVERWRITE", false, "");
-    qor::core::setOption(run, "NOMSG", false, "F");
+    qor::core::setOption(run, append ? qor::opt::APPEND : qor::opt::OVERWRITE);
+    qor::core::setOption(run, qor::opt::NOMSG, "F");
     run.output.requested = true;
     run.output.type = type;
     run.output.kind = qor::output::KindFiles;

@@ -80,9 +80,9 @@ bool notImplementedCommand(Run& run) {
 
 // A FILES search that moves to the directory where the file is found.
 bool changeDirCommand(Run& run) {
-    setOption(run, "NOSHOWDIR", true, "");
-    setOption(run, "TOTALS", true, "");
-    setOption(run, "MOVEME", false, "");
+    unsetOption(run, opt::NOSHOWDIR);
+    unsetOption(run, opt::TOTALS);
+    setOption(run, opt::MOVEME);
     return findCommand("FILES")->handler(run);
 }
 

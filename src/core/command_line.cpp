@@ -51,7 +51,7 @@ void setOptionWord(Run& run, std::string_view body) {
         value = name;
         name = "FILETYPE";
     }
-    setOption(run, name, false, value);
+    setOptionByName(run, name, value);
 }
 
 // The option name of an option word (what follows its "/"), as the setting rules read it.

@@ -118,7 +118,7 @@ bool readLines(Run& run, platform::File& file, bool detailed, const std::string&
             continue;
         }
         if (detailed) run.machine.console().out("    Option: " + name + "  Value: " + value + "\n");
-        setOption(run, name, false, value);
+        setOptionByName(run, name, value);
     }
     return !reader.failed();
 }
@@ -173,14 +173,14 @@ void applyQorOpt(Run& run) {
     const auto value = run.machine.dos().getEnv("QOROPT");
     if (!value) return;
     for (const std::string& word : splitWords(upperCase(value->substr(0, QorOptLimit)), ", \t"))
-        setOption(run, word, false, "");
+        setOptionByName(run, word, "");
 }
 
 void applyShowIniPresets(Run& run) {
     if (run.machine.dos().getEnv("QORSI1"))
-        setOption(run, "SHOWINI", false, "");
+        setOption(run, opt::SHOWINI);
     else if (run.machine.dos().getEnv("QORSI2"))
-        setOption(run, "SHOWINI", false, "d");
+        setOption(run, opt::SHOWINI, "d");
 }
 
 void readIniFiles(Run& run) {

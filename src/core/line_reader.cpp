@@ -25,7 +25,7 @@ bool LineReader::fill() {
         buffer_.clear();
         std::string what = "filelineread, read error";
         if (!name_.empty()) what += " on " + name_;
-        report(run_, 19, what);
+        report(run_, msg::ReadError, what);
         return false;
     }
     buffer_.resize(static_cast<std::size_t>(got));

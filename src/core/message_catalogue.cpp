@@ -12,11 +12,18 @@ constexpr MessageRow catalogue[] = {
 
 }  // namespace
 
-const MessageRow& messageRow(int number) {
+const MessageRow& messageRow(msg::Number number) {
     for (const MessageRow& row : catalogue) {
         if (row.number == number) return row;
     }
     return catalogue[0];
+}
+
+std::optional<msg::Number> catalogueNumber(int number) {
+    for (const MessageRow& row : catalogue) {
+        if (msg::numberOf(row.number) == number) return row.number;
+    }
+    return std::nullopt;
 }
 
 }  // namespace qor::core

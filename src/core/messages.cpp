@@ -42,17 +42,18 @@ std::string fillPlaceholders(std::string_view format, const std::string& arg1,
     return out;
 }
 
-std::string prefixFor(int number, const MessageRow& row) {
-    if (number == msg::TextLine) return "QOR: ";
-    return std::string("QOR: ") + (row.severity == 'I' ? "MSG" : "ERROR") + " " +
-           std::to_string(number) + " - ";
+// `shown` is the number the line carries: the row's own, or a number from data that has no
+// row beside row 0.
+std::string prefixFor(int shown, const MessageRow& row) {
+    if (row.number == msg::TextLine) return "QOR: ";
+    return std::string("QOR: ") + (row.severity == 'I' ? "MSG" : "ERROR") + " " + std::to_string(shown) + " - ";
 }
 
-std::string formatLine(Run& run, int number, const MessageRow& row) {
+std::string formatLine(Run& run, int shown, const MessageRow& row) {
     std::string_view text = row.text;
-    bool ownLineFeed = number == msg::TextLine;
+    bool ownLineFeed = row.number == msg::TextLine;
     if (ownLineFeed) text.remove_suffix(1);  // "%s%s\n": the line feed is added below
-    std::string line = prefixFor(number, row);
+    std::string line = prefixFor(shown, row);
     if (text.find('%') != std::string_view::npos) {
         line += fillPlaceholders(text, run.messages.arg1, run.messages.arg2);
     } else {
@@ -65,22 +66,22 @@ std::string formatLine(Run& run, int number, const MessageRow& row) {
 }
 
 const std::string& onErrorLetters(Run& run) {
-    if (!run.messages.onErrorLetters) run.messages.onErrorLetters = optionValue(run, "ONERROR");
+    if (!run.messages.onErrorLetters) run.messages.onErrorLetters = optionValue(run, opt::ONERROR);
     return *run.messages.onErrorLetters;
 }
 
 bool logsErrors(const Run& run) {
-    return optionGiven(run, opt::LOG) && containsLetter(optionValue(run, "LOG"), 'E');
+    return optionGiven(run, opt::LOG) && containsLetter(optionValue(run, opt::LOG), 'E');
 }
 
-bool silencedByQuiet(const Run& run, int number) {
+bool silencedByQuiet(const Run& run, msg::Number number) {
     return (number == msg::EndOfRun || number == msg::TextLine) && optionGiven(run, opt::QUIET);
 }
 
 // Shows and logs the message.
-void deliver(Run& run, int number, const MessageRow& row) {
+void deliver(Run& run, int shown, const MessageRow& row) {
     const std::string letters = onErrorLetters(run);
-    const std::string line = formatLine(run, number, row);
+    const std::string line = formatLine(run, shown, row);
     if (containsLetter(letters, 'B')) bell(run);
     if (!containsLetter(letters, 'N')) run.machine.console().err(line);
     if (!run.machine.console().stdoutIsTerminal() && !containsLetter(letters, 'R')) {
@@ -92,9 +93,8 @@ void deliver(Run& run, int number, const MessageRow& row) {
     run.messages.arg2.clear();
 }
 
-}  // namespace
-
-void report(Run& run, int number) {
+void reportRow(Run& run, int shown, const MessageRow& row) {
+    const msg::Number number = row.number;
     onErrorLetters(run);
     // Under QUIET a text line or the end message is dropped whole: nothing shown or logged,
     // and nothing that ONERROR could make of it.
@@ -103,12 +103,11 @@ void report(Run& run, int number) {
         run.messages.arg2.clear();
         return;
     }
-    const MessageRow& row = messageRow(number);
     if (number == msg::ExecutionAborted && run.messages.abortedOnce) {
         run.messages.arg1.clear();
         run.messages.arg2.clear();
     } else {
-        deliver(run, number, row);
+        deliver(run, shown, row);
         if (number == msg::ExecutionAborted) run.messages.abortedOnce = true;
     }
     if (row.exitCode > 0) throw RunExit{row.exitCode};
@@ -120,15 +119,30 @@ void report(Run& run, int number) {
     if (!quit && !containsLetter(letters, 'E')) return;
     if (!run.messages.abortedOnce) {
         run.messages.abortedOnce = true;
-        deliver(run, msg::ExecutionAborted, messageRow(msg::ExecutionAborted));
+        const MessageRow& aborted = messageRow(msg::ExecutionAborted);
+        deliver(run, msg::numberOf(aborted.number), aborted);
     }
-    throw RunExit{quit ? 1 : number};
+    throw RunExit{quit ? 1 : shown};
 }
 
-void report(Run& run, int number, std::string_view text1, std::string_view text2) {
+void keepTexts(Run& run, std::string_view text1, std::string_view text2) {
     run.messages.arg1 = std::string(text1);
     run.messages.arg2 = std::string(text2);
+}
+
+}  // namespace
+
+void report(Run& run, msg::Number number) { reportRow(run, msg::numberOf(number), messageRow(number)); }
+
+void report(Run& run, msg::Number number, std::string_view text1, std::string_view text2) {
+    keepTexts(run, text1, text2);
     report(run, number);
+}
+
+void reportNumber(Run& run, int number, std::string_view text1, std::string_view text2) {
+    keepTexts(run, text1, text2);
+    const std::optional<msg::Number> known = catalogueNumber(number);
+    reportRow(run, number, messageRow(known.value_or(msg::UnknownError)));
 }
 
 void showLine(Run& run, std::string_view text1, std::string_view text2) {

@@ -4,6 +4,7 @@
 
 #include "core/message_numbers.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,17 +13,24 @@ namespace qor { struct Run; }
 namespace qor::core {
 
 struct MessageRow {
-    int number;
+    msg::Number number;
     char severity;  // 'I' information, 'F' fatal, 'E' error
     int exitCode;   // > 0: the run ends with it after the message
     const char* text;
 };
 
-// The catalogue row of a number (row 0 when the number has none).
-const MessageRow& messageRow(int number);
+// The catalogue row of a message.
+const MessageRow& messageRow(msg::Number number);
 
-void report(Run& run, int number);
-void report(Run& run, int number, std::string_view text1, std::string_view text2 = {});
+// The message of a number that comes from data (a table cell, a stored field); none when the
+// catalogue has no row for it.
+std::optional<msg::Number> catalogueNumber(int number);
+
+void report(Run& run, msg::Number number);
+void report(Run& run, msg::Number number, std::string_view text1, std::string_view text2 = {});
+// A message whose number comes from data: a number without a catalogue row reports as row 0
+// ("Unknown error") under that number, which ends the run.
+void reportNumber(Run& run, int number, std::string_view text1 = {}, std::string_view text2 = {});
 void showLine(Run& run, std::string_view text1, std::string_view text2 = {});  // message 26
 void showProcessingStart(Run& run, std::string_view name);
 void reportInternalError(Run& run, std::string_view source, int line);

@@ -17,9 +17,13 @@ namespace qor::core {
 
 namespace {
 
-bool isOneOf(std::string_view name, std::string_view full, std::string_view abbreviation) {
-    return namesMatch(name, full) || namesMatch(name, abbreviation);
-}
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRangeRow = 43,
+};
+}  // namespace at
 
 const OptionRange* rangeOf(int code) {
     for (const OptionRange& range : optionRanges())
@@ -40,7 +44,7 @@ bool lockOption(Run& run, std::string_view target) {
 bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
     const OptionRange* range = rangeOf(run.options.definition(row).code);
     if (range == nullptr) {
-        reportInternalError(run, "opt", __LINE__);
+        reportInternalError(run, "opt", at::NoRangeRow);
         return false;
     }
     const std::int64_t number = leadingDecimal(value);
@@ -51,40 +55,64 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
     return true;
 }
 
-}  // namespace
+enum class Change { Set, Unset };
 
-bool setOption(Run& run, std::string_view name, bool unset, std::string_view value) {
-    CheckpointScope checks(run, "opt", 100);
-    bool weak = false;
-    if (!name.empty() && name.back() == '^') {
-        name.remove_suffix(1);
-        weak = true;
-    }
-    if (isOneOf(name, "OVERRIDE", "OVR")) return lockOption(run, value);
-    if (isOneOf(name, "COMMAND", "CMD")) {
+// The rules after the row is known; `name` is the name as given, for the messages.
+bool changeRow(Run& run, int row, std::string_view name, Change change, std::string_view value,
+               Strength strength) {
+    OptionTable& table = run.options;
+    const int code = table.definition(row).code;
+    if (code == opt::OVERRIDE) return lockOption(run, value);
+    if (code == opt::COMMAND) {
         defineUserCommand(run, value);
         return true;
-    }
-
-    OptionTable& table = run.options;
-    const int row = table.find(name);
-    if (row < 0) {
-        report(run, msg::InvalidOption, name, "");
-        return false;
     }
     if (table.isSet(row) && (table.flags(row) & optflag::Locked)) {
         report(run, msg::OptionLocked, name);
         return false;
     }
-    if (weak && table.isSet(row)) return true;
-    if (unset) {
+    if (strength == Strength::Weak && table.isSet(row)) return true;
+    if (change == Change::Unset) {
         table.unset(row);
     } else {
         if ((table.flags(row) & optflag::Ranged) && !inRange(run, row, name, value)) return false;
         table.store(row, substituteEnvironment(run, value));
     }
-    if (const int code = table.definition(row).code; code == opt::DEBUG || code == opt::MEMSIZE) refreshAccounting(run);
+    if (code == opt::DEBUG || code == opt::MEMSIZE) refreshAccounting(run);
     return true;
+}
+
+bool changeByCode(Run& run, opt::Code code, Change change, std::string_view value, Strength strength) {
+    CheckpointScope checks(run, "opt", 100);
+    const int row = run.options.rowOf(code);
+    if (row < 0) {
+        report(run, msg::InvalidOption, decimal(code), "");
+        return false;
+    }
+    return changeRow(run, row, run.options.definition(row).name, change, value, strength);
+}
+
+}  // namespace
+
+bool setOption(Run& run, opt::Code code, std::string_view value, Strength strength) {
+    return changeByCode(run, code, Change::Set, value, strength);
+}
+
+bool unsetOption(Run& run, opt::Code code) { return changeByCode(run, code, Change::Unset, {}, Strength::Strong); }
+
+bool setOptionByName(Run& run, std::string_view name, std::string_view value) {
+    CheckpointScope checks(run, "opt", 100);
+    Strength strength = Strength::Strong;
+    if (!name.empty() && name.back() == '^') {
+        name.remove_suffix(1);
+        strength = Strength::Weak;
+    }
+    const int row = run.options.find(name);
+    if (row < 0) {
+        report(run, msg::InvalidOption, name, "");
+        return false;
+    }
+    return changeRow(run, row, name, Change::Set, value, strength);
 }
 
 bool optionGiven(const Run& run, int code) { return run.options.given(code); }
@@ -109,14 +137,10 @@ std::string batchTemplate(std::string_view line) {
     return out;
 }
 
-void setDerived(Run& run, std::string_view name, std::string_view value = {}) {
-    setOption(run, name, false, value);
-}
-
 void chooseOutputType(Run& run) {
     run.output.requested = false;
     // JSONL set by name (an INI line) stands for FILETYPE=JSONL, as /JSONL does on the command line.
-    if (optionGiven(run, opt::JSONL) && !optionGiven(run, opt::FILETYPE)) setDerived(run, "FILETYPE", "JSONL");
+    if (optionGiven(run, opt::JSONL) && !optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "JSONL");
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
     const std::optional<int> type = outputTypeOf(word);
@@ -130,8 +154,8 @@ void chooseOutputType(Run& run) {
 }
 
 // The row's set flag: the switch array may still lack what QOROPT set before it was cleared.
-bool rowSet(const Run& run, std::string_view name) {
-    const int row = run.options.find(name);
+bool rowSet(const Run& run, opt::Code code) {
+    const int row = run.options.rowOf(code);
     return row >= 0 && run.options.isSet(row);
 }
 
@@ -139,20 +163,20 @@ bool rowSet(const Run& run, std::string_view name) {
 
 void postProcessOptions(Run& run) {
     CheckpointScope checks(run, "opt", 110);
-    if (rowSet(run, "DESCEND")) setOption(run, "NODESCEND", true, "");
-    if (rowSet(run, "FORCEGLOBAL")) {
-        setDerived(run, "ENTIREDISK");
-        setDerived(run, "ALLDISKS");
+    if (rowSet(run, opt::DESCEND)) unsetOption(run, opt::NODESCEND);
+    if (rowSet(run, opt::FORCEGLOBAL)) {
+        setOption(run, opt::ENTIREDISK);
+        setOption(run, opt::ALLDISKS);
     }
     run.options.copySetFlagsToSwitches();
     if (optionGiven(run, opt::BATCH)) {
-        for (std::string_view name : {"QUIET", "NOREADMSG", "OVERWRITE", "HIDE"}) setDerived(run, name);
-        if (!optionGiven(run, opt::FILETYPE)) setDerived(run, "FILETYPE", "DBASE");
+        for (opt::Code code : {opt::QUIET, opt::NOREADMSG, opt::OVERWRITE, opt::HIDE}) setOption(run, code);
+        if (!optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "DBASE");
     }
     if (optionGiven(run, opt::FLOPPY)) {
-        setDerived(run, "OUTDIR", "A:\\");
-        setDerived(run, "NEEDSPACE^", "50");
-        setDerived(run, "FILENAME^", "TEMP");
+        setOption(run, opt::OUTDIR, "A:\\");
+        setOption(run, opt::NEEDSPACE, "50", Strength::Weak);
+        setOption(run, opt::FILENAME, "TEMP", Strength::Weak);
     }
     if (optionGiven(run, opt::RINGBELL)) run.ringBell = true;
     if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)

@@ -2,6 +2,8 @@
 // Ranged rows, and the per-run table of values, set flags and the option switch array.
 #include "core/option_table.h"
 
+#include "core/text_utils.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -41,10 +43,7 @@ bool validCode(int code) { return code >= 0 && static_cast<std::size_t>(code) < 
 }  // namespace
 
 bool namesMatch(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
+    return caselessEqual(a, b);
 }
 
 const std::vector<OptionDef>& optionDefinitions() { return definitions(); }
@@ -64,6 +63,12 @@ int OptionTable::find(std::string_view name) const {
         if (d.abbreviation[0] != '\0' && namesMatch(name, d.abbreviation))
             return static_cast<int>(i);
     }
+    return -1;
+}
+
+int OptionTable::rowOf(opt::Code code) const {
+    for (std::size_t i = 0; i < definitions().size(); ++i)
+        if (definitions()[i].code == code) return static_cast<int>(i);
     return -1;
 }
 

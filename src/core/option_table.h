@@ -55,6 +55,7 @@ public:
 
     // Row index of a name or abbreviation (ASCII case ignored), or -1.
     int find(std::string_view name) const;
+    int rowOf(opt::Code code) const;  // -1 when no row has the code
     const OptionDef& definition(int row) const;
     std::size_t size() const;
 
@@ -82,9 +83,16 @@ private:
     std::array<bool, 300> switches_{};
 };
 
-// Set or unset an option by name (weak "^" names, OVERRIDE, COMMAND, locks, ranges and
-// environment substitution included). 1 when set or unset, 0 when a message was reported.
-bool setOption(Run& run, std::string_view name, bool unset, std::string_view value);
+// Whether a setting may replace a value that is already set: a weak one never does.
+enum class Strength { Strong, Weak };
+
+// Setting and unsetting an option (OVERRIDE, COMMAND, locks, ranges and environment
+// substitution included). True when set or unset, false when a message was reported.
+bool setOption(Run& run, opt::Code code, std::string_view value = {}, Strength strength = Strength::Strong);
+bool unsetOption(Run& run, opt::Code code);
+// A setting as the user wrote it (command line, INI file, QOROPT): the option's name or
+// abbreviation in any case, ending in "^" for a weak setting.
+bool setOptionByName(Run& run, std::string_view name, std::string_view value);
 void postProcessOptions(Run& run);
 
 bool optionGiven(const Run& run, int code);

@@ -21,7 +21,15 @@ void trimInPlace(std::string& text);
 std::string_view trimSpace(std::string_view text);
 bool isSpaceChar(char c);
 
-std::string upperCase(std::string_view text);  // ASCII letters only
+// Letter case, for everything from core up (platform and dBASE, below core, keep their own
+// copy of the same rule). ASCII letters only: every other byte stays as it is, whatever the
+// locale.
+char upperLetter(char c);
+std::string upperCase(std::string_view text);
+bool caselessEqual(std::string_view a, std::string_view b);
+// In order ignoring case as the C library's caseless compare puts names: letters fold to
+// lower case, so "_" sorts before the letters.
+bool caselessLess(std::string_view a, std::string_view b);
 bool containsLetter(std::string_view text, char letter);
 
 // `count` copies of the character, at most 149.

@@ -1,5 +1,7 @@
 #include "dbase/dbf_header.h"
 
+#include "platform/letter_case.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -35,11 +37,6 @@ Result headerError(const std::string& path, const std::string& what) {
     return {ErrorCode::BadHeader, path + ": " + what};
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string printableType(char type) {
     unsigned char c = static_cast<unsigned char>(type);
     if (c >= 0x20 && c < 0x7F) return std::string(1, type);
@@ -60,7 +57,7 @@ FieldInfo decodeDescriptor(const unsigned char* d) {
     const char* name = reinterpret_cast<const char*>(d);
     field.name.assign(name, strnlen(name, 11));
     while (!field.name.empty() && field.name.back() == ' ') field.name.pop_back();
-    field.type = static_cast<char>(std::toupper(d[11]));
+    field.type = platform::upperLetter(static_cast<char>(d[11]));
     field.width = d[16];
     field.decimals = d[17];
     return field;
@@ -149,7 +146,7 @@ Result layoutFields(const std::vector<FieldSpec>& specs, const std::string& path
     layout.fields.clear();
     int offset = 1;
     for (const FieldSpec& spec : specs) {
-        FieldInfo field{upper(spec.name), static_cast<char>(std::toupper(spec.type)), spec.width,
+        FieldInfo field{platform::upperAscii(spec.name), platform::upperLetter(spec.type), spec.width,
                         spec.decimals, offset};
         const TypeRule* rule = ruleFor(field.type);
         if (!validName(field.name)) return fieldError("invalid field name '" + spec.name + "'");

@@ -5,6 +5,7 @@
 #include "dbase/index.h"
 #include "dbase/ndx_builder.h"
 #include "dbase/table.h"
+#include "platform/letter_case.h"
 
 namespace qor::dbase {
 
@@ -13,7 +14,7 @@ namespace {
 std::string fieldNameOf(std::string_view expression) {
     std::string name;
     for (char c : expression)
-        if (c != ' ') name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (c != ' ') name.push_back(platform::upperLetter(c));
     return name;
 }
 

@@ -7,27 +7,18 @@
 #include "dbase/day_number.h"
 #include "dbase/number_text.h"
 #include "dbase/table_state.h"
+#include "platform/letter_case.h"
 
 namespace qor::dbase {
-
-namespace {
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
-}  // namespace
 
 int Table::fieldCount() const { return static_cast<int>(s_->layout.fields.size()); }
 
 int Table::fieldByName(std::string_view name) const {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    std::string wanted = upper(name);
+    std::string wanted = platform::upperAscii(name);
     const auto& fields = s_->layout.fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (upper(fields[i].name) == wanted) return static_cast<int>(i) + 1;
+        if (platform::upperAscii(fields[i].name) == wanted) return static_cast<int>(i) + 1;
     return -1;
 }
 

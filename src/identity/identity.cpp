@@ -20,6 +20,14 @@ namespace qor::identity {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    UnknownStampField = 71,
+};
+}  // namespace at
+
 // A field of the saved ID record: the form's once the user saved it, else the state file's.
 std::string savedRecordText(Run& run, std::size_t offset) {
     if (!state(run).formCompleted && !readStateRecord(run)) return "";
@@ -68,7 +76,7 @@ std::string identityStampValue(Run& run, std::string_view field, std::size_t max
         if (value.empty()) value = state(run).netwareLogin.substr(0, 30);
         if (value.empty()) value = loginName(run).substr(0, 30);
     } else {
-        core::reportInternalError(run, "eq", __LINE__);
+        core::reportInternalError(run, "eq", at::UnknownStampField);
         return "";
     }
     if (value.size() > maxLength) value.resize(maxLength);

@@ -18,10 +18,17 @@ namespace qor::identity {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    HideStateFile = 183,
+};
+}  // namespace at
+
 constexpr std::uint16_t kRecordSize = 1332;
 constexpr std::uint8_t kNormalAttributes = 0x00;
 constexpr std::uint8_t kHiddenAttributes = 0x07;  // read-only, hidden, system
-constexpr int kReadErrorMessage = 19;
 // A damaged file is never read further than a few records' worth.
 constexpr std::size_t kReadLimit = 4 * StateRecordSize;
 constexpr std::size_t kExtensionLimit = StateRecordSize;
@@ -77,7 +84,7 @@ bool prepareStateFile(Run& run, const std::string& name) {
     if (error == 0) error = EIO;
     const std::string reason = platform::isRefusedName(error) ? "a symbolic link or not a regular file, refused"
                                                                 : std::string(std::strerror(error));
-    core::report(run, kReadErrorMessage, std::string(what) + " autofl, " + reason);
+    core::report(run, msg::ReadError, std::string(what) + " autofl, " + reason);
     throw RunExit{platform::isRefusedName(error) ? 1 : error};
 }
 
@@ -149,7 +156,7 @@ bool readStateRecord(Run& run) {
         return false;
     }
     if (raw.error != 0) {
-        core::report(run, kReadErrorMessage, "fread autofl, " + core::lastErrorText(raw.error));
+        core::report(run, msg::ReadError, "fread autofl, " + core::lastErrorText(raw.error));
         throw RunExit{raw.error};
     }
     if ((bytes[0] | bytes[1] << 8) != kRecordSize) return false;
@@ -180,7 +187,7 @@ StateSave saveStateRecord(Run& run) {
     const StateSave saved = replaceStateFile(run, name, fileBytes(st));
     if (saved != StateSave::Saved) return saved;
     if (core::optionGiven(run, opt::HIDE) && !run.machine.files().setAttributes(name, kHiddenAttributes))
-        core::reportInternalError(run, "auto", __LINE__);
+        core::reportInternalError(run, "auto", at::HideStateFile);
     st.stateRecordRead = true;
     return StateSave::Saved;
 }

@@ -4,6 +4,7 @@
 
 #include "core/option_table.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 
 #include <cctype>
 
@@ -31,7 +32,7 @@ DriveList buildDriveList(Run& run) {
     DriveList list;
     for (char c : letters) {
         if (c == ' ' || !std::isalpha(static_cast<unsigned char>(c))) continue;
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char letter = core::upperLetter(c);
         if (!validDrive(run, letter)) continue;
         const bool remote = remoteDrive(run, letter);
         const bool taken = networkOnly ? remote : (withNetwork || !remote);

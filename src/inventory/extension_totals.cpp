@@ -2,6 +2,7 @@
 // per extension, for the directory being read and the whole command, and their reports.
 #include "core/option_table.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "inventory/file_listing.h"
 #include "inventory/file_pattern.h"
 #include "inventory/inventory_state.h"
@@ -30,8 +31,8 @@ std::string description(const Run& run, const std::string& extension) {
 ExtensionTotals& totalsFor(Run& run, const std::string& extension) {
     core::CountedVector<ExtensionTotals>& list = state(run).extensions;
     auto at = std::find_if(list.begin(), list.end(),
-                           [&](const ExtensionTotals& t) { return !caselessLess(t.extension, extension); });
-    if (at != list.end() && caselessEqual(at->extension, extension)) return *at;
+                           [&](const ExtensionTotals& t) { return !core::caselessLess(t.extension, extension); });
+    if (at != list.end() && core::caselessEqual(at->extension, extension)) return *at;
     ExtensionTotals fresh;
     fresh.extension = extension;
     return *list.insert(at, fresh);

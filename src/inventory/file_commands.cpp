@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* EveryBackup = "*:\\*.BAK";
 
-void hideDirectories(Run& run) { core::setOption(run, "NOSHOWDIR", false, ""); }
+void hideDirectories(Run& run) { core::setOption(run, opt::NOSHOWDIR); }
 
 }  // namespace
 

@@ -76,11 +76,11 @@ void screenEntry(Run& run, const platform::FindRecord& record, const DirectoryNo
 bool sameExtension(const std::string& name, const std::string& extension) {
     std::string_view own = splitFoundName(name).extension;
     if (own.size() > 3) own = own.substr(0, 3);
-    return caselessEqual(own, extension);
+    return core::caselessEqual(own, extension);
 }
 
 bool nameBefore(const platform::FindRecord& a, const platform::FindRecord& b) {
-    return caselessLess(a.name, b.name);
+    return core::caselessLess(a.name, b.name);
 }
 
 }  // namespace

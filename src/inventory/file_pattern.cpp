@@ -1,4 +1,5 @@
 #include "inventory/file_pattern.h"
+#include "core/text_utils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,18 +30,7 @@ std::string_view withoutDot(std::string_view text) {
     return text;
 }
 
-unsigned char folded(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
-
 }  // namespace
-
-bool caselessLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return folded(x) < folded(y); });
-}
-
-bool caselessEqual(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && !caselessLess(a, b) && !caselessLess(b, a);
-}
 
 bool hasWildcard(std::string_view pattern) { return pattern.find_first_of("?*") != std::string_view::npos; }
 
@@ -100,9 +90,7 @@ bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern) {
 }
 
 bool longNameMatch(std::string_view pattern, std::string_view longName) {
-    auto same = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    };
+    auto same = [](char a, char b) { return core::upperLetter(a) == core::upperLetter(b); };
     // Greedy match with one backtrack point: the last "*" seen.
     std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < longName.size()) {

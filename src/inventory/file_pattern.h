@@ -29,10 +29,6 @@ WildcardPattern splitWildcard(std::string_view expanded);
 // pattern may outlast the extension only with "?".
 bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern);
 
-// Names and extensions in order ignoring case, as the C library's caseless compare puts them:
-// letters fold to lower case, so "_" sorts before the letters.
-bool caselessLess(std::string_view a, std::string_view b);
-bool caselessEqual(std::string_view a, std::string_view b);
 
 // A host's long name against a specification's pattern as a host shell matches it, ignoring
 // case: "*" any run of characters, "?" any one byte ("*.html" matches "0README.html").

@@ -13,7 +13,6 @@ namespace {
 
 namespace attr = platform::attr;
 
-constexpr int MsgInvalidSyntax = 16;
 constexpr std::uint8_t Protecting = attr::ReadOnly | attr::Hidden | attr::System;
 constexpr std::uint8_t DefaultMask = attr::Hidden | attr::System | attr::Directory;
 
@@ -36,10 +35,10 @@ std::uint64_t sizeNumber(std::string_view text) {
 void applySizeShortcut(Run& run) {
     if (core::optionGiven(run, opt::BIGFILES)) {
         std::string size = core::optionValue(run, opt::BIGFILESIZE);
-        core::setOption(run, "SIZE", false, "G" + (size.empty() ? std::string("500000") : size));
+        core::setOption(run, opt::SIZE, "G" + (size.empty() ? std::string("500000") : size));
     } else if (core::optionGiven(run, opt::SMALLFILES)) {
         std::string size = core::optionValue(run, opt::SMALLFILESIZE);
-        core::setOption(run, "SIZE", false, "L" + (size.empty() ? std::string("100000") : size));
+        core::setOption(run, opt::SIZE, "L" + (size.empty() ? std::string("100000") : size));
     }
 }
 
@@ -72,9 +71,8 @@ bool sizeSelected(const SizeFilter& f, std::uint64_t size) {
 }
 
 bool fastProgramName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(".com") != std::string::npos || lower.find(".exe") != std::string::npos;
+    const std::string upper = core::upperCase(name);
+    return upper.find(".COM") != std::string::npos || upper.find(".EXE") != std::string::npos;
 }
 
 }  // namespace
@@ -85,12 +83,12 @@ std::optional<SizeFilter> readSizeFilter(Run& run) {
     if (!core::optionGiven(run, opt::SIZE)) return filter;
     const std::string value = core::optionValue(run, opt::SIZE);
     if (value.size() < 2) return filter;
-    switch (std::toupper(static_cast<unsigned char>(value[0]))) {
+    switch (core::upperLetter(value[0])) {
         case 'G': filter.test = SizeTest::AtLeast; break;
         case 'L': filter.test = SizeTest::AtMost; break;
         case 'E': filter.test = SizeTest::Equal; break;
         default:
-            core::report(run, MsgInvalidSyntax, "SIZE", value);
+            core::report(run, msg::OptionSyntax, "SIZE", value);
             return std::nullopt;
     }
     filter.number = sizeNumber(std::string_view(value).substr(1));

@@ -12,7 +12,6 @@
 namespace qor::inventory {
 namespace {
 
-constexpr int MsgMovingYou = 22;
 constexpr const char* CdFileVariable = "QORCDFILE";
 
 void writeCdFile(Run& run, const std::string& dosDirectory) {
@@ -21,7 +20,7 @@ void writeCdFile(Run& run, const std::string& dosDirectory) {
     std::optional<std::string> host = run.machine.files().hostPath(dosDirectory);
     if (!host) return;
     std::unique_ptr<platform::File> out = platform::openHostFile(*file, platform::OpenMode::Create);
-    if (!out || !out->write(*host) || !out->close()) core::report(run, 46, *file);
+    if (!out || !out->write(*host) || !out->close()) core::report(run, msg::OpenError, *file);
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ void moveToDirectory(Run& run, const DirectoryNode& directory) {
     std::string path = directory.path.empty() ? "\\" : directory.path;
     if (path.size() >= 2 && path.back() == '\\') path.pop_back();
     writeOut(run, "\r" + std::string(68, ' ') + "\r");
-    core::report(run, MsgMovingYou, drive, path);
+    core::report(run, msg::MovingTo, drive, path);
     platform::DosFileSystem& files = run.machine.files();
     files.setCurrentDrive(directory.drive);
     files.changeDirectory(drive + path);

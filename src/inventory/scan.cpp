@@ -19,7 +19,6 @@
 namespace qor::inventory {
 namespace {
 
-constexpr int MsgNoFilesSpecified = 6;
 
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
@@ -154,14 +153,14 @@ bool scan(Run& run, const ScanRequest& request) {
         core::showLine(run, "Starting file scan...");
     InventoryState& st = state(run);
     st.aborted = false;
-    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, "NOSHOWDIR", false, "");
+    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, opt::NOSHOWDIR);
     std::optional<SizeFilter> size = readSizeFilter(run);
     if (!size) return false;
     std::vector<std::string> specs = fileSpecifications(run);
     const bool listWasEmpty = specs.empty();
     if (listWasEmpty) {
         if (given(run, opt::NOFILESDEFAULT) || run.commandWord == "DESTROY") {
-            core::report(run, MsgNoFilesSpecified);
+            core::report(run, msg::NoFilesForOperation);
             return false;
         }
         specs.push_back("*");

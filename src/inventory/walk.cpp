@@ -22,7 +22,6 @@ namespace {
 
 namespace attr = platform::attr;
 
-constexpr int MsgScanAborted = 89;
 constexpr int DosNoMoreFiles = 18;
 constexpr int DosPathNotFound = 3;
 const std::string ProgressClear = "\r" + std::string(68, ' ') + "\r";
@@ -90,7 +89,6 @@ DirectoryNode startNode(const std::string& spec, const ScanContext& context) {
 }
 
 // The error number shown when a folder cannot be entered.
-constexpr int MsgOpenOrReadError = 20;
 
 class DriveWalk {
 public:
@@ -140,7 +138,7 @@ private:
 
     void abortScan() {
         st_.aborted = true;
-        core::report(run_, MsgScanAborted);
+        core::report(run_, msg::FileScanAborted);
     }
 
     void progress(const std::string& spec) {
@@ -166,7 +164,7 @@ private:
         std::optional<platform::FolderListing> listing;
         if (node.folder) listing.emplace(node.folder, mask_);
         if (listing && listing->error() != 0)
-            core::report(run_, MsgOpenOrReadError, node.directoryText(), std::to_string(listing->error()));
+            core::report(run_, msg::OpenOrReadError, node.directoryText(), std::to_string(listing->error()));
         const platform::WalkEntry* entry = nullptr;
         platform::FindRecord record;
         bool described = false;

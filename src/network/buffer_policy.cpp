@@ -3,6 +3,7 @@
 #include "core/option_codes.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 
 #include <cctype>
 #include <string>
@@ -28,7 +29,7 @@ std::uint64_t leadingNumber(std::string_view text) {
 BufferPolicy parseBufferPolicy(std::string_view value, bool given) {
     BufferPolicy policy;
     if (!given) return policy;
-    if (!value.empty() && std::toupper(static_cast<unsigned char>(value.back())) == 'F') {
+    if (!value.empty() && core::upperLetter(value.back()) == 'F') {
         policy.mode = BufferPolicy::Mode::Factor;
         policy.number = leadingNumber(value.substr(0, value.size() - 1));
     } else {

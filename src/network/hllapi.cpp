@@ -4,6 +4,7 @@
 #include "core/run.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace qor::network {
@@ -17,17 +18,15 @@ struct KnownOutcome {
     int function;
     int returnCode;
     OutcomeKind kind;
-    int message;  // 0: the kind's general message
+    std::optional<msg::Number> message;  // none: the kind's general message
 };
 
 constexpr std::array<KnownOutcome, 3> knownOutcomes{{
-    {hllapi::ResetSystem, 1, OutcomeKind::Error, 14},
-    {hllapi::SendFile, 3, OutcomeKind::Information, 0},
-    {hllapi::SendFile, 4, OutcomeKind::Information, 0},
+    {hllapi::ResetSystem, 1, OutcomeKind::Error, msg::HllapiMissing},
+    {hllapi::SendFile, 3, OutcomeKind::Information, std::nullopt},
+    {hllapi::SendFile, 4, OutcomeKind::Information, std::nullopt},
 }};
 
-constexpr int invalidReturnCode = 12;    // "Invalid return code from HLLAPI call (%s, %s)"
-constexpr int operationCompleted = 13;  // "HLLAPI operation completed (%s, %s)"
 
 constexpr const char* transferFile = "C:\\AUTOEXEC.BAT";
 constexpr const char* hostFile = "CMSFILEH TEST A1 (ASCII CRLF LRECL 4096";
@@ -41,9 +40,9 @@ const KnownOutcome* findOutcome(int function, int returnCode) {
 void reportOutcome(Run& run, int function, int returnCode) {
     const std::string functionText = std::to_string(function), codeText = std::to_string(returnCode);
     const KnownOutcome* row = findOutcome(function, returnCode);
-    if (row && row->message != 0) core::report(run, row->message, functionText, codeText);
-    else if (row && row->kind == OutcomeKind::Information) core::report(run, operationCompleted, functionText, codeText);
-    else core::report(run, invalidReturnCode, functionText, codeText);
+    if (row && row->message) core::report(run, *row->message, functionText, codeText);
+    else if (row && row->kind == OutcomeKind::Information) core::report(run, msg::HllapiCompleted, functionText, codeText);
+    else core::report(run, msg::HllapiBadReturn, functionText, codeText);
 }
 
 }  // namespace

@@ -14,13 +14,21 @@ namespace qor::network {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    DetectionStatus = 23,
+};
+}  // namespace at
+
 // A LAN Manager workstation that answered the detection with an error (not with "not
 // started") is reported when the LAN is asked for.
 void reportDetectionTrouble(Run& run) {
     const int answered = state(run).detectionStatus;
     if (answered == status::Success || isNotStarted(answered)) return;
     setLastStatus(run, answered);
-    checkLastStatus(run, "lanman", __LINE__);
+    checkLastStatus(run, "lanman", at::DetectionStatus);
 }
 
 }  // namespace

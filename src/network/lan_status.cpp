@@ -13,21 +13,19 @@ namespace {
 // What each known status reports: its message and the message's argument.
 struct StatusRow {
     int status;
-    int message;
+    msg::Number message;
     const char* argument;
 };
 
 constexpr std::array<StatusRow, 6> statusTable{{
-    {status::AccessDenied, 50, ""},
-    {status::NetworkPathNotFound, 52, ""},
-    {status::NetworkAccessDenied, 51, ""},
-    {status::MoreData, 62, ""},
-    {status::InvalidComputerName, 60, ""},
-    {status::LogFileCorrupt, 65, "LANMAN Audit File"},
+    {status::AccessDenied, msg::InsufficientPrivilege, ""},
+    {status::NetworkPathNotFound, msg::NetworkPathNotFound, ""},
+    {status::NetworkAccessDenied, msg::NetworkAccessDenied, ""},
+    {status::MoreData, msg::BufferTooSmall, ""},
+    {status::InvalidComputerName, msg::InvalidComputerName, ""},
+    {status::LogFileCorrupt, msg::CorruptResource, "LANMAN Audit File"},
 }};
 
-constexpr int os2BoxMessage = 56;     // "Some services not available in OS/2 DOS box"
-constexpr int notLoadedMessage = 57;  // "Shell or Workstation service not loaded"
 constexpr int os2BoxFirstMajor = 10;
 
 }  // namespace
@@ -47,7 +45,7 @@ void reportNotStarted(Run& run) {
     }
     if (run.commandShortName == "ST") return;
     const bool os2Box = run.machine.dos().dosVersion().major >= os2BoxFirstMajor;
-    core::report(run, os2Box ? os2BoxMessage : notLoadedMessage);
+    core::report(run, os2Box ? msg::ServicesMissingInOs2 : msg::ServiceNotLoaded);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/option_codes.h"
 #include "core/option_table.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "core/trace.h"
 #include "network/buffer_policy.h"
 #include "network/lan_status.h"
@@ -17,12 +18,22 @@ namespace qor::network {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoLargerBuffer = 34,
+    WorkstationInfo = 100,
+    ServerNameTooLong = 109,
+    ServerDiskEnum = 127,
+};
+}  // namespace at
+
 constexpr const char* sourceName = "lanman";
 constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the first call gets 8000
 constexpr std::size_t growthStep = 4000;
 constexpr std::size_t growthLimit = 64000;
 constexpr std::size_t diskEntrySize = 3;  // drive letter, ":" and a zero byte
-constexpr int bufferNotLargeEnough = 62;
 constexpr std::size_t driveListLimit = 26;  // a server drive list holds at most A to Z
 
 bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code == status::MoreData; }
@@ -31,7 +42,7 @@ bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code
 // reported) when the last status asks for no larger buffer.
 std::optional<std::uint32_t> allocationFor(Run& run, std::uint32_t needed, const char* call) {
     if (!needsLargerBuffer(state(run).lastStatus)) {
-        checkLastStatus(run, sourceName, __LINE__);
+        checkLastStatus(run, sourceName, at::NoLargerBuffer);
         return std::nullopt;
     }
     const std::uint64_t size = std::min<std::uint64_t>(bufferSize(bufferPolicy(run), needed), 0xFFFFFFFFu);
@@ -55,7 +66,7 @@ std::string driveLetters(const Enumeration& e, bool skipFloppies) {
     const std::size_t held = std::min<std::size_t>(e.entriesRead, e.buffer.size() / diskEntrySize);
     std::string letters;
     for (std::size_t i = 0; i < held && letters.size() < driveListLimit; ++i) {
-        const char letter = static_cast<char>(std::toupper(e.buffer[i * diskEntrySize]));
+        const char letter = core::upperLetter(static_cast<char>(e.buffer[i * diskEntrySize]));
         if (letter < 'A' || letter > 'Z') continue;
         if (skipFloppies && (letter == 'A' || letter == 'B')) continue;
         letters += letter;
@@ -65,7 +76,7 @@ std::string driveLetters(const Enumeration& e, bool skipFloppies) {
 
 bool letterIn(const std::string& value, char letter) {
     return std::any_of(value.begin(), value.end(),
-                       [&](char c) { return std::toupper(static_cast<unsigned char>(c)) == letter; });
+                       [&](char c) { return core::upperLetter(c) == letter; });
 }
 
 std::string filteredByDriveOptions(Run& run, std::string letters) {
@@ -97,7 +108,7 @@ std::optional<platform::LanmanWorkstation> workstationInfo(Run& run) {
     if (!size) return std::nullopt;
     platform::LanmanWorkstation info = lan.netWkstaGetInfo(*size);
     setLastStatus(run, info.status);
-    if (!checkLastStatus(run, sourceName, __LINE__)) return std::nullopt;
+    if (!checkLastStatus(run, sourceName, at::WorkstationInfo)) return std::nullopt;
     return info;
 }
 
@@ -106,7 +117,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
     const std::string unc = uncServerName(server);
     if (nameTooLong(unc)) {
         setLastStatus(run, status::InvalidComputerName);
-        checkLastStatus(run, sourceName, __LINE__);
+        checkLastStatus(run, sourceName, at::ServerNameTooLong);
         return std::nullopt;
     }
     Enumeration e;
@@ -114,7 +125,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
     for (;;) {
         size += growthStep;
         if (size > growthLimit) {
-            core::report(run, bufferNotLargeEnough, unc);
+            core::report(run, msg::BufferTooSmall, unc);
             return std::nullopt;
         }
         showAllocation(run, size);
@@ -124,7 +135,7 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
         e.entriesRead = answer.entriesRead;
         if (answer.status != status::MoreData) break;
     }
-    if (!checkLastStatus(run, sourceName, __LINE__)) return std::nullopt;
+    if (!checkLastStatus(run, sourceName, at::ServerDiskEnum)) return std::nullopt;
     return e;
 }
 

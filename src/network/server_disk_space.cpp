@@ -17,7 +17,6 @@ namespace qor::network {
 
 namespace {
 
-constexpr int notOnThisLan = 75;  // "Command not supported on this LAN %s"
 
 // Positions of the disk space dataset, its SERVER field present under SERVERS.
 enum DiskField { Drive = 0, Total, Used, Free, UsedPercent, FreePercent, Server };
@@ -94,8 +93,8 @@ bool serverDiskSpace(Run& run) {
 std::optional<bool> serverDiskSpaceByNetwork(Run& run) {
     switch (networkType(run)) {
     case NetworkType::LanManager: return serverDiskSpace(run);
-    case NetworkType::NetWare: core::report(run, notOnThisLan, "NetWare"); return false;
-    case NetworkType::Vines: core::report(run, notOnThisLan, "Banyan Vines"); return false;
+    case NetworkType::NetWare: core::report(run, msg::CommandNotOnLan, "NetWare"); return false;
+    case NetworkType::Vines: core::report(run, msg::CommandNotOnLan, "Banyan Vines"); return false;
     case NetworkType::None: break;
     }
     return std::nullopt;

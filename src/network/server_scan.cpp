@@ -8,7 +8,6 @@ namespace qor::network {
 
 namespace {
 
-constexpr int noServersFound = 48;  // "No servers were found for this operation"
 
 }  // namespace
 
@@ -17,7 +16,7 @@ std::vector<inventory::ServerDisks> serversToScan(Run& run) {
     if (servers.empty()) {
         // a workstation that is not started (or answers an error) says so through its status;
         // a running one simply knows no servers
-        if (workstationInfo(run)) core::report(run, noServersFound);
+        if (workstationInfo(run)) core::report(run, msg::NoServersForOperation);
         return {};
     }
     std::vector<inventory::ServerDisks> walk;

@@ -58,7 +58,7 @@ public:
         file_ = run.machine.files().open(request.path, platform::OpenMode::Create, true);
         if (!file_ && platform::isRefusedName(run.machine.files().lastError())) endOnRefusedName(run, request.path);
         if (!file_) {
-            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         path_ = request.path;
@@ -81,7 +81,7 @@ public:
         if (!file_) return true;
         const bool closed = file_->close();
         file_.reset();
-        if (!closed) core::report(run, 20, path_);
+        if (!closed) core::report(run, msg::OpenOrReadError, path_);
         return closed;
     }
 

@@ -21,12 +21,22 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRecordSlot = 134,
+    FieldNameTooLong = 163,
+    FieldWidthZero = 171,
+    UnknownFieldType = 245,
+};
+}  // namespace at
+
 constexpr std::size_t MaxNameLength = 10;
 constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
 constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
 constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
@@ -78,7 +88,7 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
                       static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(),
                       field.width, static_cast<int>(text.size()));
-        core::report(run, 61, detail);
+        core::report(run, msg::TruncatedField, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
@@ -115,7 +125,7 @@ std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) 
     }
     const std::size_t slot = static_cast<std::size_t>(position) + offset;
     if (slot >= record.fields.size()) {
-        core::report(run, 70, "", std::to_string(state(run).recordNumber));
+        core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
         return std::nullopt;
     }
     return slot;
@@ -131,7 +141,7 @@ struct Slot {
 std::optional<Slot> checkedSlot(Run& run, int position) {
     RecordBuffer* record = state(run).buffer.get();
     if (!record || position < 0 || position > MaxFields) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::NoRecordSlot);
         return std::nullopt;
     }
     const auto index = slotOf(run, *record, position);
@@ -160,23 +170,23 @@ static std::string uniqueName(const RecordBuffer& record, const std::string& nam
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals) {
     RecordBuffer& record = ensureBuffer(run);
     if (name.size() > MaxNameLength) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::FieldNameTooLong);
         name = name.substr(0, MaxNameLength);
     }
-    FieldDef field{uniqueName(record, core::upperCase(name)), upper(type), width, decimals};
+    FieldDef field{uniqueName(record, core::upperCase(name)), core::upperLetter(type), width, decimals};
     if (field.type == 'D') {
         field.width = 8;
         field.decimals = 0;
     }
-    if (field.width < 1) core::reportInternalError(run, "dbase", __LINE__);
+    if (field.width < 1) core::reportInternalError(run, "dbase", at::FieldWidthZero);
     if (record.fields.size() >= static_cast<std::size_t>(MaxFields)) {
-        core::report(run, 25, "maximum number of data fields exceeded");
+        core::report(run, msg::InternalError, "maximum number of data fields exceeded");
         return false;
     }
     record.fields.push_back(field);
     record.recordSize += field.width + field.decimals;
     if (record.recordSize > MaxRecordSize) {
-        core::report(run, 25, "Maximum record size exceeded");
+        core::report(run, msg::InternalError, "Maximum record size exceeded");
         return false;
     }
     return true;
@@ -238,11 +248,11 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
 }
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {
-    switch (upper(type)) {
+    switch (core::upperLetter(type)) {
     case 'C': return addbasedata(run, position, text);
     case 'N': return addbasedata(run, position, number);
     default:
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::UnknownFieldType);
         return false;
     }
 }

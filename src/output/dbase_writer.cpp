@@ -21,22 +21,30 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    OpenForAppend = 80,
+    AppendRecord = 114,
+};
+}  // namespace at
+
 struct StampKinds {
     bool time = false;
     bool identity = false;
     bool description = false;
 };
 
-bool sameName(std::string_view a, std::string_view b) { return core::upperCase(a) == core::upperCase(b); }
 
 StampKinds stampsOf(const dbase::Table& table) {
     StampKinds kinds;
     for (int i = 1; i <= table.fieldCount(); ++i) {
         const std::string& name = table.fieldName(table.fieldByPosition(i));
-        kinds.time = kinds.time || sameName(name, "TSDATE") || sameName(name, "TSTIME");
-        kinds.identity = kinds.identity || sameName(name, "USERCOMPID") || sameName(name, "USERNAME") ||
-                         sameName(name, "USERMISCID");
-        kinds.description = kinds.description || sameName(name, "DESC");
+        kinds.time = kinds.time || core::caselessEqual(name, "TSDATE") || core::caselessEqual(name, "TSTIME");
+        kinds.identity = kinds.identity || core::caselessEqual(name, "USERCOMPID") || core::caselessEqual(name, "USERNAME") ||
+                         core::caselessEqual(name, "USERMISCID");
+        kinds.description = kinds.description || core::caselessEqual(name, "DESC");
     }
     return kinds;
 }
@@ -54,7 +62,7 @@ bool stampsMatch(Run& run, const dbase::Table& table) {
     const bool match = has.time == core::optionGiven(run, opt::TIMESTAMP) &&
                        has.identity == core::optionGiven(run, opt::ID) &&
                        has.description == core::optionGiven(run, opt::DESC);
-    if (!match) core::report(run, 93);
+    if (!match) core::report(run, msg::InvalidStampOptions);
     return match;
 }
 
@@ -63,13 +71,13 @@ public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto host = run.machine.files().hostPath(request.path);
         if (!host) {
-            core::report(run, 20, request.path);
+            core::report(run, msg::OpenOrReadError, request.path);
             return false;
         }
         hostPath_ = *host;
         dosPath_ = request.path;
         if (isReadOnly(run, request.path)) {
-            core::report(run, 20, request.path, std::to_string(EACCES));
+            core::report(run, msg::OpenOrReadError, request.path, std::to_string(EACCES));
             return false;
         }
         if (platform::refusedNameAt(hostPath_)) endOnRefusedName(run, request.path);
@@ -77,14 +85,14 @@ public:
         table_.setUpdateDate({now.year, now.month, now.day});
         table_.setLockWait(lockWait(run));
         const dbase::Result result =
-            request.append ? openDataFile(run, dosPath_, table_, "dbase", __LINE__, dbase::OpenMode::Update)
+            request.append ? openDataFile(run, dosPath_, table_, "dbase", at::OpenForAppend, dbase::OpenMode::Update)
                            : inDosTerms(table_.create(*host, specsOf(record)), hostPath_, dosPath_);
         if (!result && platform::isRefusedName(result.systemError())) endOnRefusedName(run, request.path);
         if (!result && result.code() == dbase::ErrorCode::LockFailed && result.systemError() == EAGAIN)
             endOnLockWait(run, request.path);
         if (!result && result.systemError() != 0) endOnWriteFailure(run, result.message(), result.systemError());
         if (!result) {
-            core::report(run, 20, result.message());
+            core::report(run, msg::OpenOrReadError, result.message());
             return false;
         }
         const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
@@ -111,7 +119,7 @@ public:
         if (!result && result.systemError() != 0)
             endOnWriteFailure(run, dosMessage(result, hostPath_, dosPath_), result.systemError());
         if (!result) {
-            core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", __LINE__);
+            core::reportUnexpectedReturn(run, "D4", result.number(), "dbase", at::AppendRecord);
             return true;  // the failed record still counts
         }
         table_.blankRecord();
@@ -131,7 +139,7 @@ public:
         if (result && appending_ && written.end > written.first) noteAppended(run, written.first, written.end);
         const dbase::Result closed = table_.close();
         if (result) result = closed;
-        if (!result) core::report(run, 20, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
+        if (!result) core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
         return result.ok();
     }
 
@@ -164,7 +172,7 @@ private:
             if (ref < 0) continue;
             const char type = table_.field(ref).type;
             if (type == f.type || (f.type == 'N' && type == 'F')) continue;
-            core::report(run, 20, path + ": field " + f.name + " is of type " + std::string(1, type) +
+            core::report(run, msg::OpenOrReadError, path + ": field " + f.name + " is of type " + std::string(1, type) +
                                          ", not " + std::string(1, f.type));
             return false;
         }

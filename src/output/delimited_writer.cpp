@@ -90,7 +90,7 @@ public:
         if (!file_) {
             const int error = run.machine.files().lastError();
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
-            core::report(run, 20, request.path, std::to_string(error));
+            core::report(run, msg::OpenOrReadError, request.path, std::to_string(error));
             return false;
         }
         path_ = request.path;
@@ -125,7 +125,7 @@ public:
         file_.reset();
         if (!ok || !closed) {
             const int why = ok ? errno : error;
-            core::report(run, 20, withReason(path_, ok ? "cannot close" : "cannot write records", why),
+            core::report(run, msg::OpenOrReadError, withReason(path_, ok ? "cannot close" : "cannot write records", why),
                          std::to_string(why));
         }
         return ok && closed;

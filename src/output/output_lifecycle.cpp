@@ -26,6 +26,14 @@
 namespace qor::output {
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    NoRecordBuffer = 258,
+};
+}  // namespace at
+
 constexpr std::size_t MaxPathLength = 99;
 constexpr std::size_t SavedHeaderBytes = 8;  // dBASE: version, date of last update, record count
 
@@ -201,19 +209,19 @@ bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
     if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != TypeBatch) {
-        core::report(run, 25, "no data fields defined");
+        core::report(run, msg::InternalError, "no data fields defined");
         return false;
     }
     auto writer = makeWriter(run.output.type);
     if (!writer) {
-        core::report(run, 25, "no writer for output type " + std::to_string(run.output.type));
+        core::report(run, msg::InternalError, "no writer for output type " + std::to_string(run.output.type));
         return false;
     }
     const auto built = buildOutputPath(run);
     if (!built) return false;
     const std::string path = core::upperCase(run.machine.files().fullPath(*built));
     if (path.size() > MaxPathLength) {
-        core::report(run, 25, "output path too long: " + path);
+        core::report(run, msg::InternalError, "output path too long: " + path);
         return false;
     }
     const bool exists = run.machine.files().attributes(path).has_value();
@@ -223,7 +231,7 @@ bool openOutputFile(Run& run) {
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;
     if (append) madeShared = startSharedFile(run, *writer, path, *out.buffer);
-    else if (core::optionGiven(run, opt::APPEND) && !exists) core::setOption(run, "APPEND", true, "");
+    else if (core::optionGiven(run, opt::APPEND) && !exists) core::unsetOption(run, opt::APPEND);
 
     rememberBefore(run, path, append);
     bool opened = false;
@@ -255,7 +263,7 @@ bool writebaserec(Run& run) {
     auto& out = state(run);
     readLimits(run);
     if (!out.buffer) {
-        core::reportInternalError(run, "dbase", __LINE__);
+        core::reportInternalError(run, "dbase", at::NoRecordBuffer);
         return false;
     }
     if (!out.writer) {
@@ -266,7 +274,7 @@ bool writebaserec(Run& run) {
     if (out.notifyInterval != 0 && out.recordNumber % out.notifyInterval == 0)
         core::showLine(run, "Number of records processed: " + std::to_string(out.recordNumber));
     if (out.recordLimit != 0 && out.recordNumber > out.recordLimit) {
-        core::report(run, 55);
+        core::report(run, msg::RecordLimitReached);
         --out.recordNumber;
         closebasedata(run);
         throw RunExit{1};
@@ -308,7 +316,7 @@ void endOnWriteFailure(Run& run, const std::string& what, int error) {
     out.failed = true;
     if (out.writer) out.writer->discardPending(run);
     if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.open ? run.output.path : what);
-    core::report(run, 20, what, std::to_string(error));
+    core::report(run, msg::OpenOrReadError, what, std::to_string(error));
     throw RunExit{1};
 }
 

@@ -61,7 +61,7 @@ std::optional<std::string> outputDirectory(Run& run) {
     if (given(run, opt::OUTDIR)) {
         const std::string directory = option(run, "OUTDIR");
         if (!isDirectory(run, directory)) {
-            core::report(run, 30, directory);
+            core::report(run, msg::DirectoryMissing, directory);
             return std::nullopt;
         }
         return directory;
@@ -78,7 +78,7 @@ bool enoughSpace(Run& run, const std::string& directory) {
     const auto space = files.freeSpace(drive);
     const std::uint64_t free = space ? space->free : 0;
     if (free >= needed) return true;
-    core::report(run, 78, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
+    core::report(run, msg::NotEnoughSpace, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
                                  ":  - Only " + grouped(free) + " free.");
     return false;
 }
@@ -87,7 +87,7 @@ bool enoughSpace(Run& run, const std::string& directory) {
 bool creatable(Run& run, const std::string& path) {
     const std::string name = path.substr(path.find_last_of("\\:") + 1);
     if (platform::dosnames::isValid83(name)) return true;
-    core::report(run, 20, path, std::to_string(ENOENT));
+    core::report(run, msg::OpenOrReadError, path, std::to_string(ENOENT));
     return false;
 }
 
@@ -99,12 +99,12 @@ bool mayUse(Run& run, const std::string& path) {
     const char found = core::pathProbe(run, path);
     if (found == ' ') return true;
     if (found == 'D') {
-        core::report(run, 25, "output path is a directory: " + path);
+        core::report(run, msg::InternalError, "output path is a directory: " + path);
         return false;
     }
     if (given(run, opt::APPEND)) return true;
     if (given(run, opt::OVERWRITE) && upperCase(option(run, "OVERWRITE")).rfind('N', 0) != 0) return true;
-    core::report(run, 45, path);
+    core::report(run, msg::FileExists, path);
     return false;
 }
 
@@ -115,7 +115,7 @@ std::optional<std::string> tempName(Run& run, const std::string& directory, cons
         const std::string path = joinPath(directory, std::string(name) + "." + extension);
         if (!exists(run, path)) return path;
     }
-    core::report(run, 25, "no free $TEMP name in " + directory);
+    core::report(run, msg::InternalError, "no free $TEMP name in " + directory);
     return std::nullopt;
 }
 
@@ -124,7 +124,7 @@ std::optional<std::string> identityName(Run& run, const std::string& field, cons
     std::string name = identity::identityStampValue(run, field, 99).substr(0, 8);
     std::erase(name, ' ');
     if (name.empty()) {
-        core::report(run, 79);
+        core::report(run, msg::NoIdForFilename);
         return std::nullopt;
     }
     const std::string path = joinPath(directory, upperCase(name) + "." + extension);
@@ -155,7 +155,7 @@ NamePlace placeName(Run& run, const std::string& value, const std::string& direc
 // A FILENAME or BATFILENAME without a name part ("", ".DBF", "C:\\SUB\\", "..") opens
 // nothing; the user is told which value was refused instead of seeing a run that did nothing.
 std::optional<std::string> refuseNameless(Run& run, const std::string& value) {
-    core::report(run, 20, value, std::to_string(ENOENT));
+    core::report(run, msg::OpenOrReadError, value, std::to_string(ENOENT));
     return std::nullopt;
 }
 

@@ -12,6 +12,14 @@ namespace qor::output {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    OpenReferenceTable = 28,
+};
+}  // namespace at
+
 bool progressShown(const Run& run) {
     return !core::optionGiven(run, opt::NOREADMSG) && !core::containsLetter(core::optionValue(run, opt::NOMSG), 'R');
 }
@@ -25,13 +33,13 @@ bool openMember(Run& run, const TableSeries& series, int number, ReferenceTable&
     member.number = number;
     member.dosPath = seriesPath(run, series, number);
     if (core::pathProbe(run, member.dosPath) != 'F') return false;
-    if (dbase::Result r = output::openDataFile(run, member.dosPath, member.table, "files", __LINE__); !r) {
-        core::report(run, 85, member.dosPath, std::to_string(r.number()));
+    if (dbase::Result r = output::openDataFile(run, member.dosPath, member.table, "files", at::OpenReferenceTable); !r) {
+        core::report(run, msg::ProblemOpeningFile, member.dosPath, std::to_string(r.number()));
         core::showLine(run, r.message());
         return false;
     }
     if (!series.requiredFields.empty() && output::missingField(member.table, series.requiredFields)) {
-        core::report(run, 53, member.dosPath, series.requiredFields);
+        core::report(run, msg::InvalidInputFile, member.dosPath, series.requiredFields);
         return false;
     }
     return true;

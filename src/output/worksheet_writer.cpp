@@ -34,7 +34,7 @@ public:
             if (request.append && error == EAGAIN) endOnLockWait(run, request.path);
             if (!request.append && isWriteError(error))
                 endOnWriteFailure(run, withReason(path_, "cannot write", error), error);
-            core::report(run, 20, request.path, std::to_string(run.machine.files().lastError()));
+            core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
         // Another layout's columns (another set of stamp fields) are refused, as a status
@@ -121,8 +121,8 @@ private:
     void reportFailure(Run& run) {
         const int error = handle_->systemError;
         if (error == EAGAIN) endOnLockWait(run, path_);
-        if (error != 0) core::report(run, 20, withReason(path_, "cannot write cells", error), std::to_string(error));
-        else core::report(run, 20, path_, std::to_string(handle_->lastError));
+        if (error != 0) core::report(run, msg::OpenOrReadError, withReason(path_, "cannot write cells", error), std::to_string(error));
+        else core::report(run, msg::OpenOrReadError, path_, std::to_string(handle_->lastError));
     }
 
     std::unique_ptr<wks::Handle> handle_;

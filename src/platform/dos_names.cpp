@@ -15,8 +15,6 @@ bool isDosChar(unsigned char c) {
            kDosSpecials.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // One alias character for the host character at `i` (a UTF-8 sequence counts as one);
 // advances `i`. Returns 0 for characters that are dropped (blanks and dots).
 char aliasChar(std::string_view name, std::size_t& i) {
@@ -26,7 +24,7 @@ char aliasChar(std::string_view name, std::size_t& i) {
         return '_';
     }
     if (c == ' ' || c == '.') return 0;
-    char u = upperChar(static_cast<char>(c));
+    char u = upperLetter(static_cast<char>(c));
     return isDosChar(static_cast<unsigned char>(u)) ? u : '_';
 }
 
@@ -68,19 +66,6 @@ std::string makeAlias(std::string_view hostName, const std::unordered_set<std::s
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upperChar(c);
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperChar(a[i]) != upperChar(b[i])) return false;
-    return true;
-}
 
 bool isValid83(std::string_view name) {
     std::size_t dot = name.find('.');

@@ -2,6 +2,8 @@
 // Windows-style aliases (MYLONG~1.TXT) of all others, kept stable per directory.
 #pragma once
 
+#include "platform/letter_case.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,8 +12,8 @@
 
 namespace qor::platform::dosnames {
 
-std::string upperAscii(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+using platform::equalsIgnoringCase;
+using platform::upperAscii;
 
 // True when `name` is a DOS 8.3 name: 1 to 8 name characters, optionally a dot and 1 to 3
 // extension characters, all from the DOS set (upper-case letters, digits, !#$%&'()-@^_`{}~).

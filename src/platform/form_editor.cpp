@@ -1,5 +1,7 @@
 #include "platform/form_editor.h"
 
+#include "platform/letter_case.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -41,7 +43,7 @@ int FormEditor::scrollOffset() const {
 
 void FormEditor::type(char c) {
     auto& field = form_.fields[static_cast<std::size_t>(current_)];
-    if (field.upperCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (field.upperCase) c = upperLetter(c);
     if (fresh_) {
         field.value.clear();
         cursor_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/host_defaults.h"
 
 #include "platform/dos_host_paths.h"
+#include "platform/letter_case.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -35,9 +36,7 @@ std::optional<std::string> stateFolderFor(unsigned uid, const std::optional<std:
 }
 
 std::string shortHostName(const std::string& hostName, std::size_t width) {
-    std::string name = hostName.substr(0, hostName.find('.'));
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name.substr(0, width);
+    return upperAscii(hostName.substr(0, hostName.find('.'))).substr(0, width);
 }
 
 std::optional<std::string> LinuxHostDefaults::computerId() {

@@ -10,6 +10,14 @@ namespace qor::programs {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    ExtensionListFull = 35,
+};
+}  // namespace at
+
 constexpr std::size_t kListLimit = 220;
 constexpr const char* kDefaultList = "#COM##EXE#";
 
@@ -32,7 +40,7 @@ void prepareExtensionList(Run& run) {
     s.extensionList.clear();
     for (const std::string& token : core::splitWords(value, ", \t")) {
         if (s.extensionList.size() + token.size() + 2 > kListLimit) {
-            core::reportInternalError(run, "files", __LINE__);
+            core::reportInternalError(run, "files", at::ExtensionListFull);
             throw RunExit{1};
         }
         s.extensionList += "#" + token + "#";

@@ -56,7 +56,7 @@ bool has(const std::string& method, char letter) { return method.find(letter) !=
 
 bool dateAgrees(Search& s, const SignatureDatabase& db) {
     if (db.fields.date < 0) {
-        core::report(s.run, 94, "DATE");
+        core::report(s.run, msg::ProgmethodFieldMissing, "DATE");
         return true;
     }
     char fileDate[16];
@@ -70,7 +70,7 @@ bool dateAgrees(Search& s, const SignatureDatabase& db) {
 // file's size). Sizes are 64-bit; a difference larger than SIZE puts the lower bound at 0.
 bool sizeAgrees(Search& s, const SignatureDatabase& db, bool percent) {
     if (db.fields.size < 0) {
-        core::report(s.run, 94, "SIZE");
+        core::report(s.run, msg::ProgmethodFieldMissing, "SIZE");
         return false;
     }
     const std::uint64_t fileSize = s.candidate.size;
@@ -113,7 +113,7 @@ Verdict judge(Search& s, std::size_t database) {
     if (has(method, 'D') && !dateAgrees(s, db)) return Verdict::Fails;
     if (has(method, 'S') && !sizeAgrees(s, db, has(method, 'P'))) return Verdict::Fails;
     if (has(method, 'T') && db.fields.time < 0) {
-        core::report(s.run, 94, "TIME");
+        core::report(s.run, msg::ProgmethodFieldMissing, "TIME");
         return Verdict::Fails;
     }
     return Verdict::Matches;

@@ -28,7 +28,7 @@ void countIdentifiedProgram(Run& run) {
         s.limitRead = true;
     }
     if (++s.identified <= s.limit) return;
-    core::report(run, 90);
+    core::report(run, msg::ProgsLimitExceeded);
     stopScan(run);
 }
 

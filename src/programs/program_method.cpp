@@ -30,7 +30,7 @@ void prepareMethod(Run& run) {
     if (core::optionGiven(run, opt::PROGMETHOD)) {
         method = core::optionValue(run, opt::PROGMETHOD);
         if (method.size() > kMethodLimit) {
-            core::report(run, 16, "PROGMETHOD", method);
+            core::report(run, msg::OptionSyntax, "PROGMETHOD", method);
             method.clear();
         }
     }

@@ -16,7 +16,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
     if (!loadSignatureDatabase(run)) return;
     ProgramsState& s = state(run);
     if (s.recordsAvailable == 0 && !core::optionGiven(run, opt::FINDEXTS)) {
-        core::report(run, 67);
+        core::report(run, msg::NoProgramsToSearch);
         releaseSignatureDatabase(run);
         return;
     }

@@ -14,6 +14,14 @@ namespace qor::programs {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    OpenSignatureDatabase = 102,
+};
+}  // namespace at
+
 constexpr int kLastDatabase = 8;
 
 struct FieldSlot {
@@ -42,7 +50,7 @@ std::string databasePath(const Run& run, int number) {
 }
 
 // The library's error number, and its own explanation of the fault as a plain line.
-void reportProblem(Run& run, int message, const std::string& dosPath, const dbase::Result& result) {
+void reportProblem(Run& run, msg::Number message, const std::string& dosPath, const dbase::Result& result) {
     core::report(run, message, dosPath, std::to_string(result.number()));
     if (!result.message().empty()) core::showLine(run, result.message());
 }
@@ -70,11 +78,11 @@ bool openIndex(Run& run, SignatureDatabase& db) {
         result = db.index.open(*host);
         if (result) result = checkIndexKey(db);
     } else {
-        core::report(run, 91, dosPath);
+        core::report(run, msg::CreatingIndex, dosPath);
         result = db.index.create(*host, db.table, "NAME");
     }
     if (result) return true;
-    reportProblem(run, 86, dosPath, host ? output::inDosTerms(result, *host, dosPath) : result);
+    reportProblem(run, msg::IndexProblem, dosPath, host ? output::inDosTerms(result, *host, dosPath) : result);
     return false;
 }
 
@@ -86,10 +94,10 @@ bool lookUpFields(Run& run, SignatureDatabase& db) {
         if (db.fields.*slot.ref >= 0) continue;
         if (core::debugLetter(run, 'B')) core::writeTraceLine(run, std::string("DBF_CHECKFR: Dbase field not found- ") + slot.name);
         if (!slot.required) continue;
-        core::report(run, 87, slot.name, db.dosPath);
+        core::report(run, msg::FieldNotDefined, slot.name, db.dosPath);
         complete = false;
     }
-    if (!complete) core::report(run, 88, "QORSW.DBF", "- Program search skipped");
+    if (!complete) core::report(run, msg::FieldsMissing, "QORSW.DBF", "- Program search skipped");
     return complete;
 }
 
@@ -99,8 +107,8 @@ Opened openDatabase(Run& run, int number, SignatureDatabase& db) {
     db.number = number;
     db.dosPath = databasePath(run, number);
     if (core::pathProbe(run, db.dosPath) == ' ') return Opened::Absent;
-    if (dbase::Result r = output::openDataFile(run, db.dosPath, db.table, "files", __LINE__); !r) {
-        reportProblem(run, 85, db.dosPath, r);
+    if (dbase::Result r = output::openDataFile(run, db.dosPath, db.table, "files", at::OpenSignatureDatabase); !r) {
+        reportProblem(run, msg::ProblemOpeningFile, db.dosPath, r);
         endRun();
     }
     if (!openIndex(run, db)) return Opened::IndexFailed;

@@ -16,11 +16,19 @@ namespace qor::status {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    CmosAddress = 23,
+};
+}  // namespace at
+
 const char* const kFloppyNames[] = {"None", "5.25 360K", "5.25 1.2M", "3.5 720K", "3.5 1.44M", "3.5 2.88M", "Unknown"};
 
 std::optional<std::uint8_t> readCmos(Run& run, std::uint8_t address) {
     if (address >= 64) {
-        core::reportInternalError(run, "eq", __LINE__);
+        core::reportInternalError(run, "eq", at::CmosAddress);
         return std::nullopt;
     }
     return run.machine.ports().readCmos(address);

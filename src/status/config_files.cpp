@@ -22,6 +22,16 @@ namespace qor::status {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    CaptureFile = 115,
+    CapturedLines = 133,
+    ShowFile = 155,
+};
+}  // namespace at
+
 constexpr std::size_t kLineLimit = 200;
 // The user's text files (TEXTFILES) take one code each, in the order given.
 constexpr item::Code kUserTextFiles[] = {item::UserTextFile1, item::UserTextFile2, item::UserTextFile3,
@@ -72,7 +82,7 @@ void captureUserTextFiles(Run& run) {
     std::size_t n = 0;
     for (const std::string& word : core::splitWords(core::optionValue(run, opt::TEXTFILES), ", ")) {
         if (n == std::size(kUserTextFiles)) {
-            core::report(run, 83);
+            core::report(run, msg::TooManyTextFiles);
             return;
         }
         std::size_t semicolon = word.find(';');
@@ -115,7 +125,7 @@ std::string maskedEnvironmentString(std::string_view entry) {
 
 bool captureFile(Run& run, const std::string& path, const std::string& label, item::Code itemCode) {
     traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
-    auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
+    auto file = core::openSharedRead(run, path, false, "eq", at::CaptureFile);
     if (!file) return false;
     std::string full = run.machine.files().dosPathOf(file->hostPath()).value_or(path);
     std::size_t slash = full.find_last_of("\\:");
@@ -133,7 +143,7 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, it
 }
 
 std::optional<std::vector<std::string>> capturedLines(Run& run, const std::string& path) {
-    auto file = core::openSharedRead(run, path, false, "eqout", __LINE__);
+    auto file = core::openSharedRead(run, path, false, "eqout", at::CapturedLines);
     if (!file) return std::nullopt;
     std::vector<std::string> lines = readLines(run, *file, path);
     core::closeFile(run, file, "eqout");
@@ -155,7 +165,7 @@ static bool captureScannedFiles(Run& run) {
             captureFile(run, path, path + " file", kScannedFile);
             continue;
         }
-        auto file = core::openSharedRead(run, path, false, "eq", __LINE__);
+        auto file = core::openSharedRead(run, path, false, "eq", at::ShowFile);
         if (!file) continue;
         core::closeFile(run, file, "eq");
         addTextItem(run, kScannedFile, path);

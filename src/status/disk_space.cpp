@@ -20,7 +20,6 @@
 namespace qor::status {
 namespace {
 
-constexpr int MsgIncompatible = 24;
 constexpr int DosInvalidDrive = 15;
 constexpr std::uint32_t SectorBytes = 512;
 constexpr double BytesPerMegabyte = 1000000.0;
@@ -44,7 +43,7 @@ std::string megabytes(std::uint64_t bytes) { return format("%5.1f", static_cast<
 // the servers' report on LAN Manager, no effect without a network).
 bool serversRefused(Run& run, bool underStatus) {
     if (!core::optionGiven(run, opt::SERVERS) || !underStatus) return false;
-    core::report(run, MsgIncompatible, "SERVERS", "STATUS Command");
+    core::report(run, msg::IncompatibleOption, "SERVERS", "STATUS Command");
     return true;
 }
 

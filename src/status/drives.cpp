@@ -3,6 +3,7 @@
 #include "status/status_state.h"
 #include "core/messages.h"
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "status/guarded_call.h"
 
 #include <cctype>
@@ -61,7 +62,7 @@ const std::string& remoteDriveLetters(Run& run) {
 
 bool isDriveRemote(Run& run, int driveNumber) {
     if (driveNumber < 0 || driveNumber > 26) {
-        core::report(run, 21, "dos_is_drive_remote", std::to_string(driveNumber));
+        core::report(run, msg::InvalidParameter, "dos_is_drive_remote", std::to_string(driveNumber));
         return false;
     }
     char letter = driveNumber == 0 ? run.machine.files().currentDrive() : static_cast<char>('A' + driveNumber - 1);
@@ -76,8 +77,7 @@ bool isDriveRemote(Run& run, int driveNumber) {
 }
 
 bool isDriveRemovable(Run& run, char letter) {
-    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    return run.machine.files().isRemovable(upper).value_or(false);
+    return run.machine.files().isRemovable(core::upperLetter(letter)).value_or(false);
 }
 
 }  // namespace qor::status

@@ -22,6 +22,13 @@ namespace qor::status {
 
 namespace {
 
+namespace at {
+// The positions this file's messages and traces name: numbers fixed once, so that a
+// message stays the same when the code around it moves.
+enum Position : int {
+    ExtendedCmosAddress = 102,
+};
+}  // namespace at
 constexpr std::size_t kSlots = 8;
 constexpr std::size_t kDescriptionLimit = 75;
 constexpr std::uint16_t kEmptySlot = 0xFFFF;
@@ -98,7 +105,7 @@ SlotIds readPosSlots(Run& run) {
 
 std::optional<std::uint8_t> readExtendedCmos(Run& run, platform::PortIo& io, std::uint16_t address) {
     if (address >= kExtendedCmosLimit) {
-        core::reportInternalError(run, "eq", __LINE__);
+        core::reportInternalError(run, "eq", at::ExtendedCmosAddress);
         return std::nullopt;
     }
     io.out(platform::port::ExtendedCmosLow, static_cast<std::uint8_t>(address & 0xFF));

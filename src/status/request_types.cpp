@@ -5,6 +5,7 @@
 #include "status/disk_space.h"
 #include "status/status_state.h"
 #include "status/virus_scan.h"
+#include "core/text_utils.h"
 
 #include <array>
 #include <cctype>
@@ -44,14 +45,6 @@ constexpr bool typeTableSound() {
 }
 static_assert(typeTableSound(), "request types: a code out of 8 bits, a bad name, or a code, name or abbreviation twice");
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::span<const RequestType> requestTypes() { return kTypes; }
@@ -59,7 +52,7 @@ std::span<const RequestType> requestTypes() { return kTypes; }
 int findRequestType(std::string_view word) {
     for (std::size_t i = 0; i < kTypes.size(); ++i) {
         const char abbreviation[2] = {kTypes[i].abbreviation, 0};
-        if (equalsIgnoringCase(word, kTypes[i].name) || equalsIgnoringCase(word, abbreviation))
+        if (core::caselessEqual(word, kTypes[i].name) || core::caselessEqual(word, abbreviation))
             return static_cast<int>(i);
     }
     return -1;

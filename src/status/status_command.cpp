@@ -24,7 +24,6 @@ namespace qor::status {
 
 namespace {
 
-constexpr int kUnrecognizableRequest = 36;
 
 void fixSwitches(Run& run) {
     auto& st = state(run);
@@ -42,7 +41,7 @@ void markSkipped(Run& run) {
     for (const std::string& word : core::splitWords(list, ", \t")) {
         int index = findRequestType(word);
         if (index < 0)
-            core::report(run, kUnrecognizableRequest, word);
+            core::report(run, msg::UnknownStatusRequest, word);
         else
             state(run).done[static_cast<std::size_t>(index)] = true;
     }
@@ -91,7 +90,7 @@ void runRequestedTypes(Run& run) {
         }
         int index = findRequestType(argument);
         if (index < 0)
-            core::report(run, kUnrecognizableRequest, argument);
+            core::report(run, msg::UnknownStatusRequest, argument);
         else if (!state(run).done[static_cast<std::size_t>(index)])
             runType(run, static_cast<std::size_t>(index));
     }

@@ -98,7 +98,7 @@ TEST(Dispatch, OpensOutputOnlyWhenRequestedForADatasetOutsideAutoAndAsk) {
     run.autoRun = true;
     EXPECT_FALSE(app::dispatcherOpensOutput(run)) << "AUTO opens it itself";
     run.autoRun = false;
-    core::setOption(run, "ASK", false, "");
+    core::setOption(run, qor::opt::ASK);
     EXPECT_FALSE(app::dispatcherOpensOutput(run)) << "ASK: STATUS opens it after the form";
 }
 

@@ -119,9 +119,9 @@ TEST(ParseCommandLine, QorUserShowsTheUpperCasedLine) {
 TEST(UserCommands, ExpansionReplacesTheCommandWordAndKeepsTheRest) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "COMMAND", false, "INV STATUS /NOHW");
-    setOption(run, "COMMAND", false, "INV FILES");
-    setOption(run, "COMMAND", false, "ALL INV /TOTALS");
+    setOption(run, qor::opt::COMMAND, "INV STATUS /NOHW");
+    setOption(run, qor::opt::COMMAND, "INV FILES");
+    setOption(run, qor::opt::COMMAND, "ALL INV /TOTALS");
     EXPECT_TRUE(parseCommandLine(run, "all a: /quiet "));
     EXPECT_EQ(run.commandWord, "STATUS");
     EXPECT_EQ(fileSpecs(run), std::vector<std::string>{"A:"});
@@ -135,7 +135,7 @@ TEST(UserCommands, ADefinitionWithoutTextFailsTheParseSilently) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
     run.commandWord = "BEFORE";
-    setOption(run, "COMMAND", false, "EMPTY");
+    setOption(run, qor::opt::COMMAND, "EMPTY");
     bool parsed = true;
     EXPECT_EQ(stderrOf([&] { parsed = parseCommandLine(run, "empty /totals"); }), "");
     EXPECT_FALSE(parsed);
@@ -146,7 +146,7 @@ TEST(UserCommands, ADefinitionWithoutTextFailsTheParseSilently) {
 TEST(UserCommands, SelfReferenceStopsAfterTwentySixExpansions) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "COMMAND", false, "LOOP LOOP /TOTALS");
+    setOption(run, qor::opt::COMMAND, "LOOP LOOP /TOTALS");
     bool parsed = true;
     EXPECT_EQ(stderrOf([&] { parsed = parseCommandLine(run, "LOOP"); }),
               "QOR: ERROR 64 - Number of nested commands exceeded limit\n");
@@ -161,7 +161,7 @@ TEST(UserCommands, SelfReferenceStopsAfterTwentySixExpansions) {
 TEST(UserCommands, AnExpansionPastThreeHundredCharactersIsRefused) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "COMMAND", false, "BIG STATUS");
+    setOption(run, qor::opt::COMMAND, "BIG STATUS");
     std::string line = "BIG";
     for (int i = 0; i < 30; ++i) line += " /TOTALS";  // 6 + 30 * 8 = 246 characters: fits
     bool parsed = false;

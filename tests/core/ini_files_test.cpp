@@ -165,7 +165,7 @@ TEST(ProcessIniFile, DebugOTracesTheOpen) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
     writeFile(fixture.host("c", "SITE.INI"), "NOHW\n");
-    ASSERT_TRUE(qor::core::setOption(run, "DEBUG", false, "O"));
+    ASSERT_TRUE(qor::core::setOption(run, qor::opt::DEBUG, "O"));
     run.options.copySetFlagsToSwitches();
     const std::string err = stderrOf([&] { processIniFile(run, "C:\\SITE.INI"); });
     EXPECT_EQ(err,

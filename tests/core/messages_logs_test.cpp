@@ -37,7 +37,7 @@ TEST(MessagesLogs, ErrorLogEntriesInCurrentDirectorySeparatedByEmptyLine) {
     r.machine->terminal = true;
     r.set("ONERROR", "L");
     capture([&] {
-        report(*r.run, 38, "A.TXT");
+        report(*r.run, qor::msg::FileMissing, "A.TXT");
         qor::core::showLine(*r.run, "plain");
     });
     EXPECT_EQ(readFile(r.host("QORERR.LOG")),
@@ -52,7 +52,7 @@ TEST(MessagesLogs, ErrorLogGoesToOutdir) {
         r.machine->terminal = true;
         r.set("ONERROR", "L");
         r.set("OUTDIR", outdir);
-        capture([&] { report(*r.run, 46, "X"); });
+        capture([&] { report(*r.run, qor::msg::OpenError, "X"); });
         EXPECT_EQ(readFile(r.host("logs/QORERR.LOG")),
                   stamp + "QOR: ERROR 46 - Error opening file X\r\n\r\n")
             << outdir;
@@ -65,7 +65,7 @@ TEST(MessagesLogs, ErrorLogThatCannotBeOpenedIsDroppedSilently) {
     r.machine->terminal = true;
     r.set("ONERROR", "L");
     r.set("OUTDIR", "C:\\MISSING");
-    auto got = capture([&] { report(*r.run, 38, "A"); });
+    auto got = capture([&] { report(*r.run, qor::msg::FileMissing, "A"); });
     EXPECT_EQ(got.err, "QOR: ERROR 38 - The file (A) doesn't exist\n");
     EXPECT_EQ(got.exitCode, -1);
 }
@@ -75,7 +75,7 @@ TEST(MessagesLogs, RunLogStartsWithSeparatorAndAppendsAcrossRuns) {
     r.machine->terminal = true;
     r.set("LOG", "CE");
     capture([&] {
-        report(*r.run, 38, "A");
+        report(*r.run, qor::msg::FileMissing, "A");
         qor::core::writeRunLogLine(*r.run, "STATUS\n");
         qor::core::showLine(*r.run, "done");
     });
@@ -88,7 +88,7 @@ TEST(MessagesLogs, RunLogStartsWithSeparatorAndAppendsAcrossRuns) {
     // A second run in the same folder appends its own separator and entries.
     qor::Run again(*r.machine);
     again.options.clearSwitches();
-    ASSERT_TRUE(qor::core::setOption(again, "LOG", false, "E"));
+    ASSERT_TRUE(qor::core::setOption(again, qor::opt::LOG, "E"));
     again.options.copySetFlagsToSwitches();
     capture([&] { qor::core::writeRunLogLine(again, "next"); });
     again.messages.runLog.reset();
@@ -99,7 +99,7 @@ TEST(MessagesLogs, LogWithoutLetterEWritesNoMessages) {
     UtilRun r;
     r.machine->terminal = true;
     r.set("LOG", "C");
-    capture([&] { report(*r.run, 38, "A"); });
+    capture([&] { report(*r.run, qor::msg::FileMissing, "A"); });
     EXPECT_FALSE(std::filesystem::exists(r.host("QOR.LOG")));
 }
 
@@ -109,8 +109,8 @@ TEST(MessagesLogs, RunLogThatCannotBeOpenedReportsMessage46Once) {
     std::filesystem::create_directories(r.host("QOR.LOG"));  // a folder where the file would be
     r.set("LOG", "E");
     auto got = capture([&] {
-        report(*r.run, 38, "A");
-        report(*r.run, 38, "B");
+        report(*r.run, qor::msg::FileMissing, "A");
+        report(*r.run, qor::msg::FileMissing, "B");
         qor::core::writeRunLogLine(*r.run, "COMMAND");
     });
     EXPECT_EQ(occurrences(got.err, "QOR: ERROR 46 - Error opening file QOR.LOG - "), 1u) << got.err;

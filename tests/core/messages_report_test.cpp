@@ -125,7 +125,7 @@ constexpr CatalogueCase catalogueCases[] = {
 TEST(MessagesCatalogue, EveryNumberShowsItsExactLineAndExit) {
     for (const CatalogueCase& c : catalogueCases) {
         UtilRun r;
-        auto got = capture([&] { report(*r.run, c.number, "A1", "A2"); });
+        auto got = capture([&] { qor::core::reportNumber(*r.run, c.number, "A1", "A2"); });
         EXPECT_EQ(got.err, c.line) << "message " << c.number;
         EXPECT_EQ(got.exitCode, c.exitCode) << "message " << c.number;
         // Standard output is not a terminal here: the line is copied to it.
@@ -136,8 +136,8 @@ TEST(MessagesCatalogue, EveryNumberShowsItsExactLineAndExit) {
 TEST(MessagesCatalogue, ArgumentsAreEmptiedAfterEveryReport) {
     UtilRun r;
     auto got = capture([&] {
-        report(*r.run, 19, "FIRST.TXT");
-        report(*r.run, 19);
+        report(*r.run, qor::msg::ReadError, "FIRST.TXT");
+        report(*r.run, qor::msg::ReadError);
     });
     EXPECT_EQ(got.err, "QOR: ERROR 19 - Error reading file 'FIRST.TXT'\n"
                        "QOR: ERROR 19 - Error reading file ''\n");
@@ -145,19 +145,19 @@ TEST(MessagesCatalogue, ArgumentsAreEmptiedAfterEveryReport) {
 
 TEST(MessagesCatalogue, ArgumentTextsAreNeverReadAsFormats) {
     UtilRun r;
-    auto got = capture([&] { report(*r.run, 17, "%s%d%n", "%%"); });
+    auto got = capture([&] { report(*r.run, qor::msg::InvalidOption, "%s%d%n", "%%"); });
     EXPECT_EQ(got.err, "QOR: ERROR 17 - '%s%d%n' is an invalid option %%\n");
 }
 
 TEST(MessagesCatalogue, InvalidOptionWithEmptySecondTextKeepsTrailingBlank) {
     UtilRun r;
-    auto got = capture([&] { report(*r.run, 17, "XYZ", ""); });
+    auto got = capture([&] { report(*r.run, qor::msg::InvalidOption, "XYZ", ""); });
     EXPECT_EQ(got.err, "QOR: ERROR 17 - 'XYZ' is an invalid option \n");
 }
 
 TEST(MessagesCatalogue, LongLinesAreCutAt199Characters) {
     UtilRun r;
-    auto got = capture([&] { report(*r.run, 34, std::string(400, 'x')); });
+    auto got = capture([&] { report(*r.run, qor::msg::UnexpectedError, std::string(400, 'x')); });
     std::string prefix = "QOR: ERROR 34 - Unexpected error: ";
     EXPECT_EQ(got.err, prefix + std::string(199 - prefix.size(), 'x') + "\n");
 }
@@ -177,8 +177,8 @@ TEST(MessagesQuiet, SilencesTextLinesAndMessage9ButNotErrors) {
     r.set("LOG", "E");
     auto got = capture([&] {
         qor::core::showLine(*r.run, "hello");
-        report(*r.run, 9);
-        report(*r.run, 38, "X.DAT");
+        report(*r.run, qor::msg::EndOfRun);
+        report(*r.run, qor::msg::FileMissing, "X.DAT");
     });
     EXPECT_EQ(got.err, "QOR: ERROR 38 - The file (X.DAT) doesn't exist\n");
     std::string log = qortest::readFile(r.host("QOR.LOG"));
@@ -191,7 +191,7 @@ TEST(MessagesQuiet, ASilencedMessage9NeverEndsTheRun) {
     UtilRun r;
     r.set("QUIET");
     r.set("ONERROR", "E");
-    auto got = capture([&] { report(*r.run, 9); });
+    auto got = capture([&] { report(*r.run, qor::msg::EndOfRun); });
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.exitCode, -1);
 }
@@ -200,7 +200,7 @@ TEST(MessagesUpperText, TurnsTheWholeLineUpperCase) {
     UtilRun r;
     r.set("UPPERTEXT");
     auto got = capture([&] {
-        report(*r.run, 22, "c:\\dir", "x");
+        report(*r.run, qor::msg::MovingTo, "c:\\dir", "x");
         qor::core::showLine(*r.run, "abc");
     });
     EXPECT_EQ(got.err, "QOR: MSG 22 - MOVING YOU TO C:\\DIRX\nQOR: ABC\n");
@@ -241,7 +241,7 @@ TEST(MessagesOnError, LettersDecideScreenCopyAndEnd) {
         UtilRun r;
         r.machine->terminal = c.terminal;
         if (*c.letters) r.set("ONERROR", c.letters);
-        auto got = capture([&] { report(*r.run, c.number, "OUTDIR"); });
+        auto got = capture([&] { qor::core::reportNumber(*r.run, c.number, "OUTDIR"); });
         EXPECT_EQ(got.err, c.err) << c.letters << " " << c.number;
         EXPECT_EQ(got.out, c.out) << c.letters << " " << c.number;
         EXPECT_EQ(got.exitCode, c.exitCode) << c.letters << " " << c.number;
@@ -252,9 +252,9 @@ TEST(MessagesOnError, ExecutionAbortedAppearsOnce) {
     UtilRun r;
     r.machine->terminal = true;
     r.set("ONERROR", "E");
-    auto first = capture([&] { report(*r.run, 63, "OUTDIR"); });
-    auto second = capture([&] { report(*r.run, 38, "A"); });
-    auto direct = capture([&] { report(*r.run, 95); });
+    auto first = capture([&] { report(*r.run, qor::msg::OptionLocked, "OUTDIR"); });
+    auto second = capture([&] { report(*r.run, qor::msg::FileMissing, "A"); });
+    auto direct = capture([&] { report(*r.run, qor::msg::ExecutionAborted); });
     EXPECT_EQ(first.err, both);
     EXPECT_EQ(second.err, "QOR: ERROR 38 - The file (A) doesn't exist\n");
     EXPECT_EQ(second.exitCode, 38);
@@ -265,9 +265,9 @@ TEST(MessagesOnError, ExecutionAbortedAppearsOnce) {
 TEST(MessagesOnError, LettersAreTakenAtTheFirstReport) {
     UtilRun r;
     r.machine->terminal = true;
-    auto first = capture([&] { report(*r.run, 38, "A"); });
+    auto first = capture([&] { report(*r.run, qor::msg::FileMissing, "A"); });
     r.set("ONERROR", "Q");
-    auto later = capture([&] { report(*r.run, 38, "B"); });
+    auto later = capture([&] { report(*r.run, qor::msg::FileMissing, "B"); });
     EXPECT_EQ(first.exitCode, -1);
     EXPECT_EQ(later.exitCode, -1);
     EXPECT_EQ(later.err, "QOR: ERROR 38 - The file (B) doesn't exist\n");
@@ -277,14 +277,14 @@ TEST(MessagesOnError, BellUnlessSilenced) {
     UtilRun r;
     r.machine->terminal = true;
     r.set("ONERROR", "B");
-    auto rung = capture([&] { report(*r.run, 38, "A"); });
+    auto rung = capture([&] { report(*r.run, qor::msg::FileMissing, "A"); });
     EXPECT_EQ(rung.err, "\aQOR: ERROR 38 - The file (A) doesn't exist\n");
 
     UtilRun quiet;
     quiet.machine->terminal = true;
     quiet.set("ONERROR", "B");
     quiet.set("SILENCEBELL");
-    auto silent = capture([&] { report(*quiet.run, 38, "A"); });
+    auto silent = capture([&] { report(*quiet.run, qor::msg::FileMissing, "A"); });
     EXPECT_EQ(silent.err, "QOR: ERROR 38 - The file (A) doesn't exist\n");
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 using qor::core::optionValue;
 using qor::core::setOption;
+using qor::core::setOptionByName;
 using qor::core::substituteEnvironment;
 using qortest::OptionRun;
 
@@ -45,7 +46,7 @@ TEST(EnvironmentSubstitution, FirstReferenceIsReplaced) {
         OptionRun fixture;
         fixture.setEnv("QORTESTUSER", "ANN");
         if (c.qorEvc) fixture.setEnv("QOREVC", c.qorEvc);
-        for (const auto& [name, value] : c.settings) setOption(*fixture.run, name, false, value);
+        for (const auto& [name, value] : c.settings) setOptionByName(*fixture.run, name, value);
         EXPECT_EQ(substituteEnvironment(*fixture.run, c.value), c.expected);
     }
 }
@@ -53,7 +54,7 @@ TEST(EnvironmentSubstitution, FirstReferenceIsReplaced) {
 TEST(EnvironmentSubstitution, AppliesWhenAnOptionIsSet) {
     OptionRun fixture;
     fixture.setEnv("QORTESTSRV", "F:");
-    setOption(*fixture.run, "OUTDIR", false, "%%QORTESTSRV%%\\INV");
+    setOption(*fixture.run, qor::opt::OUTDIR, "%%QORTESTSRV%%\\INV");
     EXPECT_EQ(optionValue(*fixture.run, "OUTDIR"), "F:\\INV");
 }
 

@@ -15,6 +15,8 @@ using qor::core::optionGiven;
 using qor::core::optionValue;
 using qor::core::postProcessOptions;
 using qor::core::setOption;
+using qor::core::setOptionByName;
+using qor::core::unsetOption;
 using qortest::OptionRun;
 using qortest::stderrOf;
 
@@ -22,7 +24,7 @@ using qortest::stderrOf;
 void setAll(qor::Run& run, const std::vector<std::string>& settings) {
     for (const std::string& s : settings) {
         const auto eq = s.find('=');
-        setOption(run, s.substr(0, eq), false, eq == std::string::npos ? "" : s.substr(eq + 1));
+        setOptionByName(run, s.substr(0, eq), eq == std::string::npos ? "" : s.substr(eq + 1));
     }
 }
 
@@ -85,13 +87,13 @@ TEST(SetOption, ResultTellsWhetherAMessageWasReported) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
     stderrOf([&] {
-        EXPECT_TRUE(setOption(run, "TOTALS", false, ""));
-        EXPECT_FALSE(setOption(run, "HDRLEVEL", false, "7"));
-        EXPECT_FALSE(setOption(run, "NOPE", false, ""));
-        EXPECT_TRUE(setOption(run, "OVERRIDE", false, "TOTALS"));
-        EXPECT_FALSE(setOption(run, "TOTALS", false, ""));
-        EXPECT_FALSE(setOption(run, "TOTALS", true, ""));  // locked: unsetting is refused too
-        EXPECT_TRUE(setOption(run, "TOTALS^", false, "X") == false);
+        EXPECT_TRUE(setOption(run, qor::opt::TOTALS));
+        EXPECT_FALSE(setOption(run, qor::opt::HDRLEVEL, "7"));
+        EXPECT_FALSE(setOptionByName(run, "NOPE", ""));
+        EXPECT_TRUE(setOption(run, qor::opt::OVERRIDE, "TOTALS"));
+        EXPECT_FALSE(setOption(run, qor::opt::TOTALS));
+        EXPECT_FALSE(unsetOption(run, qor::opt::TOTALS));  // locked: unsetting is refused too
+        EXPECT_TRUE(setOptionByName(run, "TOTALS^", "X") == false);
     });
     EXPECT_TRUE(optionGiven(run, qor::opt::TOTALS));
 }
@@ -99,20 +101,20 @@ TEST(SetOption, ResultTellsWhetherAMessageWasReported) {
 TEST(SetOption, UnsetClearsTheOptionAndASetBringsItBack) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "NODESCEND", false, "X");
-    EXPECT_TRUE(setOption(run, "NODES", true, ""));
+    setOption(run, qor::opt::NODESCEND, "X");
+    EXPECT_TRUE(unsetOption(run, qor::opt::NODESCEND));
     EXPECT_FALSE(optionGiven(run, qor::opt::NODESCEND));
     EXPECT_EQ(optionValue(run, "NODESCEND"), "");
-    setOption(run, "NODESCEND", false, "Y");
+    setOption(run, qor::opt::NODESCEND, "Y");
     EXPECT_EQ(optionValue(run, qor::opt::NODESCEND), "Y");
 }
 
 TEST(SetOption, CommandDefinesAUserCommandInsteadOfSettingTheOption) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "COMMAND", false, "  INV   STATUS /NOHW  ");
-    setOption(run, "CMD", false, "INV FILES");
-    setOption(run, "BARE", false, "");
+    setOptionByName(run, "COMMAND", "  INV   STATUS /NOHW  ");
+    setOptionByName(run, "CMD", "INV FILES");
+    setOptionByName(run, "BARE", "");
     const auto* inv = qor::core::findUserCommand(run, "inv");
     ASSERT_NE(inv, nullptr);
     EXPECT_EQ(inv->name, "INV");
@@ -126,7 +128,7 @@ TEST(SetOption, ThirtyFirstUserCommandIsRefused) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
     std::string err = stderrOf([&] {
-        for (int i = 0; i < 31; ++i) setOption(run, "COMMAND", false, "C" + std::to_string(i) + " STATUS");
+        for (int i = 0; i < 31; ++i) setOption(run, qor::opt::COMMAND, "C" + std::to_string(i) + " STATUS");
     });
     EXPECT_EQ(err, "QOR: ERROR 58 - Maximum number of user-defined commands exceeded\n");
     EXPECT_NE(qor::core::findUserCommand(run, "C29"), nullptr);
@@ -183,9 +185,9 @@ TEST(PostProcessOptions, DerivedSettings) {
 TEST(PostProcessOptions, SwitchesFollowSettingsMadeBeforeTheyWereCleared) {
     OptionRun fixture;
     qor::Run& run = *fixture.run;
-    setOption(run, "TOTALS", false, "");
-    setOption(run, "DESCEND", false, "");
-    setOption(run, "NODESCEND", false, "");
+    setOption(run, qor::opt::TOTALS);
+    setOption(run, qor::opt::DESCEND);
+    setOption(run, qor::opt::NODESCEND);
     run.options.clearSwitches();
     postProcessOptions(run);
     EXPECT_TRUE(optionGiven(run, qor::opt::TOTALS));
@@ -197,7 +199,7 @@ TEST(PostProcessOptions, RingBellAsksForTheBellAtExit) {
     qor::Run& run = *fixture.run;
     postProcessOptions(run);
     EXPECT_FALSE(run.ringBell);
-    setOption(run, "BELL", false, "");
+    setOption(run, qor::opt::RINGBELL);
     postProcessOptions(run);
     EXPECT_TRUE(run.ringBell);
 }
@@ -205,7 +207,7 @@ TEST(PostProcessOptions, RingBellAsksForTheBellAtExit) {
 TEST(PostProcessOptions, MoveMeEndsARunInAnOs2Box) {
     OptionRun fixture("10.30");
     qor::Run& run = *fixture.run;
-    setOption(run, "MOVEME", false, "");
+    setOption(run, qor::opt::MOVEME);
     int code = -1;
     const std::string err = stderrOf([&] {
         try {

@@ -40,7 +40,7 @@ TEST_P(UserBreak, ContinuesOrAbortsWithCode1) {
     const BreakCase& c = GetParam();
     KeyboardMachine pc(c.keys);
     qor::Run run(*pc.machine);
-    if (c.breakValue) core::setOption(run, "BREAK", false, *c.breakValue);
+    if (c.breakValue) core::setOption(run, qor::opt::BREAK, *c.breakValue);
     if (c.aborts) {
         try {
             core::onUserBreak(run);
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UserBreak, ArrivesAtTheNextMachineCallOnceInstalled) {
     KeyboardMachine pc("n");
     qor::Run run(*pc.machine);
-    core::setOption(run, "BREAK", false, "Q");
+    core::setOption(run, qor::opt::BREAK, "Q");
     core::installUserBreak(run);
     std::raise(SIGINT);
     try {
@@ -82,7 +82,7 @@ TEST(UserBreak, ArrivesAtTheNextMachineCallOnceInstalled) {
 TEST(UserBreak, BreakNLetsTheWorkGoOn) {
     KeyboardMachine pc("y");
     qor::Run run(*pc.machine);
-    core::setOption(run, "BREAK", false, "N");
+    core::setOption(run, qor::opt::BREAK, "N");
     core::installUserBreak(run);
     std::raise(SIGINT);
     EXPECT_NO_THROW(run.machine.console().pollBreak());

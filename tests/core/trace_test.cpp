@@ -138,10 +138,10 @@ TEST(TraceCheckpoint, ControlRoutinesCheckAtEntryAndExit) {
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {"set option", [](qor::Run& run) { qor::core::setOption(run, "QUIET", false, ""); },
+        {"set option", [](qor::Run& run) { qor::core::setOption(run, qor::opt::QUIET); },
          {100, 101}, -1},
         {"user command",
-         [](qor::Run& run) { qor::core::setOption(run, "COMMAND", false, "INV STATUS"); },
+         [](qor::Run& run) { qor::core::setOption(run, qor::opt::COMMAND, "INV STATUS"); },
          {100, 400, 401, 101}, -1},
         {"INI file", [](qor::Run& run) { qor::core::processIniFile(run, "C:\\SITE.INI"); },
          {200, 100, 101, 201}, -1},
@@ -169,7 +169,7 @@ TEST(TraceCheckpoint, ControlRoutinesCheckAtEntryAndExit) {
         EXPECT_EQ(got.out, expected);
         EXPECT_EQ(got.exitCode, c.exitCode);
         r.machine->heap = true;  // a sound heap: the same calls say nothing
-        got = capture([&] { qor::core::setOption(*r.run, "QUIET", false, ""); });
+        got = capture([&] { qor::core::setOption(*r.run, qor::opt::QUIET); });
         EXPECT_EQ(got.out + got.err, "");
     }
 }

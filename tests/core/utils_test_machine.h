@@ -94,7 +94,7 @@ struct UtilRun {
 
     // Sets an option as the command line would; the value is upper case already.
     void set(const std::string& name, const std::string& value = "") {
-        ASSERT_TRUE(qor::core::setOption(*run, name, false, value)) << name;
+        ASSERT_TRUE(qor::core::setOptionByName(*run, name, value)) << name;
         run->options.copySetFlagsToSwitches();
     }
 

@@ -40,6 +40,18 @@ TEST(UtilsText, TrimsTouchOnlyBlanks) {
     }
 }
 
+TEST(UtilsText, LetterCaseTouchesOnlyAsciiLetters) {
+    EXPECT_EQ(upperCase("a\xe9z_1.exe"), "A\xe9Z_1.EXE");  // the code page's letters stay
+    EXPECT_TRUE(caselessEqual("Autoexec.Bat", "AUTOEXEC.BAT"));
+    EXPECT_FALSE(caselessEqual("\xe9", "\xc9"));
+    EXPECT_FALSE(caselessEqual("ABC", "AB"));
+    // Letters fold to lower case for the order, so "_" sorts before them.
+    EXPECT_TRUE(caselessLess("_X", "a"));
+    EXPECT_TRUE(caselessLess("abc", "ABD"));
+    EXPECT_FALSE(caselessLess("ABC", "abc"));
+    EXPECT_TRUE(caselessLess("AB", "abc"));
+}
+
 TEST(UtilsText, RepeatIsCappedAt149) {
     EXPECT_EQ(repeatChar('=', 3), "===");
     EXPECT_EQ(repeatChar('=', 0), "");

@@ -23,7 +23,7 @@ TEST(ServerWalk, SharesOfEachServer) {
                                   dir);
     qor::Run run(*machine);
     run.options.clearSwitches();
-    qor::core::setOption(run, "SERVERS", false, "");
+    qor::core::setOption(run, qor::opt::SERVERS);
     qor::inventory::setServerSource(run, [](qor::Run&) {
         return std::vector<qor::inventory::ServerDisks>{{"SRV1", "CD"}, {"SRV2", ""}};
     });

@@ -57,7 +57,7 @@ struct NetworkRun {
     // "NAME=VALUE" or "NAME".
     void set(const std::string& setting) {
         const auto eq = setting.find('=');
-        qor::core::setOption(*run, setting.substr(0, eq), false,
+        qor::core::setOptionByName(*run, setting.substr(0, eq),
                              eq == std::string::npos ? "" : setting.substr(eq + 1));
     }
     NetworkPc pc;

@@ -35,7 +35,7 @@ struct OutputRun {
     }
 
     void set(const std::string& name, const std::string& value = "") {
-        ASSERT_TRUE(qor::core::setOption(*run, name, false, value)) << name;
+        ASSERT_TRUE(qor::core::setOptionByName(*run, name, value)) << name;
     }
 
     // The output of a command: type 1 dBASE, 3 delimited, 4 worksheet, 5 batch.

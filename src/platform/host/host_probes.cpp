@@ -1,6 +1,7 @@
 #include "platform/host/host_probes.h"
 
 #include "platform/host/host_fact_texts.h"
+#include "platform/letter_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,9 +113,7 @@ std::string osVersionText() {
 std::optional<std::string> machineName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
-    std::string upper(name);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.substr(0, 15);
+    return upperAscii(name).substr(0, 15);
 }
 
 std::array<std::uint8_t, 8> biosDateFromDmi(const std::optional<std::string>& dmiDate) {

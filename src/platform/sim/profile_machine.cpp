@@ -37,7 +37,7 @@ void apply(Registers& r, const RegisterSet& set) {
 
 std::string serverKey(const std::string& server) {
     const auto start = server.find_first_not_of('\\');
-    return upperCase(start == std::string::npos ? std::string() : server.substr(start));
+    return upperAscii(start == std::string::npos ? std::string() : server.substr(start));
 }
 
 }  // namespace

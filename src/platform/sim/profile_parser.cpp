@@ -83,7 +83,7 @@ const KeyRule dosKeys[] = {
     {"current", [](Context& c, const std::string& v) {
          if (v.size() < 2 || v[1] != ':' || !std::isalpha(static_cast<unsigned char>(v[0])))
              throw ValueExpected("a drive and directory (C:\\WORK)");
-         c.profile.dos->current = upperCase(v);
+         c.profile.dos->current = upperAscii(v);
      }},
 };
 
@@ -232,7 +232,7 @@ void fixedKeyLine(Context& c, const std::string& key, const std::string& value) 
 }
 
 void driveLine(Context& c, const std::string& key, const std::string& value) {
-    std::string letter = upperCase(key);
+    std::string letter = upperAscii(key);
     if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
         throw UnknownKey("unknown key (expected a drive letter A to Z)");
@@ -278,8 +278,8 @@ RegisterSet registerSet(const std::string& word) {
     const std::string name = lowerCase(word.substr(0, eq));
     if (std::find(std::begin(names), std::end(names), name) == std::end(names)) throw ValueExpected(what);
     RegisterSet r;
-    r.reg = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    r.part = static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])));
+    r.reg = upperLetter(name[0]);
+    r.part = upperLetter(name[1]);
     const std::string text = word.substr(eq + 1);
     try {
         r.value = r.part == 'X' ? hexWord(text) : hexByte(text);
@@ -333,7 +333,7 @@ const LanmanField lanmanFields[] = {
 // "disks.SRV1" -> "SRV1" when the key starts with the prefix and names a server.
 std::optional<std::string> serverOfKey(const std::string& key, const std::string& prefix) {
     if (key.rfind(prefix, 0) != 0 || key.size() <= prefix.size()) return std::nullopt;
-    return upperCase(key.substr(prefix.size()));
+    return upperAscii(key.substr(prefix.size()));
 }
 
 void lanmanLine(Context& c, const std::string& key, const std::string& value) {
@@ -344,12 +344,12 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
         lm.root = value;
     } else if (key == "servers") {
         std::vector<std::string> servers;
-        for (const auto& s : splitWords(value)) servers.push_back(upperCase(s));
+        for (const auto& s : splitWords(value)) servers.push_back(upperAscii(s));
         lm.servers = servers;
     } else if (auto server = serverOfKey(key, "disks.")) {
         std::vector<std::string> disks;
         for (const auto& d : splitWords(value)) {
-            std::string disk = upperCase(d);
+            std::string disk = upperAscii(d);
             if (disk.size() == 2 && disk[1] == ':') disk.pop_back();
             if (disk.size() != 1 || disk[0] < 'A' || disk[0] > 'Z') throw ValueExpected("drive letters (A C D)");
             disks.push_back(disk + ":");

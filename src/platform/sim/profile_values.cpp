@@ -46,10 +46,6 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;

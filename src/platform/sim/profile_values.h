@@ -2,6 +2,7 @@
 // the description of what the value should have been ("a hexadecimal byte").
 #pragma once
 
+#include "platform/letter_case.h"
 #include "platform/machine.h"
 
 #include <array>
@@ -19,7 +20,6 @@ public:
 
 std::string trimmed(const std::string& text);
 std::string lowerCase(std::string text);
-std::string upperCase(std::string text);
 std::vector<std::string> splitWords(const std::string& text);  // at blanks, tabs and commas
 
 std::uint8_t hexByte(const std::string& value);
