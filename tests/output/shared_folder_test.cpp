@@ -55,7 +55,7 @@ pid_t startRun(const fs::path& dir, const std::vector<std::string>& options, int
     dup2(out, 1);
     dup2(out, 2);
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "QORMACHINE=" + (dir / "machine.ini").string(),
-                                 "TAG=R" + std::to_string(id) + "X"};
+                                 "TAG=R_" + std::to_string(id) + "_X"};
     std::vector<std::string> args{qorBin(), "STATUS", "ENV", "/NOHW"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> a, e;
@@ -131,7 +131,7 @@ TEST(SharedFolder, TwentyFirstAppendersAllLand) {
                     continue;
                 }
                 ++exitedZero;
-                const int n = occurrences(text, "R" + std::to_string(id) + "X");
+                const int n = occurrences(text, "R_" + std::to_string(id) + "_X");
                 landed += n == 1;
                 EXPECT_EQ(n, 1) << f.type << " round " << round << ": run " << id;
             }
