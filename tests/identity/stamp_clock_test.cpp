@@ -1,7 +1,7 @@
 // Record stamps on a machine whose clock moves: every record of one run carries the date and
 // time of that run, however long the run takes.
 #include "app/run_flow.h"
-#include "status_test_run.h"
+#include "status/status_test_run.h"
 #include "support/forwarding_machine.h"
 
 #include <gtest/gtest.h>
