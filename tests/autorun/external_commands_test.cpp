@@ -3,7 +3,7 @@
 #include "autorun_test_pc.h"
 #include "core/command_runner.h"
 #include "core/run.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // dates a test needs, and `qor` run against it.
 #pragma once
 
+#include "support/screen.h"
 #include "support/capture.h"
 #include "support/test_support.h"
 
@@ -45,20 +46,5 @@ struct Pc {
 
     TempDir dir;
 };
-
-// The lines of a text (CR LF or LF ends).
-inline std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-        start = end + 1;
-    }
-    return out;
-}
 
 }  // namespace qortest

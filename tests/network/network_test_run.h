@@ -8,7 +8,8 @@
 #include "core/run.h"
 #include "platform/machine.h"
 #include "support/capture.h"
-#include "support/profile_machine.h"
+#include "support/screen.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -64,10 +65,5 @@ struct NetworkRun {
     std::unique_ptr<qor::platform::Machine> machine;
     std::unique_ptr<qor::Run> run;
 };
-
-// Report lines in the status report's layout.
-std::string textLine(const std::string& description, const std::string& value);
-std::string numberLine(const std::string& description, long value);
-std::string heading(const std::string& title);
 
 }  // namespace qortest

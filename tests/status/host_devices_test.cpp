@@ -1,6 +1,7 @@
 // The host's devices in the HOS request type, driven through the device keys of a profile's
 // [host] section: the report, the dBASE records and the delimited records carry each one.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -81,18 +82,6 @@ struct DeviceBox {
     }
     TempDir dir;
 };
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = text.find('\n', end);
-        start = start == std::string::npos ? text.size() : start + 1;
-    }
-    return out;
-}
 
 TEST(HostDevices, EveryDeviceItemPrintsInTheHostSectionInTableOrder) {
     DeviceBox box;

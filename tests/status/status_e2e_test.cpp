@@ -1,6 +1,7 @@
 // `qor STATUS` run as a user runs it, against machine profiles: whole reports, and whole
 // dBASE and ASCII outputs read back independently.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -136,18 +137,6 @@ const std::vector<std::string> kRecords{
     "1006|3072|Expanded Memory",
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     Pc pc;
     const std::vector<std::string> args{"STATUS", "/DBASE", "/TIMESTAMP", "/ID", "/DESC", "/APPEND",
@@ -170,7 +159,7 @@ TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     std::vector<std::string> expected{"TSDATE,TSTIME,USERNAME,COMPID,USERID,ID,VALUE,DESC"};
     for (int round = 0; round < 2; ++round)
         for (const std::string& record : kRecords) expected.push_back(record + "|1993-03-01|13:45:00|ANN|PC42|");
-    EXPECT_EQ(lines(read.out), expected);
+    EXPECT_EQ(linesOf(read.out), expected);
 }
 
 TEST(StatusEndToEnd, WholeAsciiOutput) {
