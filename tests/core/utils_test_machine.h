@@ -8,6 +8,7 @@
 #include "core/run.h"
 #include "platform/machine.h"
 #include "platform/forwarding_machine.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +83,10 @@ struct UtilRun {
             std::size_t end = extraDrives.find_first_of(",\n", at);
             std::filesystem::create_directories(dir / extraDrives.substr(at + 2, end - at - 2));
         }
-        writeFile(dir / "profile.ini",
-                  "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                  "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" +
-                      extraDrives);
-        auto inner = qor::platform::loadProfileMachine((dir / "profile.ini").string());
+        auto inner = profileMachine("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+                                    "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" +
+                                        extraDrives,
+                                    dir);
         machine = std::make_unique<ScriptedMachine>(std::move(inner));
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();

@@ -69,18 +69,8 @@ const DeviceItem kItems[] = {
     {7049, "00:05 ACPI0007", "PnP device"},
 };
 
-struct DeviceBox {
-    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini")) {
-        std::filesystem::create_directories(dir / "c");
-        writeFile(dir / "box.ini", profile);
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "box.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct DeviceBox : SimPc {
+    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini")) : SimPc(profile, {"c"}, "box.ini") {}
 };
 
 TEST(HostDevices, EveryDeviceItemPrintsInTheHostSectionInTableOrder) {

@@ -60,18 +60,8 @@ const HostItem kItems[] = {
 };
 
 // A copy of the Linux workstation profile with its drive folder.
-struct LinuxBox {
-    explicit LinuxBox(const std::string& profile = fixtureProfile("linuxbox.ini")) {
-        std::filesystem::create_directories(dir / "c");
-        writeFile(dir / "box.ini", profile);
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "box.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct LinuxBox : SimPc {
+    explicit LinuxBox(const std::string& profile = fixtureProfile("linuxbox.ini")) : SimPc(profile, {"c"}, "box.ini") {}
 };
 
 std::string hostSection() {

@@ -14,7 +14,8 @@ std::string bareDosProfile(const std::string& extra) {
 
 std::string fixtureText(const std::string& name) { return readFile(fixture(name)); }
 
-SimPc::SimPc(const std::string& profileText, const std::vector<std::string>& folders) {
+SimPc::SimPc(const std::string& profileText, const std::vector<std::string>& folders, const std::string& profileName)
+    : profileName_(profileName) {
     for (const std::string& folder : folders) std::filesystem::create_directories(dir / folder);
     writeProfile(profileText);
 }
@@ -36,7 +37,7 @@ void SimPc::touch(const std::string& relative, const std::string& stamp) const {
     runShell("touch -d '" + stamp + "' '" + (dir / relative).string() + "'");
 }
 
-RunOptions SimPc::options(std::map<std::string, std::string> env) const {
+RunOptions SimPc::runOptions(std::map<std::string, std::string> env) const {
     RunOptions options;
     options.cwd = cwd.empty() ? dir.path() : cwd;
     env["QORMACHINE"] = profilePath().string();
@@ -45,10 +46,10 @@ RunOptions SimPc::options(std::map<std::string, std::string> env) const {
 }
 
 RunResult SimPc::qor(const std::vector<std::string>& args, std::map<std::string, std::string> env) const {
-    return runQor(args, options(std::move(env)));
+    return runQor(args, runOptions(std::move(env)));
 }
 
-std::unique_ptr<qor::platform::Machine> SimPc::machine() const {
+std::unique_ptr<qor::platform::Machine> SimPc::loadMachine() const {
     return qor::platform::loadProfileMachine(profilePath().string());
 }
 

@@ -28,11 +28,13 @@ std::string fixtureText(const std::string& name);
 
 class SimPc {
 public:
-    // `folders`: host folders made under dir before anything runs (drive roots, shares).
-    explicit SimPc(const std::string& profileText = bareDosProfile(), const std::vector<std::string>& folders = {"c"});
+    // `folders`: host folders made under dir before anything runs (drive roots, shares);
+    // `profileName`: the profile's file name in dir.
+    explicit SimPc(const std::string& profileText = bareDosProfile(), const std::vector<std::string>& folders = {"c"},
+                   const std::string& profileName = "machine.ini");
 
     void writeProfile(const std::string& profileText) const;
-    std::filesystem::path profilePath() const { return dir / "machine.ini"; }
+    std::filesystem::path profilePath() const { return dir / profileName_; }
     std::filesystem::path host(const std::string& relative) const { return dir / relative; }
 
     // A file of `size` bytes (sparse) and a folder, dated `stamp` (touch -d form).
@@ -42,16 +44,19 @@ public:
 
     // What a run of qor on this PC gets: QORMACHINE, the working directory `cwd` (empty: dir)
     // and the variables of `env`.
-    RunOptions options(std::map<std::string, std::string> env = {}) const;
+    RunOptions runOptions(std::map<std::string, std::string> env = {}) const;
     RunResult qor(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) const;
 
     // The profile loaded in this process.
-    std::unique_ptr<qor::platform::Machine> machine() const;
+    std::unique_ptr<qor::platform::Machine> loadMachine() const;
 
     static constexpr const char* kStamp = "1993-03-01 13:45";
 
     TempDir dir;
     std::filesystem::path cwd;
+
+private:
+    std::string profileName_;
 };
 
 }  // namespace qortest
