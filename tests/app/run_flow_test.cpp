@@ -1,4 +1,5 @@
 // The run flow as a user sees it: banners, the early ends, the exit path and its messages.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -212,15 +213,12 @@ class StartupFile : public ::testing::TestWithParam<StartupCase> {};
 
 // An OS/2 DOS box (version 10 and up) starts from STARTUP.CMD, DOS from AUTOEXEC.BAT.
 TEST_P(StartupFile, ComesFromTheDosVersion) {
-    TempDir dir;
-    qortest::writeFile(dir / "c" / "STARTUP.CMD", "SET OS2START=1\r\n");
-    qortest::writeFile(dir / "c" / "AUTOEXEC.BAT", "SET DOSSTART=1\r\n");
-    qortest::writeFile(dir / "c" / "CONFIG.SYS", "FILES=30\r\n");
-    qortest::writeFile(dir / "pc.ini", std::string("[machine]\nbase = bare\n[dos]\nversion = ") + GetParam().dosVersion +
-                                           "\n[drives]\nC = c\n");
-    RunOptions o;
-    o.env = {{"QORMACHINE", (dir / "pc.ini").string()}, {"QORINI", "NONE"}};
-    RunResult r = runQor({"STATUS", "TXT"}, o);
+    qortest::SimPc pc(std::string("[machine]\nbase = bare\n[dos]\nversion = ") + GetParam().dosVersion +
+                      "\n[drives]\nC = c\n");
+    qortest::writeFile(pc.host("c/STARTUP.CMD"), "SET OS2START=1\r\n");
+    qortest::writeFile(pc.host("c/AUTOEXEC.BAT"), "SET DOSSTART=1\r\n");
+    qortest::writeFile(pc.host("c/CONFIG.SYS"), "FILES=30\r\n");
+    RunResult r = pc.qor({"STATUS", "TXT"}, {{"QORINI", "NONE"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(GetParam().notShown), std::string::npos) << r.out;
