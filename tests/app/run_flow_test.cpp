@@ -94,10 +94,8 @@ TEST(RunFlow, UnknownCommandEndsWithMessage11) {
 
 TEST(RunFlow, AutoShowsTheBannerOnlyFromItsCommandAndNoEndLine) {
     // A simulated PC, so that the autorun's state file lands in the test's folder.
-    Folder f;
-    std::filesystem::create_directories(f.dir / "c");
-    qortest::writeFile(f.dir / "pc.ini", "[machine]\nbase = bare\n[drives]\nC = c\n");
-    RunResult r = f.run({"auto", "/BANNER=SITE", "/NOSUCH"}, {{"QORMACHINE", (f.dir / "pc.ini").string()}});
+    const qortest::SimPc pc("[machine]\nbase = bare\n[drives]\nC = c\n");
+    RunResult r = pc.qor({"auto", "/BANNER=SITE", "/NOSUCH"}, {{"QORINI", "NOLAN"}});
     // The option error comes from the start-up, the banner only later from AUTO itself.
     const auto optionError = r.err.find("'NOSUCH' is an invalid option");
     ASSERT_NE(optionError, std::string::npos) << r.err;

@@ -3,6 +3,7 @@
 // every killed one all or none, and after the next run the file is whole (dBASE: the size
 // its header counts; text: whole CR LF lines; worksheet: readable, ending in its end record).
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
 
 TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
     for (const Format& f : {Format{"DBASE", "QORINV.DBF"}, Format{"ASCII", "QORINV.ASC"}, Format{"LOTUS", "QORINV.WK1"}}) {
-        qortest::TempDir dir;
-        std::filesystem::create_directories(dir / "c");
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = c\n");
+        const qortest::SimPc pc;
+        const qortest::TempDir& dir = pc.dir;
         {
             int status = 0;
             const pid_t first = startRun(dir.path(), f, 0);  // APPEND without a file makes it

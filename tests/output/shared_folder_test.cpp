@@ -3,6 +3,7 @@
 // once on a new site, names planted in the folder (links, damaged copy notes), kills during
 // the first creation, a full worksheet, another layout, a lock held elsewhere.
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,7 @@ std::string qorBin() { return std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : 
 // A bare simulated PC whose drive C: is the folder c of `dir`.
 void writeMachine(const fs::path& dir) {
     fs::create_directories(dir / "c");
-    qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                            "[drives]\nC = c\n");
+    qortest::writeFile(dir / "machine.ini", qortest::bareDosProfile());
 }
 
 // Starts `qor STATUS ENV` on that PC as run `id` (its record VALUE holds "R<id>X"); it waits
