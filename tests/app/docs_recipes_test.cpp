@@ -16,6 +16,7 @@
 // A recipe passes when it exits 0 and reports no ERROR message; ERROR 67 (no programs to
 // search for) is allowed in recipes that run the program search, as no signature database
 // is installed here.
+#include "support/screen.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,6 @@ struct Recipe {
 fs::path sourceTree() {
     const char* fixtures = std::getenv("QOR_FIXTURES");
     return fs::path(fixtures ? fixtures : "tests/fixtures").parent_path().parent_path();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 std::string trimmedLeft(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }

@@ -3,6 +3,7 @@
 // byte with the record's offsets written out here.
 #pragma once
 
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,9 @@ using qortest::readFile;
 using qortest::RunResult;
 using qortest::writeFile;
 
-struct AutoPc {
-    AutoPc() {
-        for (const char* d : {"a", "c", "d", "f"}) std::filesystem::create_directories(dir / d);
-        std::filesystem::create_directories(dir / "c/DOS");
-        std::filesystem::create_directories(dir / "c/WINDOWS");
-    }
+// The profile is written anew before each run, from the members below.
+struct AutoPc : qortest::SimPc {
+    AutoPc() : SimPc("", {"a", "c", "d", "f", "c/DOS", "c/WINDOWS"}) {}
 
     std::string profile() const {
         return "[machine]\nbase = bare\n[clock]\ndate = " + date + "\ntime = 09:00:00\n"
@@ -36,13 +34,9 @@ struct AutoPc {
                "[cmos]\n10 = 44\n12 = F0\n19 = " + cmosDiskType + "\n15 = 80\n16 = 02\n17 = 00\n18 = 0C\n" + extra;
     }
 
-    RunResult qor(std::vector<std::string> args, std::map<std::string, std::string> env = {}) const {
-        writeFile(dir / "pc.ini", profile());
-        qortest::RunOptions options;
-        options.cwd = dir.path();
-        options.env = std::move(env);
-        options.env["QORMACHINE"] = (dir / "pc.ini").string();
-        return qortest::runQor(args, options);
+    RunResult qor(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) const {
+        writeProfile(profile());
+        return SimPc::qor(args, std::move(env));
     }
     // AUTO with a quick STATUS; true when it took the inventory.
     bool autoRuns(std::vector<std::string> options = {}) const {
@@ -77,7 +71,6 @@ struct AutoPc {
         return t.substr(0, t.find('\0'));
     }
 
-    qortest::TempDir dir;
     std::string date = "1993-03-01";  // a Monday
     std::string freeC = "10000000";
     std::string freeD = "30000000";

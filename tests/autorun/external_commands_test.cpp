@@ -3,7 +3,7 @@
 #include "autorun_test_pc.h"
 #include "core/command_runner.h"
 #include "core/run.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +131,8 @@ TEST(PostOutput, NeitherRunsOnTheFileOfAnAbnormalEnd) {
     }
 }
 
-struct RunnerPc {
-    RunnerPc() {
-        std::filesystem::create_directories(dir / "c");
-        machine = qortest::profileMachine("[machine]\nbase = bare\n[drives]\nC = c\n", dir);
+struct RunnerPc : qortest::SimPc {
+    RunnerPc() : SimPc("[machine]\nbase = bare\n[drives]\nC = c\n"), machine(loadMachine()) {
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();
     }
@@ -145,7 +143,6 @@ struct RunnerPc {
         ::unsetenv("COMSPEC");
         return result;
     }
-    qortest::TempDir dir;
     std::unique_ptr<qor::platform::Machine> machine;
     std::unique_ptr<qor::Run> run;
 };

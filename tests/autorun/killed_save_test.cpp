@@ -17,7 +17,7 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 // The qor AUTO command line under strace; `inject` kills it at that system call.
 std::string tracedAuto(const AutoPc& pc, const std::string& strace) {
     const char* bin = std::getenv("QOR_BIN");
-    return "cd " + quoted(pc.dir.path().string()) + " && QORMACHINE=" + quoted((pc.dir / "pc.ini").string()) +
+    return "cd " + quoted(pc.dir.path().string()) + " && QORMACHINE=" + quoted(pc.profilePath().string()) +
            " /usr/bin/strace -qq " + strace + " " + quoted(bin ? bin : "qor") +
            " AUTO /FORCE /QUICKSTATUS /NOSTATUS=ENV >/dev/null 2>&1";
 }

@@ -3,7 +3,7 @@
 #include "autorun/autorun_state.h"
 #include "core/run.h"
 #include "status/drives.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The option sources seen from outside: qor run on a simulated PC with INI files on a
 // server drive and in the current directory, the QOR variable and the command line.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,12 @@ using qortest::runQor;
 using qortest::TempDir;
 using qortest::writeFile;
 
-struct Site {
-    explicit Site(const std::string& dosVersion = "6.20") {
-        std::filesystem::create_directories(dir / "c");
-        std::filesystem::create_directories(dir / "f" / "QOR");
-        writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = " + dosVersion +
-                                           "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n");
-        options.env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.cwd = dir.path();
-    }
-    TempDir dir;
-    RunOptions options;
+struct Site : qortest::SimPc {
+    explicit Site(const std::string& dosVersion = "6.20")
+        : SimPc("[machine]\nbase = bare\n[dos]\nversion = " + dosVersion +
+                    "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n",
+                {"c", "f/QOR"}) {}
+    RunOptions options = runOptions();
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

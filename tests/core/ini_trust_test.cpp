@@ -1,6 +1,7 @@
 // An INI file that others could have written (a writable share's \QOR\QOR.INI, or one named
 // by QORINI) still sets its plain options, but never those that run commands: VIRUSCMD,
 // ZIP, VIEWER and COMMAND are refused from it with message 97.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,19 @@ namespace fs = std::filesystem;
 
 const std::string Ini = "NOHW\nVIRUSCMD=ECHO SCANNED\nVIEWER=ECHO\nZIP=ARC\nCOMMAND=DOIT STATUS ENV\n";
 
-struct Share {
-    qortest::TempDir dir;
-    Share() {
-        fs::create_directories(dir / "c");
-        fs::create_directories(dir / "f" / "QOR");
+struct Share : qortest::SimPc {
+    Share() : SimPc(qortest::bareDosProfile("F = f, remote\n"), {"c", "f/QOR"}) {
+        cwd = dir / "c";
         fs::permissions(dir / "f", fs::perms(0755));
         fs::permissions(dir / "f" / "QOR", fs::perms(0755));
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = c\nF = f, remote\n");
         qortest::writeFile(ini(), Ini);
         fs::permissions(ini(), fs::perms(0644));
     }
     fs::path ini() const { return dir / "f" / "QOR" / "QOR.INI"; }
     qortest::RunResult run(const std::map<std::string, std::string>& extra = {}) const {
-        qortest::RunOptions o;
-        o.cwd = dir / "c";
-        o.env = {{"QORMACHINE", (dir / "machine.ini").string()}, {"QORSI2", "1"}};
-        for (const auto& [k, v] : extra) o.env[k] = v;
-        return qortest::runQor({"STATUS", "ENV"}, o);
+        std::map<std::string, std::string> env = extra;
+        env["QORSI2"] = "1";
+        return qor({"STATUS", "ENV"}, env);
     }
 };
 

@@ -1,6 +1,7 @@
 // The memory accounting of a whole run, as DEBUG M and MEMSIZE show it: every block the run
 // takes and gives back is one trace line with the running total, and the total ends at what
 // the run itself still holds.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,9 @@ namespace {
 
 using namespace qortest;
 
-struct MemoryPc {
-    MemoryPc() {
-        writeFile(dir / "pc.ini", readFile(fixture("core/memory_pc.ini")));
-        std::filesystem::create_directories(dir / "c");
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "pc.ini").string()}, {"QORTEST", "ABC"}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct MemoryPc : SimPc {
+    MemoryPc() : SimPc(fixtureText("core/memory_pc.ini")) {}
+    RunResult qor(const std::vector<std::string>& args) const { return SimPc::qor(args, {{"QORTEST", "ABC"}}); }
 };
 
 // One accounting line: " >>  Memalloc:  56 63", or "QOR: Memory alloc: 1000".

@@ -1,5 +1,6 @@
 // The reporter in a whole run of qor on a simulated PC: ONERROR ends the run with the
 // message number or 1, and QORERR.LOG collects the lines.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,9 @@ using qortest::runQor;
 using qortest::RunOptions;
 using qortest::TempDir;
 
-struct Pc {
-    TempDir dir;
-    Pc() {
-        std::filesystem::create_directories(dir / "c");
-        qortest::writeFile(dir / "pc.ini",
-                           "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                           "[dos]\nversion = 6.20\ncurrent = C:\\\n[drives]\nC = c\n");
-    }
-    qortest::RunResult run(const std::vector<std::string>& args) const {
-        RunOptions o;
-        o.cwd = dir.path();
-        o.env = {{"QORINI", "NOLAN"}, {"QORMACHINE", (dir / "pc.ini").string()}};
-        return runQor(args, o);
-    }
+struct Pc : qortest::SimPc {
+    Pc() : SimPc(qortest::bareDosProfile("[clock]\ndate = 1993-03-01\ntime = 13:45:07\n")) {}
+    qortest::RunResult run(const std::vector<std::string>& args) const { return qor(args, {{"QORINI", "NOLAN"}}); }
 };
 
 const std::string line17 = "QOR: ERROR 17 - 'XYZ' is an invalid option \n";

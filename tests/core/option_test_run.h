@@ -4,7 +4,7 @@
 
 #include "core/run.h"
 #include "platform/machine.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 #include "support/capture.h"
 #include "support/test_support.h"
 

@@ -4,6 +4,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "platform/machine.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 #include "utils_test_machine.h"
 
@@ -18,13 +19,10 @@ namespace {
 using namespace qor;
 
 // A machine whose keyboard holds the given keys, then ESC.
-struct KeyboardMachine {
-    qortest::TempDir dir;
+struct KeyboardMachine : qortest::SimPc {
+    explicit KeyboardMachine(const std::string& keys)
+        : SimPc("[machine]\nbase = host\n[keyboard]\nkeys = " + keys + "\n", {}), machine(loadMachine()) {}
     std::unique_ptr<platform::Machine> machine;
-    explicit KeyboardMachine(const std::string& keys) {
-        qortest::writeFile(dir / "pc.ini", "[machine]\nbase = host\n[keyboard]\nkeys = " + keys + "\n");
-        machine = platform::loadProfileMachine((dir / "pc.ini").string());
-    }
 };
 
 struct BreakCase {

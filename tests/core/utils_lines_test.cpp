@@ -16,7 +16,7 @@ using qor::core::LineReader;
 using qortest::capture;
 using qortest::UtilRun;
 
-std::vector<std::string> linesOf(UtilRun& r, const std::string& content, bool text, int limit = 499) {
+std::vector<std::string> readerLines(UtilRun& r, const std::string& content, bool text, int limit = 499) {
     qortest::writeFile(r.host("IN.TXT"), content);
     auto file = r.machine->files().open("C:\\IN.TXT", qor::platform::OpenMode::Read, text);
     EXPECT_TRUE(file);
@@ -47,7 +47,7 @@ TEST(UtilsLineReader, LineEndsAndTheLastLine) {
     for (bool text : {false, true}) {
         for (const Case& c : cases) {
             UtilRun r;
-            EXPECT_EQ(linesOf(r, c.content, text), c.lines) << (text ? "text " : "binary ") << c.content;
+            EXPECT_EQ(readerLines(r, c.content, text), c.lines) << (text ? "text " : "binary ") << c.content;
         }
     }
 }
@@ -59,7 +59,7 @@ TEST(UtilsLineReader, BinaryBytesComeThroughWithoutHarm) {
     UtilRun r;
     // Every byte but the line feeds is kept, NUL and CR inside a line included.
     const std::string afterFeed = bytes.substr(11, 245);
-    EXPECT_EQ(linesOf(r, bytes, false), (Lines{bytes.substr(0, 10), afterFeed + bytes.substr(0, 10), afterFeed}));
+    EXPECT_EQ(readerLines(r, bytes, false), (Lines{bytes.substr(0, 10), afterFeed + bytes.substr(0, 10), afterFeed}));
 }
 
 TEST(UtilsLineReader, LongLinesComeInPiecesAndAreCutToTheLimit) {
@@ -81,7 +81,7 @@ TEST(UtilsLineReader, LongLinesComeInPiecesAndAreCutToTheLimit) {
     };
     for (const Case& c : cases) {
         UtilRun r;
-        EXPECT_EQ(linesOf(r, c.content, true, c.limit), c.lines) << c.content.size() << " " << c.limit;
+        EXPECT_EQ(readerLines(r, c.content, true, c.limit), c.lines) << c.content.size() << " " << c.limit;
     }
 }
 
@@ -89,7 +89,7 @@ TEST(UtilsLineReader, LimitAbove499IsAnInternalErrorAndTakenAs499) {
     UtilRun r;
     r.machine->terminal = true;
     Lines lines;
-    auto got = capture([&] { lines = linesOf(r, std::string(600, 'q') + "\n", true, 1000); });
+    auto got = capture([&] { lines = readerLines(r, std::string(600, 'q') + "\n", true, 1000); });
     EXPECT_EQ(lines, (Lines{std::string(498, 'q'), std::string(102, 'q')}));
     EXPECT_EQ(got.err, "QOR: ERROR 25 - Internal error detected (sub/1301)\n");
     EXPECT_EQ(got.exitCode, -1);

@@ -7,7 +7,8 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "platform/machine.h"
-#include "support/forwarding_machine.h"
+#include "platform/forwarding_machine.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 namespace qortest {
 
-class ScriptedMachine : public ForwardingMachine {
+class ScriptedMachine : public qor::platform::ForwardingMachine {
 public:
     explicit ScriptedMachine(std::unique_ptr<qor::platform::Machine> inner)
         : ForwardingMachine(*inner), inner_(std::move(inner)), dos_(*this), bios_(*this), console_(*this) {}
@@ -37,12 +38,12 @@ public:
     qor::platform::Console& console() override { return console_; }
 
 private:
-    struct ScriptedDos : ForwardingDos {
+    struct ScriptedDos : qor::platform::ForwardingDos {
         explicit ScriptedDos(ScriptedMachine& m) : ForwardingDos(m.inner_->dos()), m_(m) {}
         std::optional<bool> heapCheck() override { return m_.heap; }
         ScriptedMachine& m_;
     };
-    struct ScriptedBios : ForwardingBios {
+    struct ScriptedBios : qor::platform::ForwardingBios {
         explicit ScriptedBios(ScriptedMachine& m) : ForwardingBios(m.inner_->bios()), m_(m) {}
         void teletype(const std::string& text) override { m_.teletypeText += text; }
         int readKey() override {
@@ -54,7 +55,7 @@ private:
         }
         ScriptedMachine& m_;
     };
-    struct ScriptedConsole : ForwardingConsole {
+    struct ScriptedConsole : qor::platform::ForwardingConsole {
         explicit ScriptedConsole(ScriptedMachine& m) : ForwardingConsole(m.inner_->console()), m_(m) {}
         bool stdoutIsTerminal() override { return m_.terminal; }
         bool installBreakHandler(std::function<void()> handler) override {
@@ -82,11 +83,10 @@ struct UtilRun {
             std::size_t end = extraDrives.find_first_of(",\n", at);
             std::filesystem::create_directories(dir / extraDrives.substr(at + 2, end - at - 2));
         }
-        writeFile(dir / "profile.ini",
-                  "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                  "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" +
-                      extraDrives);
-        auto inner = qor::platform::loadProfileMachine((dir / "profile.ini").string());
+        auto inner = profileMachine("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+                                    "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" +
+                                        extraDrives,
+                                    dir);
         machine = std::make_unique<ScriptedMachine>(std::move(inner));
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();

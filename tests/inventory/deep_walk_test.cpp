@@ -6,7 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "inventory/scanner.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <climits>
 #include <fcntl.h>

@@ -103,7 +103,7 @@ TEST(FilesOutput, UserBreakStopsTheWalk) {
     auto interrupted = [&](const std::string& extra) {
         const std::string out = (pc.dir / "a/QORFILES.ASC").string();
         return runShell("cd '" + pc.dir.path().string() + "' || exit 9; env -i PATH=\"$PATH\" QORMACHINE='" +
-                        (pc.dir / "pc.ini").string() + "' '" + std::getenv("QOR_BIN") +
+                        pc.profilePath().string() + "' '" + std::getenv("QOR_BIN") +
                         "' FILES /ASCII /OUTDIR=A:\\\\ /OVERWRITE " + extra + " >stdout.txt 2>stderr.txt & pid=$!; "
                         "while [ ! -s '" + out + "' ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
                         "kill -INT $pid; wait $pid; echo $?; cat stderr.txt");

@@ -4,7 +4,7 @@
 #include "inventory/file_commands.h"
 #include "inventory/scanner.h"
 #include "support/capture.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "network/hllapi.h"
 
-#include "support/forwarding_machine.h"
+#include "platform/forwarding_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ private:
 };
 
 // The profile's machine with the recording emulator in place of its LAN services.
-class MachineWithEmulator : public qortest::ForwardingMachine {
+class MachineWithEmulator : public qor::platform::ForwardingMachine {
 public:
     MachineWithEmulator(qor::platform::Machine& base, RecordingLan& lan) : ForwardingMachine(base), lan_(lan) {}
     qor::platform::LanServices& lan() override { return lan_; }

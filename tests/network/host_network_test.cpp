@@ -20,11 +20,8 @@ TEST(HostNetwork, StatusShowsNoLanItemsAndNoLanMessageEvenUnderOnError) {
 }
 
 TEST(HostNetwork, AProfileOnTheHostBaseTakesItsLanFromTheProfile) {
-    TempDir dir;
-    writeFile(dir / "machine.ini", "[machine]\nbase = host\n[vines]\nversion = 30210\n");
-    RunOptions options;
-    options.env = {{"QORMACHINE", (dir / "machine.ini").string()}};
-    const RunResult r = runQor({"STATUS", "MAI", "LAN"}, options);
+    const SimPc pc("[machine]\nbase = host\n[vines]\nversion = 30210\n", {});
+    const RunResult r = pc.qor({"STATUS", "MAI", "LAN"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(textLine("LAN Summary", "Baynan Vines 3.02")), std::string::npos) << r.out;
 }

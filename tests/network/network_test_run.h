@@ -8,7 +8,8 @@
 #include "core/run.h"
 #include "platform/machine.h"
 #include "support/capture.h"
-#include "support/profile_machine.h"
+#include "support/screen.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -24,18 +25,9 @@ inline const std::vector<std::string> kNetworkFolders{"c", "srv1/c", "srv1/d", "
 
 // `profile` is a file of tests/fixtures/network; `extra` is appended to it (keys for its last
 // section, or further sections).
-struct NetworkPc {
-    explicit NetworkPc(const std::string& profile, const std::string& extra = "") {
-        for (const std::string& d : kNetworkFolders) std::filesystem::create_directories(dir / d);
-        writeFile(dir / "machine.ini", readFile(fixture("network/" + profile)) + "\n" + extra);
-    }
-    RunResult qor(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) const {
-        RunOptions options;
-        options.cwd = dir.path();
-        env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.env = env;
-        return runQor(args, options);
-    }
+struct NetworkPc : SimPc {
+    explicit NetworkPc(const std::string& profile, const std::string& extra = "")
+        : SimPc(fixtureText("network/" + profile) + "\n" + extra, kNetworkFolders) {}
     // The records of a .DBF the run wrote under C:\, one "NAME=value|..." line per record.
     std::string records(const std::string& file, const std::string& fields) const {
         return python("import dbfread\n"
@@ -43,13 +35,12 @@ struct NetworkPc {
                       "    print('|'.join(str(r[f]) for f in '" + fields + "'.split(',')))\n")
             .out;
     }
-    TempDir dir;
 };
 
 // The same PC in this process: a Run on the loaded profile, for the access layer's calls.
 struct NetworkRun {
     explicit NetworkRun(const std::string& profile, const std::string& extra = "") : pc(profile, extra) {
-        machine = qor::platform::loadProfileMachine((pc.dir / "machine.ini").string());
+        machine = pc.loadMachine();
         run = std::make_unique<qor::Run>(*machine);
         qor::app::bindStatusCaptures(*run);  // as the run flow does before a command
         run->options.clearSwitches();
@@ -64,10 +55,5 @@ struct NetworkRun {
     std::unique_ptr<qor::platform::Machine> machine;
     std::unique_ptr<qor::Run> run;
 };
-
-// Report lines in the status report's layout.
-std::string textLine(const std::string& description, const std::string& value);
-std::string numberLine(const std::string& description, long value);
-std::string heading(const std::string& title);
 
 }  // namespace qortest

@@ -1,5 +1,6 @@
 // Runs of the qor program on a small simulated PC, checked with independent readers.
 #include "output_test_run.h"
+#include "support/sim_pc.h"
 
 #include <filesystem>
 #include <regex>
@@ -7,15 +8,12 @@
 
 namespace {
 
-struct Site {
+// A bare DOS PC, qor run in the host folder of C:.
+struct Site : qortest::SimPc {
     Site() {
-        std::filesystem::create_directories(dir / "c");
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = c\n");
-        options.env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.cwd = dir / "c";
+        cwd = dir / "c";
+        options = runOptions();
     }
-    qortest::TempDir dir;
     qortest::RunOptions options;
 };
 

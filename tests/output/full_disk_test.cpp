@@ -7,11 +7,13 @@
 // tests are skipped.
 #include "support/capture.h"
 #include "support/fault_support.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -19,14 +21,14 @@ namespace {
 constexpr std::uint64_t DiskBytes = 1024 * 1024;
 constexpr int EnvironmentStrings = 450;  // each a status record: a run of about 80 KB
 
-struct FullDiskSite {
-    FullDiskSite() {
+struct FullDiskSite : qortest::SimPc {
+    FullDiskSite() : SimPc("", {}) {
         why = qortest::mountSmallDisk(disk, DiskBytes);
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = " + disk.string() + "\n");
-        options.env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.cwd = disk;
-        for (int i = 0; i < EnvironmentStrings; ++i) options.env["QORFILL" + std::to_string(i)] = std::string(150, 'v');
+        writeProfile("[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n[drives]\nC = " + disk.string() + "\n");
+        cwd = disk;
+        std::map<std::string, std::string> fill;
+        for (int i = 0; i < EnvironmentStrings; ++i) fill["QORFILL" + std::to_string(i)] = std::string(150, 'v');
+        options = runOptions(fill);
     }
     ~FullDiskSite() {
         if (why.empty()) qortest::unmountDisk(disk);
@@ -50,7 +52,6 @@ struct FullDiskSite {
         return names;
     }
 
-    qortest::TempDir dir;
     std::filesystem::path disk = dir / "disk";
     std::string why;
     qortest::RunOptions options;

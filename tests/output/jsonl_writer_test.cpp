@@ -72,7 +72,7 @@ std::string jqCount(const fs::path& jsl) {
 struct Pc : qortest::Pc {
     Pc() {
         fs::create_directories(dir / "d");
-        qortest::writeFile(dir / "pc.ini", "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
+        writeProfile("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
                                            "[dos]\nversion = 6.20\nmachine_name = PC42\n"
                                            "[drives]\nC = c, total=104857600, free=52428800\n"
                                            "D = d, total=1048576, free=524288\n");

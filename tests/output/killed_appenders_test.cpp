@@ -4,6 +4,7 @@
 // its header counts; text: whole CR LF lines; JSON Lines: every line one JSON object;
 // worksheet: readable, ending in its end record).
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
 TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
     for (const Format& f : {Format{"DBASE", "QORINV.DBF"}, Format{"ASCII", "QORINV.ASC"}, Format{"LOTUS", "QORINV.WK1"},
                           Format{"JSONL", "QORINV.JSL"}}) {
-        qortest::TempDir dir;
-        std::filesystem::create_directories(dir / "c");
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = c\n");
+        const qortest::SimPc pc;
+        const qortest::TempDir& dir = pc.dir;
         {
             int status = 0;
             const pid_t first = startRun(dir.path(), f, 0);  // APPEND without a file makes it

@@ -9,6 +9,7 @@
 #include "output/output_state.h"
 #include "platform/machine.h"
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,10 @@ struct OutputRun {
         std::filesystem::create_directories(dir / "c");
         std::filesystem::create_directories(dir / "f" / "INV");
         std::filesystem::create_directories(dir / "a");
-        writeFile(dir / "profile.ini",
-                  "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                  "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n"
-                  "[drives]\nC = c\nF = f, remote\nA = a, removable, total=1474560, free=49152\n");
-        machine = qor::platform::loadProfileMachine((dir / "profile.ini").string());
+        machine = profileMachine("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+                                 "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n"
+                                 "[drives]\nC = c\nF = f, remote\nA = a, removable, total=1474560, free=49152\n",
+                                 dir);
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();
     }

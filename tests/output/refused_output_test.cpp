@@ -1,5 +1,6 @@
 // Output files the run must not write: read-only ones, and names DOS could not create.
 // Each is refused with message 20 and leaves the folder as it was.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,11 @@
 
 namespace {
 
-struct Site {
+// A bare DOS PC, qor run in the host folder of C:.
+struct Site : qortest::SimPc {
     Site() {
-        std::filesystem::create_directories(dir / "c");
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                                "[drives]\nC = c\n");
-        options.env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.cwd = dir / "c";
+        cwd = dir / "c";
+        options = runOptions();
     }
     std::set<std::string> files() const {
         std::set<std::string> names;
@@ -26,7 +25,6 @@ struct Site {
             names.insert(entry.path().filename().string());
         return names;
     }
-    qortest::TempDir dir;
     qortest::RunOptions options;
 };
 

@@ -3,6 +3,7 @@
 // once on a new site, names planted in the folder (links, damaged copy notes), kills during
 // the first creation, a full worksheet, another layout, a lock held elsewhere.
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,7 @@ std::string qorBin() { return std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : 
 // A bare simulated PC whose drive C: is the folder c of `dir`.
 void writeMachine(const fs::path& dir) {
     fs::create_directories(dir / "c");
-    qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
-                                            "[drives]\nC = c\n");
+    qortest::writeFile(dir / "machine.ini", qortest::bareDosProfile());
 }
 
 // Starts `qor STATUS ENV` on that PC as run `id` (its record VALUE holds "R<id>X"); it waits
@@ -249,7 +249,7 @@ TEST(SharedFolder, PlantedCopyNotesCutNothing) {
         EXPECT_EQ(r.exitCode, 0) << label << "\n" << r.out;
         const std::string after = qortest::readFile(file);
         EXPECT_EQ(after.substr(0, before.size()), before) << label;
-        EXPECT_EQ(occurrences(after, "R2X"), 1) << label;
+        EXPECT_EQ(occurrences(after, "R_2_X"), 1) << label;
         EXPECT_NE(r.out.find("Copy note of C:\\QORINV.ASC ignored"), std::string::npos) << label << "\n" << r.out;
         EXPECT_FALSE(fs::exists(fs::symlink_status(note))) << label;
     }
@@ -278,7 +278,7 @@ TEST(SharedFolder, KillsDuringTheFirstCreationLeaveNoFileOrAnEmptyOne) {
             }
             const auto next = runOnce(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND"}, 2);
             EXPECT_EQ(next.exitCode, 0) << what << "\n" << next.out;
-            EXPECT_EQ(occurrences(readBack(file, f.type), "R2X"), 1) << what;
+            EXPECT_EQ(occurrences(readBack(file, f.type), "R_2_X"), 1) << what;
         }
         EXPECT_GT(killedRuns, 3) << f.type;
         RecordProperty(std::string(f.type) + "_kill_points", killedRuns);
@@ -318,7 +318,7 @@ TEST(SharedFolder, AnotherLayoutIsRefusedWithMessage93) {
         EXPECT_EQ(qortest::readFile(file), before) << f.type;
         const auto same = runOnce(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND", "/TIMESTAMP"}, 3);
         EXPECT_EQ(same.exitCode, 0) << same.out;
-        EXPECT_EQ(occurrences(readBack(file, f.type), "R3X"), 1) << f.type;
+        EXPECT_EQ(occurrences(readBack(file, f.type), "R_3_X"), 1) << f.type;
     }
 }
 
@@ -373,7 +373,7 @@ TEST(SharedFolder, SavefileKeepsTheRecordsOfAnAbnormalEnd) {
                 EXPECT_NE(r.exitCode, 0) << what << "\n" << r.out;
                 if (savefile) {
                     ASSERT_TRUE(fs::exists(file)) << what;
-                    EXPECT_EQ(occurrences(readBack(file, f.type), "R2X"), 1) << what << "\n" << r.out;
+                    EXPECT_EQ(occurrences(readBack(file, f.type), "R_2_X"), 1) << what << "\n" << r.out;
                     EXPECT_EQ(addedCount(r.out), std::to_string(recordCount(file, f.type) - before)) << what << "\n" << r.out;
                 } else if (append) {
                     EXPECT_EQ(qortest::readFile(file), bytesBefore) << what;
@@ -423,12 +423,12 @@ TEST(SharedFolder, AFolderThatRefusesNewFilesStillTakesAppends) {
         const fs::path out = dir / "nobody.txt";
         const auto r = qortest::runShell(
             "cd '" + (dir / "c").string() + "' && env -i PATH=/usr/bin:/bin TMPDIR=/tmp QORMACHINE='" +
-            (dir / "machine.ini").string() + "' TAG=R2X /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+            (dir / "machine.ini").string() + "' TAG=R_2_X /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
             qorBin() + "' STATUS ENV /NOHW /FILETYPE=" + f.type + " /APPEND > '" + out.string() + "' 2>&1");
         fs::permissions(dir / "c", fs::perms(0755));
         EXPECT_EQ(r.exitCode, 0) << f.type << "\n" << qortest::readFile(out);
-        EXPECT_EQ(occurrences(readBack(file, f.type), "R2X"), 1) << f.type << "\n" << qortest::readFile(out);
-        EXPECT_EQ(occurrences(readBack(file, f.type), "R1X"), 1) << f.type;
+        EXPECT_EQ(occurrences(readBack(file, f.type), "R_2_X"), 1) << f.type << "\n" << qortest::readFile(out);
+        EXPECT_EQ(occurrences(readBack(file, f.type), "R_1_X"), 1) << f.type;
     }
 }
 

@@ -1,7 +1,7 @@
 // The form filled from a profile's keys: typing, moving between fields, the keys that end it.
 #include "platform/form_editor.h"
 #include "platform/terminal.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 

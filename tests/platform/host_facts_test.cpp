@@ -6,7 +6,7 @@
 #include "platform/host_facts.h"
 #include "platform/sim/machine_profile.h"
 
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

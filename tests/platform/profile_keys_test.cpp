@@ -1,6 +1,6 @@
 // The [keyboard] keys value: characters as they stand, escapes for the rest.
 #include "platform/sim/machine_profile.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 

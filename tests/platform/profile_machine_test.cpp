@@ -2,7 +2,7 @@
 #include "platform/host/host_machine.h"
 #include "platform/sim/machine_profile.h"
 #include "platform/terminal.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 
 #include <gtest/gtest.h>
 

@@ -81,10 +81,7 @@ TEST(Databases, NothingToSearchFor) {
     EXPECT_FALSE(contains(again.out, "Problem with index")) << again.out;
     // An INDIR that is a file, not a directory, holds no database either.
     writeFile(pc.host("NOTADIR"), "x");
-    RunOptions options;
-    options.cwd = pc.dir.path();
-    options.env = {{"QORMACHINE", (pc.dir / "pc.ini").string()}};
-    RunResult file = runQor({"PROGRAMS", "/INDIR=C:\\NOTADIR"}, options);
+    RunResult file = runQor({"PROGRAMS", "/INDIR=C:\\NOTADIR"}, pc.runOptions());
     EXPECT_EQ(file.exitCode, 0);
     EXPECT_TRUE(contains(file.out, "No programs to search for")) << file.out;
 }

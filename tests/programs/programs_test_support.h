@@ -6,6 +6,7 @@
 #include "dbase/index.h"
 #include "dbase/table.h"
 #include "support/capture.h"
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,12 @@ inline std::vector<qor::dbase::FieldSpec> programTableFields() {
             {"prodno", 'N', 6, 0}};
 }
 
-struct Pc {
-    explicit Pc(const std::string& extraProfile = "") {
-        std::filesystem::create_directories(dir / "c/IN");
-        writeFile(dir / "pc.ini", "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
-                                  "[dos]\nversion = 6.20\n[drives]\nC = c\n" + extraProfile);
-    }
+struct Pc : SimPc {
+    explicit Pc(const std::string& extraProfile = "")
+        : SimPc("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
+                "[dos]\nversion = 6.20\n[drives]\nC = c\n" + extraProfile,
+                {"c/IN"}) {}
+    // A path on drive C:.
     std::filesystem::path host(const std::string& relative) const { return dir / "c" / relative; }
     std::filesystem::path in(const std::string& name) const { return host("IN/" + name); }
 
@@ -79,14 +80,10 @@ struct Pc {
         writeTable(in("QORPROG" + std::to_string(n) + ".DBF"), programTableFields(), rows);
     }
 
-    RunResult qor(std::vector<std::string> args) {
+    RunResult qor(std::vector<std::string> args) const {
         args.push_back("/INDIR=C:\\IN");
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "pc.ini").string()}};
-        return runQor(args, options);
+        return SimPc::qor(args);
     }
-    TempDir dir;
 };
 
 // The lines of the report that name a found program ("  1. ...").

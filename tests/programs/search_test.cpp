@@ -223,7 +223,7 @@ using namespace qortest;
 // of SRV1 (C and D) and SRV2 (C); the databases stay in C:\IN on the local drive.
 struct ServerPc : Pc {
     ServerPc() {
-        writeFile(dir / "pc.ini", readFile(fixture("network/lanman.ini")));
+        writeProfile(fixtureText("network/lanman.ini"));
         for (const char* share : {"srv1/c/APPS", "srv1/d", "srv2/c/DOS"}) std::filesystem::create_directories(dir / share);
         writeFile(dir / "srv1/c/APPS/WORD.EXE", "MZ");
         writeFile(dir / "srv2/c/DOS/EDIT.COM", "MZ");

@@ -25,18 +25,8 @@ E = e, total=0, free=0
 F = f, remote, total=10995116277760, free=1099511627776
 )";
 
-struct Disks {
-    Disks() {
-        for (const char* d : {"a", "c", "d", "e", "f"}) std::filesystem::create_directories(dir / d);
-        writeFile(dir / "pc.ini", kProfile);
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "pc.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct Disks : SimPc {
+    Disks() : SimPc(kProfile, {"a", "c", "d", "e", "f"}) {}
 };
 
 const std::string kLineC = "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n";

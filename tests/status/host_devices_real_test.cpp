@@ -1,6 +1,7 @@
 // `qor STATUS HOS /DBASE` on this Linux machine: the disks agree with `lsblk --json` and the
 // PCI functions with `lspci -mm`, field by field.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 namespace {
 
 using namespace qortest;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
 
 bool onPath(const std::string& program) { return runShell("command -v " + program + " >/dev/null").exitCode == 0; }
 

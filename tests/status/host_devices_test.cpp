@@ -1,6 +1,7 @@
 // The host's devices in the HOS request type, driven through the device keys of a profile's
 // [host] section: the report, the dBASE records and the delimited records carry each one.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -68,31 +69,9 @@ const DeviceItem kItems[] = {
     {7049, "00:05 ACPI0007", "PnP device"},
 };
 
-struct DeviceBox {
-    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini")) {
-        std::filesystem::create_directories(dir / "c");
-        writeFile(dir / "box.ini", profile);
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "box.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct DeviceBox : SimPc {
+    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini")) : SimPc(profile, {"c"}, "box.ini") {}
 };
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = text.find('\n', end);
-        start = start == std::string::npos ? text.size() : start + 1;
-    }
-    return out;
-}
 
 TEST(HostDevices, EveryDeviceItemPrintsInTheHostSectionInTableOrder) {
     DeviceBox box;

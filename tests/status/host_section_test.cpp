@@ -1,6 +1,7 @@
 // The HOS request type driven through a machine profile's [host] section: every item in the
 // report and as records, when the section appears at all, and the login name in the stamps.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,8 @@ const HostItem kItems[] = {
 };
 
 // A copy of the Linux workstation profile with its drive folder.
-struct LinuxBox {
-    explicit LinuxBox(const std::string& profile = fixtureProfile("linuxbox.ini")) {
-        std::filesystem::create_directories(dir / "c");
-        writeFile(dir / "box.ini", profile);
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "box.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct LinuxBox : SimPc {
+    explicit LinuxBox(const std::string& profile = fixtureProfile("linuxbox.ini")) : SimPc(profile, {"c"}, "box.ini") {}
 };
 
 std::string hostSection() {
@@ -82,17 +73,6 @@ std::string hostSection() {
         section += item.number ? numberLine(item.description, std::stol(item.value))
                                : textLine(item.description, std::string(item.value).substr(0, 50));
     return section + "\n";
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
 }
 
 // The records of a dBASE output file as "ID|VALUE|DESC|USERID", read by python3-dbfread.

@@ -1,6 +1,7 @@
 // `qor STATUS` run as a user runs it, against machine profiles: whole reports, and whole
 // dBASE and ASCII outputs read back independently.
 #include "status_test_run.h"
+#include "support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,8 @@ namespace {
 using namespace qortest;
 
 // A copy of the DOS 6.20 profile with its drive folders and a CONFIG.SYS.
-struct Pc {
-    Pc() {
-        for (const std::string& d : kFixtureDrives) std::filesystem::create_directories(dir / d);
-        writeFile(dir / "pc620.ini", fixtureProfile("pc620.ini"));
-        writeFile(dir / "c/CONFIG.SYS", "FILES=30\r\n");
-    }
-    RunResult qor(const std::vector<std::string>& args) {
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "pc620.ini").string()}};
-        return runQor(args, options);
-    }
-    TempDir dir;
+struct Pc : SimPc {
+    Pc() : SimPc(fixtureProfile("pc620.ini"), kFixtureDrives) { writeFile(host("c/CONFIG.SYS"), "FILES=30\r\n"); }
 };
 
 std::string mainSection(const std::string& local, const std::string& remote, bool machineName) {
@@ -86,7 +76,7 @@ TEST(StatusEndToEnd, WholeReportsUnderOptions) {
 
 TEST(StatusEndToEnd, EnvironmentSectionListsEveryStringAsItStands) {
     Pc pc;
-    const std::string profile = (pc.dir / "pc620.ini").string();
+    const std::string profile = pc.profilePath().string();
     const char* qor = std::getenv("QOR_BIN");
     RunResult r = runShell("cd '" + pc.dir.path().string() + "' && env -i QORMACHINE='" + profile +
                            "' 'NOTE=a=b  c' EMPTY= '" + std::string(qor ? qor : "build/qor") + "' STATUS ENV MOU");
@@ -98,14 +88,10 @@ TEST(StatusEndToEnd, EnvironmentSectionListsEveryStringAsItStands) {
 }
 
 TEST(StatusEndToEnd, Os2DosBoxReadsItsStartupFile) {
-    TempDir dir;
-    std::filesystem::create_directories(dir / "c");
-    writeFile(dir / "os2box.ini", fixtureProfile("os2box.ini"));
-    writeFile(dir / "c/CONFIG.SYS", "PROTSHELL=C:\\OS2\\PMSHELL.EXE\r\n");
-    writeFile(dir / "c/STARTUP.CMD", "START /FS\r\n");
-    RunOptions options;
-    options.env = {{"QORMACHINE", (dir / "os2box.ini").string()}};
-    RunResult r = runQor({"STATUS", "MAI", "TXT"}, options);
+    SimPc os2box(fixtureProfile("os2box.ini"));
+    writeFile(os2box.host("c/CONFIG.SYS"), "PROTSHELL=C:\\OS2\\PMSHELL.EXE\r\n");
+    writeFile(os2box.host("c/STARTUP.CMD"), "START /FS\r\n");
+    RunResult r = os2box.qor({"STATUS", "MAI", "TXT"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string report =
         heading("MAIN INFORMATION") + textLine("Date", "03/01/93") + textLine("Time", "08:05:09") +
@@ -136,18 +122,6 @@ const std::vector<std::string> kRecords{
     "1006|3072|Expanded Memory",
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     Pc pc;
     const std::vector<std::string> args{"STATUS", "/DBASE", "/TIMESTAMP", "/ID", "/DESC", "/APPEND",
@@ -170,7 +144,7 @@ TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     std::vector<std::string> expected{"TSDATE,TSTIME,USERNAME,COMPID,USERID,ID,VALUE,DESC"};
     for (int round = 0; round < 2; ++round)
         for (const std::string& record : kRecords) expected.push_back(record + "|1993-03-01|13:45:00|ANN|PC42|");
-    EXPECT_EQ(lines(read.out), expected);
+    EXPECT_EQ(linesOf(read.out), expected);
 }
 
 TEST(StatusEndToEnd, WholeAsciiOutput) {
@@ -218,7 +192,7 @@ TEST(StatusEndToEnd, UnpackedFieldsCarryFileNameAndDirectory) {
 
 TEST(StatusEndToEnd, IdFormSavedByKeysIsReadBackAndEscapeWritesNothing) {
     Pc pc;
-    std::ofstream(pc.dir / "pc620.ini", std::ios::app) << "[keyboard]\nkeys = smith\\tjohn\\t\\t\\t\\tc\\tabc\\tx1\\t123\\x17\n";
+    std::ofstream(pc.profilePath(), std::ios::app) << "[keyboard]\nkeys = smith\\tjohn\\t\\t\\t\\tc\\tabc\\tx1\\t123\\x17\n";
     RunResult asked = pc.qor({"STATUS", "IDI", "/ASK", "/SAVEIDS", "/DBASE"});
     ASSERT_EQ(asked.exitCode, 0) << asked.err;
     ASSERT_TRUE(std::filesystem::exists(pc.dir / "c" / "QORAUTO.DAT"));
@@ -232,7 +206,7 @@ TEST(StatusEndToEnd, IdFormSavedByKeysIsReadBackAndEscapeWritesNothing) {
               "\"JOHN\",\"\",\"SMITH\",65,\"C^ABC^X1^123\"\r\n");
 
     Pc escaped;
-    std::ofstream(escaped.dir / "pc620.ini", std::ios::app) << "[keyboard]\nkeys = smith\\e\n";
+    std::ofstream(escaped.profilePath(), std::ios::app) << "[keyboard]\nkeys = smith\\e\n";
     RunResult r = escaped.qor({"STATUS", "/ASK", "/SAVEIDS", "/DBASE"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(escaped.dir / "c" / "QORINV.DBF"));

@@ -7,13 +7,13 @@
 #include "core/run.h"
 #include "status/status_state.h"
 #include "platform/machine.h"
-#include "support/profile_machine.h"
+#include "support/sim_pc.h"
 #include "support/capture.h"
+#include "support/screen.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,22 +56,5 @@ inline std::vector<std::pair<int, std::string>> itemsOf(const qor::Run& run) {
 // A profile of tests/fixtures/status and the drive folders its [drives] name.
 inline std::string fixtureProfile(const std::string& name) { return readFile(fixture("status/" + name)); }
 inline const std::vector<std::string> kFixtureDrives{"a", "b", "c", "f", "g"};
-
-// Report lines in the status report's layout.
-inline std::string fmt(const char* format, const std::string& a, const std::string& b) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str());
-    return buffer;
-}
-inline std::string textLine(const std::string& description, const std::string& value) {
-    return fmt("%35s :  %-30s", description, value) + "\n";
-}
-inline std::string numberLine(const std::string& description, long value) {
-    return fmt("%35s :  %s", description, std::to_string(value)) + "\n";
-}
-// The level-1 report header before a section.
-inline std::string heading(const std::string& title) {
-    return "\n\n" + std::string(79, '=') + "\n" + title + "\n" + std::string(79, '-') + "\n";
-}
 
 }  // namespace qortest

@@ -12,24 +12,16 @@ using namespace qortest;
 
 // The fixture PC with NET.CFG and WIN.INI on C: and a signature database, so that
 // STATUS PRO walks the drive.
-struct ScanPc {
-    ScanPc() {
-        writeFile(dir / "pc.ini", readFile(fixture("status/scanpc.ini")));
-        std::filesystem::create_directories(dir / "c/IN");
-        std::filesystem::create_directories(dir / "c/NET");
-        std::filesystem::create_directories(dir / "c/WINDOWS");
+struct ScanPc : SimPc {
+    ScanPc() : SimPc(fixtureProfile("scanpc.ini"), {"c/IN", "c/NET", "c/WINDOWS"}) {
         writeFile(dir / "c/NET/NET.CFG", "LINK DRIVER NE2000\r\n  FRAME ETHERNET_802.2\r\n");
         writeFile(dir / "c/WINDOWS/WIN.INI", "[windows]\r\n");
         writeTable(dir / "c/IN/QORSW1.DBF", signatureFields(), {{{"NAME", "EDIT.COM"}, {"DESC", "Editor"}}});
     }
-    RunResult qor(std::vector<std::string> args) {
+    RunResult qor(std::vector<std::string> args) const {
         args.push_back("/INDIR=C:\\IN");
-        RunOptions options;
-        options.cwd = dir.path();
-        options.env = {{"QORMACHINE", (dir / "pc.ini").string()}};
-        return runQor(args, options);
+        return SimPc::qor(args);
     }
-    TempDir dir;
 };
 
 const std::string kBanner = "******** [ %s ] ********";

@@ -8,7 +8,7 @@
 #include "identity/identity_state.h"
 #include "status/captures.h"
 #include "status/status_command.h"
-#include "status_test_run.h"
+#include "status/status_test_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Record stamps on a machine whose clock moves: every record of one run carries the date and
 // time of that run, however long the run takes.
 #include "app/run_flow.h"
-#include "status_test_run.h"
-#include "support/forwarding_machine.h"
+#include "status/status_test_run.h"
+#include "platform/forwarding_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@ using qor::platform::Machine;
 
 // A machine whose clock goes on by one second each time it is read and that leaves the break
 // signal alone; everything else is the profile's.
-class TickingMachine : public ForwardingMachine {
+class TickingMachine : public qor::platform::ForwardingMachine {
 public:
     explicit TickingMachine(Machine& inner) : ForwardingMachine(inner), dos_(inner.dos()), console_(inner.console()) {}
     qor::platform::DosSystem& dos() override { return dos_; }
     qor::platform::Console& console() override { return console_; }
 
 private:
-    struct TickingDos : ForwardingDos {
+    struct TickingDos : qor::platform::ForwardingDos {
         using ForwardingDos::ForwardingDos;
         qor::platform::DateTime now() override {
             qor::platform::DateTime t = ForwardingDos::now();
@@ -35,7 +35,7 @@ private:
         }
         int ticks_ = 0;
     };
-    struct QuietConsole : ForwardingConsole {
+    struct QuietConsole : qor::platform::ForwardingConsole {
         using ForwardingConsole::ForwardingConsole;
         bool installBreakHandler(std::function<void()>) override { return true; }
         void pollBreak() override {}

@@ -1,6 +1,6 @@
 // The MCA request type on simulated Micro Channel machines: slots read through the POS
 // registers or CMOS, boards named from the adapter name tables.
-#include "programs_test_support.h"
+#include "programs/programs_test_support.h"
 
 namespace {
 

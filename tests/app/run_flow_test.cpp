@@ -1,4 +1,5 @@
 // The run flow as a user sees it: banners, the early ends, the exit path and its messages.
+#include "support/sim_pc.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,8 @@ TEST(RunFlow, UnknownCommandEndsWithMessage11) {
 
 TEST(RunFlow, AutoShowsTheBannerOnlyFromItsCommandAndNoEndLine) {
     // A simulated PC, so that the autorun's state file lands in the test's folder.
-    Folder f;
-    std::filesystem::create_directories(f.dir / "c");
-    qortest::writeFile(f.dir / "pc.ini", "[machine]\nbase = bare\n[drives]\nC = c\n");
-    RunResult r = f.run({"auto", "/BANNER=SITE", "/NOSUCH"}, {{"QORMACHINE", (f.dir / "pc.ini").string()}});
+    const qortest::SimPc pc("[machine]\nbase = bare\n[drives]\nC = c\n");
+    RunResult r = pc.qor({"auto", "/BANNER=SITE", "/NOSUCH"}, {{"QORINI", "NOLAN"}});
     // The option error comes from the start-up, the banner only later from AUTO itself.
     const auto optionError = r.err.find("'NOSUCH' is an invalid option");
     ASSERT_NE(optionError, std::string::npos) << r.err;
@@ -212,15 +211,12 @@ class StartupFile : public ::testing::TestWithParam<StartupCase> {};
 
 // An OS/2 DOS box (version 10 and up) starts from STARTUP.CMD, DOS from AUTOEXEC.BAT.
 TEST_P(StartupFile, ComesFromTheDosVersion) {
-    TempDir dir;
-    qortest::writeFile(dir / "c" / "STARTUP.CMD", "SET OS2START=1\r\n");
-    qortest::writeFile(dir / "c" / "AUTOEXEC.BAT", "SET DOSSTART=1\r\n");
-    qortest::writeFile(dir / "c" / "CONFIG.SYS", "FILES=30\r\n");
-    qortest::writeFile(dir / "pc.ini", std::string("[machine]\nbase = bare\n[dos]\nversion = ") + GetParam().dosVersion +
-                                           "\n[drives]\nC = c\n");
-    RunOptions o;
-    o.env = {{"QORMACHINE", (dir / "pc.ini").string()}, {"QORINI", "NONE"}};
-    RunResult r = runQor({"STATUS", "TXT"}, o);
+    qortest::SimPc pc(std::string("[machine]\nbase = bare\n[dos]\nversion = ") + GetParam().dosVersion +
+                      "\n[drives]\nC = c\n");
+    qortest::writeFile(pc.host("c/STARTUP.CMD"), "SET OS2START=1\r\n");
+    qortest::writeFile(pc.host("c/AUTOEXEC.BAT"), "SET DOSSTART=1\r\n");
+    qortest::writeFile(pc.host("c/CONFIG.SYS"), "FILES=30\r\n");
+    RunResult r = pc.qor({"STATUS", "TXT"}, {{"QORINI", "NONE"}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(GetParam().notShown), std::string::npos) << r.out;
