@@ -17,6 +17,7 @@ enum OutputType : int {
     TypeDelimited = 3,
     TypeWorksheet = 4,
     TypeBatch = 5,
+    TypeSqlite = 7,
 };
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper
