@@ -190,6 +190,10 @@ private:
         if (made != SQLITE_OK) return refuseFile(run, "stage", made);
         stagedInsert_ = prepare(insertStatement(*table_, SqlDialect::Sqlite, StagingSchema));
         if (!stagedInsert_) return refuseFile(run, "stage", sqlite3_errcode(db));
+        // One transaction for the staged records, not one per record. It touches only the
+        // private database: the shared file takes no lock until the close.
+        const int began = exec("BEGIN");
+        if (began != SQLITE_OK) return refuseFile(run, "stage", began);
         return true;
     }
 
@@ -204,7 +208,8 @@ private:
 
     // Under the write lock: the schema where it is missing, the run's records, its runs row.
     bool commitRun(Run& run) {
-        int result = exec("BEGIN IMMEDIATE");
+        int result = exec("COMMIT");  // the staged records
+        if (result == SQLITE_OK) result = exec("BEGIN IMMEDIATE");
         if ((result & 0xFF) == SQLITE_BUSY) {
             db_.reset();
             endOnLockWait(run, path_);
@@ -263,7 +268,13 @@ private:
         case 'D':
             if (const auto date = sqlDate(record.texts[slot])) bindText(statement, n, *date);
             break;
-        case 'C': bindText(statement, n, sqlText(record.texts[slot])); break;
+        case 'C': {
+            // The record's text stays put until the statement has run.
+            const std::string& text = record.texts[slot];
+            if (validUtf8(text)) sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            else bindText(statement, n, sqlText(text));
+            break;
+        }
         default: break;
         }
     }
