@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -222,7 +223,8 @@ private:
         const std::string why = sqlite3_errmsg(db_.get());
         const int error = errorNumber(db_.get(), result);
         exec("ROLLBACK");
-        core::report(run, 20, path_ + ": cannot write records (" + why + ")", std::to_string(error));
+        core::report(run, 20, path_ + ": cannot write records (" + why + ": " + std::strerror(error) + ")",
+                     std::to_string(error));
         return false;
     }
 
@@ -284,7 +286,7 @@ private:
         const int error = errorNumber(db_.get(), result);
         stagedInsert_.reset();
         db_.reset();
-        endOnWriteFailure(run, path_ + ": " + what + " (" + why + ")", error);
+        endOnWriteFailure(run, path_ + ": " + what + " (" + why + ": " + std::strerror(error) + ")", error);
     }
 
     int exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
