@@ -73,7 +73,7 @@ void writeKind(OutputRun& t, int type, int kind) {
                 if (record == 1 && slot % 2 == 0 && slot != Stamps) continue;
                 const auto& field = fields[slot];
                 const int position = static_cast<int>(slot - Stamps);
-                if (field.type == 'N') qor::output::addbasedata(*t.run, position, std::int64_t(slot * 7 % 90 + record));
+                if (field.type == 'N') qor::output::addbasedata(*t.run, position, static_cast<std::int64_t>(slot * 7 % 90) + record);
                 else if (field.type == 'D') qor::output::addbasedata(*t.run, position, "1993030" + std::to_string(record + 1));
                 else qor::output::addbasedata(*t.run, position, (field.name + "v" + std::to_string(record)).substr(0, static_cast<std::size_t>(field.width)));
             }
@@ -195,6 +195,24 @@ TEST(SqliteOutput, ASymbolicLinkInPlaceOfTheFileIsNeverWritten) {
     EXPECT_EQ(fs::file_size(site.dir / "target.db"), 0u) << r.err;
 }
 
+// A writer that holds the file's write lock longer than LOCKWAIT: the run ends with message
+// 98 and its records are not in the file; once the lock is free the next run gets in.
+TEST(SqliteOutput, ALockHeldLongerThanLockwaitEndsTheRun) {
+    Site site;
+    ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND"}).exitCode, 0);
+    const fs::path db = site.out("QORINV.DB");
+    const auto holder = qortest::runShell("(echo 'BEGIN IMMEDIATE;'; sleep 3; echo 'COMMIT;') </dev/null 2>/dev/null | sqlite3 '" + db.string() +
+                                          "' >/dev/null 2>&1 & echo $!");
+    usleep(500000);
+    const auto waited = site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND", "/LOCKWAIT=1"});
+    EXPECT_EQ(waited.exitCode, 1);
+    EXPECT_NE(waited.err.find("No lock on D:\\QORINV.DB within 1 seconds"), std::string::npos) << waited.err;
+    qortest::runShell("while kill -0 " + holder.out.substr(0, holder.out.find('\n')) + " 2>/dev/null; do sleep 0.1; done");
+    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs"), "1\n");
+    ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND"}).exitCode, 0);
+    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs"), "2\n");
+}
+
 // Runs of the program appending to one file, killed with SIGKILL at random moments.
 constexpr int Tags = 20;
 
@@ -237,7 +255,7 @@ TEST(SqliteOutput, KilledWritersLeaveOnlyWholeRuns) {
     while ((static_cast<int>(killed.size()) < KillsWanted || static_cast<int>(finished.size()) < KillsWanted) &&
            started < MostRuns) {
         while (static_cast<int>(running.size()) < AtOnce) running[startTaggedRun(site, started)] = started, ++started;
-        usleep(std::uniform_int_distribution<int>(0, 30000)(random));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 30000)(random)));
         auto victim = running.begin();
         std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
         const pid_t pid = victim->first;
