@@ -103,7 +103,7 @@ public:
             return false;
         }
         if (platform::refusedNameAt(*host)) endOnRefusedName(run, request.path);
-        if (!request.append && !makeEmptyFile(run, request.path)) return false;
+        if (!request.append && !makeEmptyFile(run, request.path, *host)) return false;
         if (!openDatabase(run, *host)) return false;
         startTime_ = timeText(run.machine.dos().now());
         runId_ = makeRunId();
@@ -160,7 +160,9 @@ private:
     }
 
     // A file this run makes or replaces starts empty (what the existing-file rules allowed).
-    bool makeEmptyFile(Run& run, const std::string& path) {
+    // A journal a killed run of the old file left beside it goes too: SQLite would play it
+    // back into the new one.
+    bool makeEmptyFile(Run& run, const std::string& path, const std::string& host) {
         auto file = run.machine.files().open(path, platform::OpenMode::Create);
         if (!file) {
             const int error = run.machine.files().lastError();
@@ -168,7 +170,9 @@ private:
             core::report(run, 20, path, std::to_string(error));
             return false;
         }
-        return file->close();
+        if (!file->close()) return false;
+        platform::removeHostFile(host + "-journal");  // none there: nothing to do
+        return true;
     }
 
     bool openDatabase(Run& run, const std::string& host) {
