@@ -36,4 +36,10 @@ std::string_view fileTypeExtension(int type) {
     return {};
 }
 
+std::vector<std::string_view> fileTypeWords() {
+    std::vector<std::string_view> words;
+    for (const TypeRow& row : typeRows) words.push_back(row.word);
+    return words;
+}
+
 }  // namespace qor::core
