@@ -26,6 +26,9 @@ BUILD_PACKAGES += libpci-dev pkg-config
 BUILD_PACKAGES += nlohmann-json3-dev
 TEST_PACKAGES += jq
 TEST_PACKAGES += pciutils usbutils lshw
+# The SQLite output (libsqlite3); its tests read the files back with the sqlite3 shell.
+BUILD_PACKAGES += libsqlite3-dev
+TEST_PACKAGES += sqlite3
 # The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
 TEST_PACKAGES += bfs time
 FUZZ_BUILD ?= build-fuzz

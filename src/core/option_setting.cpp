@@ -141,6 +141,8 @@ void chooseOutputType(Run& run) {
     run.output.requested = false;
     // JSONL set by name (an INI line) stands for FILETYPE=JSONL, as /JSONL does on the command line.
     if (optionGiven(run, opt::JSONL) && !optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "JSONL");
+    // SQLITE set by name (an INI line) stands for FILETYPE=SQLITE, as /SQLITE does on the command line.
+    if (optionGiven(run, opt::SQLITE) && !optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "SQLITE");
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
     const std::optional<int> type = outputTypeOf(word);

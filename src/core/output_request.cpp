@@ -13,13 +13,14 @@ struct TypeRow {
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 6> typeRows = {{
+constexpr std::array<TypeRow, 7> typeRows = {{
     {"DBASE", TypeDbase, "DBF"},
     {"ASCII", TypeDelimited, "ASC"},
     {"LOTUS", TypeWorksheet, "WK1"},
     {"BATCH", TypeBatch, "BAT"},
     {"BATCHFILE", TypeBatch, "BAT"},
     {"JSONL", TypeJsonLines, "JSL"},
+    {"SQLITE", TypeSqlite, "DB"},
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor::core {
 
@@ -18,6 +19,7 @@ enum OutputType : int {
     TypeWorksheet = 4,
     TypeBatch = 5,
     TypeJsonLines = 6,
+    TypeSqlite = 7,
 };
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper

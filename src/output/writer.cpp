@@ -11,6 +11,7 @@ std::unique_ptr<Writer> makeWriter(int outputType) {
     case TypeWorksheet: return makeWorksheetWriter();
     case TypeBatch: return makeBatchWriter();
     case core::TypeJsonLines: return makeJsonLinesWriter();
+    case core::TypeSqlite: return makeSqliteWriter();
     default: return nullptr;
     }
 }

@@ -57,6 +57,7 @@ std::unique_ptr<Writer> makeDelimitedWriter();
 std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
 std::unique_ptr<Writer> makeJsonLinesWriter();
+std::unique_ptr<Writer> makeSqliteWriter();
 
 // The writer of an output type; null for a type that has none.
 std::unique_ptr<Writer> makeWriter(int outputType);

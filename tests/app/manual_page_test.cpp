@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"qor ST -appe", "-APPEND"}, CompletionCase{"qor ST /NOSUCH", ""},
                       CompletionCase{"qor DIS", "DISKSPACE"}, CompletionCase{"qor st me", "MEM"},
                       CompletionCase{"qor FILES zzqqnofile", ""}, CompletionCase{"qor ST /JS", "/JSONL"},
-                      CompletionCase{"qor ST /FILETYPE = j", "JSONL"},
+                      CompletionCase{"qor ST /FILETYPE = j", "JSONL"}, CompletionCase{"qor ST /FILETYPE = sq", "SQLITE"},
                       CompletionCase{"qor ST -ftype : B", "BATCH BATCHFILE"}));
 
 }  // namespace
