@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double writeRecords(qor::platform::Machine& machine, int type, long records, bool append = false) {
+double writeRecords(qor::platform::Machine& machine, qor::core::OutputType type, long records, bool append = false) {
     qor::Run run(machine);
     run.options.clearSwitches();
     qor::core::setOption(run, append ? "APPEND" : "OVERWRITE", false, "");
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
 
     double dbf = 1e9, text = 1e9, dbfAppend = 1e9, textAppend = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        text = std::min(text, writeRecords(*machine, qor::output::TypeDelimited, records));
-        textAppend = std::min(textAppend, writeRecords(*machine, qor::output::TypeDelimited, records, true));
-        dbf = std::min(dbf, writeRecords(*machine, qor::output::TypeDbase, records));
-        dbfAppend = std::min(dbfAppend, writeRecords(*machine, qor::output::TypeDbase, records, true));
+        text = std::min(text, writeRecords(*machine, qor::core::OutputType::Delimited, records));
+        textAppend = std::min(textAppend, writeRecords(*machine, qor::core::OutputType::Delimited, records, true));
+        dbf = std::min(dbf, writeRecords(*machine, qor::core::OutputType::Dbase, records));
+        dbfAppend = std::min(dbfAppend, writeRecords(*machine, qor::core::OutputType::Dbase, records, true));
     }
     std::printf("records %ld, best of %d rounds\n", records, rounds);
     std::printf("delimited text  %.3f s, appended %.3f s\n", text, textAppend);

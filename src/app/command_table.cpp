@@ -61,8 +61,8 @@ void enterCommand(Run& run, const CommandRow& row) {
     run.commandShortName = std::string(row.shortNameText());
     run.statusRun = row.shortNameText() == "ST";
     run.output.path.clear();
-    run.output.state = 0;
-    run.output.kind = run.output.type == core::TypeBatch ? batchKind : row.datasetKind;
+    run.output.state = core::OutputState::None;
+    run.output.kind = run.output.type == core::OutputType::Batch ? batchKind : row.datasetKind;
 }
 
 bool dispatcherOpensOutput(const Run& run) {

@@ -105,7 +105,6 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
 
     dispatchCommand(run);
 
-    run.output.state = 1;
     output::closebasedata(run);
 }
 

@@ -117,13 +117,13 @@ void chooseOutputType(Run& run) {
     run.output.requested = false;
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
-    const std::optional<int> type = outputTypeOf(word);
+    const std::optional<OutputType> type = outputTypeOf(word);
     if (!type) {
         report(run, msg::InvalidOption, word, "for FILETYPE");
         return;
     }
     run.output.type = *type;
-    if (*type == TypeBatch) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
+    if (*type == OutputType::Batch) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
     run.output.requested = true;
 }
 

@@ -87,13 +87,13 @@ bool nameBefore(const platform::FindRecord& a, const platform::FindRecord& b) {
 
 void listEntry(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
     if (state(run).suppressListing) return;
-    if (run.output.open && run.output.type == core::TypeBatch) return writeBatchLine(run, record, directory);
-    if (run.output.open) return writeRecord(run, record, directory);
+    if (run.output.isOpen() && run.output.type == core::OutputType::Batch) return writeBatchLine(run, record, directory);
+    if (run.output.isOpen()) return writeRecord(run, record, directory);
     screenEntry(run, record, directory);
 }
 
 void endOfDirectory(Run& run) {
-    if (run.output.open) return;
+    if (run.output.isOpen()) return;
     ListingLine& line = state(run).line;
     const int trailing = line.printed > 0 && !given(run, opt::TOTALS) ? 2 : 0;
     if (line.second) {

@@ -154,7 +154,7 @@ bool scan(Run& run, const ScanRequest& request) {
         core::showLine(run, "Starting file scan...");
     InventoryState& st = state(run);
     st.aborted = false;
-    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, "NOSHOWDIR", false, "");
+    if (run.output.isOpen() && !given(run, opt::SHOWDIR)) core::setOption(run, "NOSHOWDIR", false, "");
     std::optional<SizeFilter> size = readSizeFilter(run);
     if (!size) return false;
     std::vector<std::string> specs = fileSpecifications(run);
@@ -190,7 +190,7 @@ bool scan(Run& run, const ScanRequest& request) {
         scanAll({});
     }
     st.grand = st.drive;
-    if (tried > 1 && !run.output.open && given(run, opt::TOTALS))
+    if (tried > 1 && !run.output.isOpen() && given(run, opt::TOTALS))
         summaryLine(run, "Complete", st.grand, true, 0, 3);
     releaseDirectoryQueue(run);
     return true;

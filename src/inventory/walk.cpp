@@ -257,7 +257,7 @@ private:
 
     // With an output file open the entry is written at once; else it joins the directory's list.
     void fileListHandler(const DirectoryNode& node, const platform::FindRecord& record) {
-        if (run_.output.open) {
+        if (run_.output.isOpen()) {
             listEntry(run_, record, node);
             st_.immediateOutput = true;
             return;
@@ -280,7 +280,7 @@ private:
     }
 
     void finishDrive() {
-        if (listing_ && !run_.output.open) {
+        if (listing_ && !run_.output.isOpen()) {
             writeOut(run_, "\r" + std::string(48, ' '));
             if (given(run_, opt::TOTALS)) summaryLine(run_, "Drive", st_.drive, true, 0, 3);
             if (context_.request.totext) extensionReport(run_, ExtensionScope::Command);

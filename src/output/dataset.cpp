@@ -83,7 +83,7 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
     if (text.size() > MaxTextLength) text = cutToField(text, static_cast<int>(MaxTextLength) + 1);
-    if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
+    if (run.output.type == OutputType::Worksheet && !text.empty() && text[0] == '\\')
         text = withApostrophe(text.substr(0, MaxTextLength - 1));
     record.texts[slot] = std::move(text);
     record.marks[slot] = field.type;
@@ -197,7 +197,7 @@ bool addbasekind(Run& run, int kind) {
 
 static void defineFieldList(Run& run) {
     RecordBuffer& record = ensureBuffer(run);
-    if (run.output.type == TypeBatch) return;
+    if (run.output.type == OutputType::Batch) return;
     record.clearDefinitions();
     if (given(run, opt::TIMESTAMP)) {
         addbasefield(run, "TSDATE", 'D', 8, 0);

@@ -12,7 +12,7 @@ bool makeShell(Run& run, int kind) {
     if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
     state(run).buffer->clearDefinitions();
     run.output.kind = kind;
-    run.output.type = TypeDbase;
+    run.output.type = OutputType::Dbase;
     addbasekind(run, kind);
     return openOutputFile(run);
 }

@@ -122,7 +122,7 @@ bool restoreDbase(Run& run) {
 }
 
 bool restoreAppended(Run& run) {
-    return state(run).activeWriter == TypeDbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
+    return state(run).activeWriter == OutputType::Dbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
 }
 
 // Finishes the file that is still open before another one is opened; the field list of
@@ -132,8 +132,8 @@ void finishOpenFile(Run& run) {
     if (!out.writer) return;
     const bool closed = out.writer->close(run);
     out.writer.reset();
-    run.output.open = false;
     if (!closed) throw RunExit{1};  // as closebasedata: the exit handler takes the file back
+    run.output.state = OutputState::Finished;
     if (!run.abort && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.createdThisRun = out.appendedThisRun = false;
@@ -200,13 +200,13 @@ bool startSharedFile(Run& run, Writer& writer, const std::string& path, const Re
 bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
-    if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != TypeBatch) {
+    if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != OutputType::Batch) {
         core::report(run, 25, "no data fields defined");
         return false;
     }
     auto writer = makeWriter(run.output.type);
     if (!writer) {
-        core::report(run, 25, "no writer for output type " + std::to_string(run.output.type));
+        core::report(run, 25, "no writer for output type " + std::to_string(static_cast<int>(run.output.type)));
         return false;
     }
     const auto built = buildOutputPath(run);
@@ -218,7 +218,7 @@ bool openOutputFile(Run& run) {
     }
     const bool exists = run.machine.files().attributes(path).has_value();
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
-    const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != TypeBatch;
+    const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != OutputType::Batch;
     // Many workstations may append to one file that is not there yet (a new site's first
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;
@@ -242,8 +242,7 @@ bool openOutputFile(Run& run) {
     if (fileMessagesShown(run))
         core::showLine(run, append && !madeShared ? "Appending Datafile - " : "Created Datafile - ", path);
     run.output.path = path;
-    run.output.open = true;
-    run.output.state = 1;
+    run.output.state = OutputState::Open;
     out.activeWriter = run.output.type;
     out.writer = std::move(writer);
     out.recordNumber = 0;
@@ -283,7 +282,6 @@ bool closebasedata(Run& run, Finish how) {
     bool ok = true;
     if (hadFile) ok = out.writer->close(run);
     out.writer.reset();
-    run.output.open = false;
     out.buffer.reset();
     // A file that could not be written completely ends the run abnormally: the writer has
     // taken its records back, and the exit handler finishes the rest.
@@ -293,7 +291,7 @@ bool closebasedata(Run& run, Finish how) {
     }
     if (hadFile && !run.abort && !out.failed && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
-    run.output.state = 2;
+    run.output.state = OutputState::Finished;
     if (hadFile && how == Finish::Normal) runPostOutputCommands(run);
     return ok;
 }
@@ -307,7 +305,7 @@ void endOnWriteFailure(Run& run, const std::string& what, int error) {
     auto& out = state(run);
     out.failed = true;
     if (out.writer) out.writer->discardPending(run);
-    if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.open ? run.output.path : what);
+    if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.isOpen() ? run.output.path : what);
     core::report(run, 20, what, std::to_string(error));
     throw RunExit{1};
 }

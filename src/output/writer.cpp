@@ -4,12 +4,12 @@
 
 namespace qor::output {
 
-std::unique_ptr<Writer> makeWriter(int outputType) {
+std::unique_ptr<Writer> makeWriter(OutputType outputType) {
     switch (outputType) {
-    case TypeDbase: return makeDbaseWriter();
-    case TypeDelimited: return makeDelimitedWriter();
-    case TypeWorksheet: return makeWorksheetWriter();
-    case TypeBatch: return makeBatchWriter();
+    case OutputType::Dbase: return makeDbaseWriter();
+    case OutputType::Delimited: return makeDelimitedWriter();
+    case OutputType::Worksheet: return makeWorksheetWriter();
+    case OutputType::Batch: return makeBatchWriter();
     default: return nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // dataset's field list, hands it every record and closes it.
 #pragma once
 
+#include "core/output_request.h"
 #include "output/record_buffer.h"
 
 #include <cstdint>
@@ -54,6 +55,6 @@ std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
 
 // The writer of an output type; null for a type that has none.
-std::unique_ptr<Writer> makeWriter(int outputType);
+std::unique_ptr<Writer> makeWriter(core::OutputType outputType);
 
 }  // namespace qor::output

@@ -93,7 +93,7 @@ bool writeBatchLine(Run& run, const FoundProgram& p) {
 }
 
 bool writeRecord(Run& run, const FoundProgram& p) {
-    if (run.output.type == core::TypeBatch) return writeBatchLine(run, p);
+    if (run.output.type == core::OutputType::Batch) return writeBatchLine(run, p);
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);
@@ -121,7 +121,7 @@ void writeProgramReport(Run& run) {
     for (const FoundEntry& entry : state(run).found) {
         const FoundProgram p = split(entry);
         ++number;
-        if (!run.output.open) {
+        if (!run.output.isOpen()) {
             printLine(run, number, p);
             continue;
         }

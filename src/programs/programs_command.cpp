@@ -34,7 +34,7 @@ bool findExesCommand(Run& run) {
 
 bool captureProgramSearch(Run& run) {
     if (core::optionGiven(run, opt::QUICKSTATUS) || core::optionGiven(run, opt::NOPROGRAMS)) return true;
-    if (core::optionGiven(run, opt::PROGINFO) && !run.output.open) core::setOption(run, "PROGINFO", true, "");
+    if (core::optionGiven(run, opt::PROGINFO) && !run.output.isOpen()) core::setOption(run, "PROGINFO", true, "");
     // STATUS keeps its request type words in the file specification list; the search walks
     // every file of the selected drives, as it does for STATUS without arguments.
     const auto typeWords = run.fileSpecs;

@@ -67,15 +67,15 @@ class PerCommandState : public ::testing::TestWithParam<StateCase> {};
 TEST_P(PerCommandState, ComesFromTheRow) {
     auto machine = platform::createHostMachine();
     qor::Run run(*machine);
-    run.output.type = GetParam().outputType;
+    run.output.type = static_cast<qor::core::OutputType>(GetParam().outputType);
     run.output.path = "C:\\OLD.DBF";
-    run.output.state = 2;
+    run.output.state = qor::core::OutputState::Finished;
     app::enterCommand(run, *app::findCommand(GetParam().word));
     EXPECT_EQ(run.commandShortName, GetParam().shortName);
     EXPECT_EQ(run.statusRun, GetParam().statusRun);
     EXPECT_EQ(run.output.kind, GetParam().kind);
     EXPECT_EQ(run.output.path, "");
-    EXPECT_EQ(run.output.state, 0);
+    EXPECT_EQ(run.output.state, qor::core::OutputState::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PerCommandState,

@@ -172,7 +172,7 @@ TEST(PostProcessOptions, DerivedSettings) {
         qor::Run& run = *fixture.run;
         setAll(run, c.settings);
         EXPECT_EQ(stderrOf([&] { postProcessOptions(run); }), c.messages);
-        EXPECT_EQ(run.output.type, c.outputType);
+        EXPECT_EQ(static_cast<int>(run.output.type), c.outputType);
         EXPECT_EQ(run.output.requested, c.requested);
         EXPECT_EQ(run.output.batchTemplate, c.batchTemplate);
         for (const auto& [name, value] : c.values) EXPECT_EQ(optionValue(run, name), value) << name;

@@ -42,7 +42,7 @@ TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
     for (const auto& c : cases) {
         OutputRun t;
         for (const auto& o : c.options) t.set(o);
-        t.output(output::TypeDelimited, c.kind);
+        t.output(output::OutputType::Delimited, c.kind);
         ASSERT_TRUE(output::openbasedata(*t.run));
         EXPECT_EQ(fieldNames(*t.run), c.fields) << "kind " << c.kind;
         output::closebasedata(*t.run);
@@ -149,12 +149,12 @@ TEST(TextRule, ThreeHundredCharactersAreCutLikeAnyLongText) {
 }
 
 TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
-    for (int type : {output::TypeWorksheet, output::TypeDelimited}) {
+    for (output::OutputType type : {output::OutputType::Worksheet, output::OutputType::Delimited}) {
         OutputRun t;
         t.run->output.type = type;
         output::addbasefield(*t.run, "F", 'C', 20, 0);
         output::addbasedata(*t.run, 0, std::string("\\DOS"));
-        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::TypeWorksheet ? "'\\DOS" : "\\DOS");
+        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::OutputType::Worksheet ? "'\\DOS" : "\\DOS");
     }
 }
 
@@ -163,7 +163,7 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
     t.set("TIMESTAMP");
     t.set("ID");
     t.set("COMPUTERID", "PC 12 SALES");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::KindStatus);
     ASSERT_TRUE(output::openbasedata(*t.run));
     const auto& b = *qor::output::state(*t.run).buffer;
     output::addbasedata(*t.run, 0, std::int64_t{23});
@@ -189,7 +189,7 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
 
 TEST(Values, AddBaseTypedPutsTextOrNumberAndRefusesOtherLetters) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::KindStatus);
     ASSERT_TRUE(output::openbasedata(*t.run));
     const auto& b = *qor::output::state(*t.run).buffer;
     EXPECT_TRUE(output::addbasetyped(*t.run, 'N', 0, "ignored", -5));
