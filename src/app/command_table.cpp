@@ -24,8 +24,6 @@ using namespace qor::core;
 
 namespace {
 
-constexpr int batchKind = output::KindBatch;  // every command's dataset with batch output
-
 constexpr std::array<CommandRow, 22> rows{{
     {"TESTMCA", "", status::testMcaCommand, output::KindNone},
     {"TESTHLL", "", network::testHllCommand, output::KindNone},
@@ -62,7 +60,7 @@ void enterCommand(Run& run, const CommandRow& row) {
     run.statusRun = row.shortNameText() == "ST";
     run.output.path.clear();
     run.output.state = core::OutputState::None;
-    run.output.kind = run.output.type == core::OutputType::Batch ? batchKind : row.datasetKind;
+    run.output.kind = output::datasetKindOf(run, row.datasetKind);
 }
 
 bool dispatcherOpensOutput(const Run& run) {

@@ -93,22 +93,6 @@ std::string optionValue(const Run& run, int code) { return run.options.valueOf(c
 
 namespace {
 
-std::string batchTemplate(std::string_view line) {
-    std::string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '_') {
-            out += ' ';
-        } else if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == 'S') {
-            out += "%s";
-            ++i;
-        } else {
-            out += line[i];
-        }
-    }
-    if (out.empty() || out.find("%s") == std::string::npos) return "%1 %s %2";
-    return out;
-}
-
 void setDerived(Run& run, std::string_view name, std::string_view value = {}) {
     setOption(run, name, false, value);
 }
@@ -123,7 +107,6 @@ void chooseOutputType(Run& run) {
         return;
     }
     run.output.type = *type;
-    if (*type == OutputType::Batch) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
     run.output.requested = true;
 }
 

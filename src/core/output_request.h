@@ -38,11 +38,6 @@ struct OutputRequest {
     OutputType type = OutputType::None;
     int kind = 0;                        // dataset kind of the current command
     std::string path;                    // current output path
-    std::string batchTemplate;           // batch line template
-
-    // Set by the file listing just before it writes a record: the full DOS path of the file
-    // it reports. The batch writer puts it into its line template.
-    std::string currentFilePath;
 
     bool isOpen() const { return state == OutputState::Open; }
 };

@@ -237,6 +237,14 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
     return true;
 }
 
+bool recordsPathsOnly(const Run& run) { return run.output.type == OutputType::Batch; }
+
+void addbasepath(Run& run, std::string_view path) { ensureBuffer(run).path = path; }
+
+int datasetKindOf(const Run& run, int commandKind) {
+    return run.output.type == OutputType::Batch ? KindBatch : commandKind;
+}
+
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {
     switch (upper(type)) {
     case 'C': return addbasedata(run, position, text);

@@ -17,6 +17,16 @@ bool addbasedata(Run& run, int position, std::int64_t number);        // N field
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number);
 bool writebaserec(Run& run);
 
+// Whether the open output takes nothing of a record but the path of the file it reports (a
+// batch file: one command line per file), so that a listing puts no fields, only the path.
+bool recordsPathsOnly(const Run& run);
+// The full DOS path of the file the current record reports.
+void addbasepath(Run& run, std::string_view path);
+
+// The dataset kind a command's row names, as the chosen output type takes it: a batch file
+// is one dataset of its own whatever the command.
+int datasetKindOf(const Run& run, int commandKind);
+
 // How the output is finished: after the command, or by the exit handler of a run that ends
 // before its output was finished. The file of an abnormal end is about to be deleted or
 // taken back, so neither the archive nor the viewer command is run on it.

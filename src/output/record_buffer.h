@@ -26,6 +26,7 @@ struct RecordBuffer {
     std::array<char, MaxFields> marks{};  // 0: no value in this record, else C, N or D
     std::array<std::string, MaxFields> texts;
     std::array<std::int64_t, MaxFields> numbers{};
+    std::string path;  // the full DOS path of the file the record reports, when it reports one
 
     bool hasValue(std::size_t slot) const { return marks[slot] != 0; }
     void clearDefinitions() {
@@ -33,12 +34,14 @@ struct RecordBuffer {
         for (auto& t : texts) t.clear();
         fields.clear();
         recordSize = 0;
+        path.clear();
     }
     void clearValues() {
         for (std::size_t i = 0; i < fields.size() && i < marks.size(); ++i) {
             marks[i] = 0;
             texts[i].clear();
         }
+        path.clear();
     }
 };
 

@@ -83,17 +83,13 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     }
 }
 
-// A batch file has no fields: each program found becomes one command line on its path, as
-// each file found does for the file listings.
-bool writeBatchLine(Run& run, const FoundProgram& p) {
-    run.output.currentFilePath = p.fullPath;
-    const bool written = output::writebaserec(run);
-    run.output.currentFilePath.clear();
-    return written;
-}
-
+// An output that takes only paths (a batch file) gets each program found as its path, as
+// each file found of the file listings.
 bool writeRecord(Run& run, const FoundProgram& p) {
-    if (run.output.type == core::OutputType::Batch) return writeBatchLine(run, p);
+    if (output::recordsPathsOnly(run)) {
+        output::addbasepath(run, p.fullPath);
+        return output::writebaserec(run);
+    }
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);
