@@ -10,7 +10,10 @@ namespace qor::network {
 // The shell version as DOS returns it in BX (major in the high byte); 0: no shell.
 std::uint16_t netwareShellVersion(Run& run);
 
-// Items 4001 to 4007 and the LAN Summary; keeps the login name for the USERID stamp.
+// Keeps the shell's login name for the USERID stamp, before any output file opens.
+void noteNetWareLogin(Run& run);
+
+// Items 4001 to 4007 and the LAN Summary.
 void captureNetWare(Run& run);
 
 }  // namespace qor::network

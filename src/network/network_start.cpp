@@ -1,5 +1,6 @@
 #include "network/network_start.h"
 
+#include "network/netware.h"
 #include "network/network_type.h"
 #include "network/server_scan.h"
 
@@ -7,6 +8,7 @@ namespace qor::network {
 
 void startNetwork(Run& run) {
     networkType(run);
+    noteNetWareLogin(run);  // the stamps of the output file take it when the file opens
     installServerSource(run);
 }
 

@@ -5,7 +5,8 @@ namespace qor { struct Run; }
 
 namespace qor::network {
 
-// Detects the network type and gives the file scan its servers.
+// Detects the network type, keeps the NetWare login for the record stamps and gives the file
+// scan its servers.
 void startNetwork(Run& run);
 
 }  // namespace qor::network

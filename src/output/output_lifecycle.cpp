@@ -12,6 +12,7 @@
 #include "output/dataset.h"
 #include "output/post_output.h"
 #include "output/record_buffer.h"
+#include "output/stamps.h"
 #include "output/writer.h"
 #include "platform/file.h"
 #include "platform/machine.h"
@@ -247,6 +248,7 @@ bool openOutputFile(Run& run) {
     out.writer = std::move(writer);
     out.recordNumber = 0;
     out.failed = false;
+    takeStamps(run);
     return true;
 }
 
