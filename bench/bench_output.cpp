@@ -30,7 +30,7 @@ double writeRecords(qor::platform::Machine& machine, qor::core::OutputType type,
     qor::core::setOption(run, "NOMSG", false, "F");
     run.output.requested = true;
     run.output.type = type;
-    run.output.kind = qor::output::KindStatus;
+    run.output.kind = qor::output::DatasetKind::Status;
     const std::string value(40, 'V');
     const auto start = std::chrono::steady_clock::now();
     if (!qor::output::openbasedata(run)) std::exit(1);

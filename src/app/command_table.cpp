@@ -10,7 +10,6 @@
 #include "inventory/file_commands.h"
 #include "network/hllapi.h"
 #include "output/dataset.h"
-#include "output/field_table.h"
 #include "programs/programs_command.h"
 #include "status/disk_space.h"
 #include "status/status_command.h"
@@ -25,28 +24,28 @@ using namespace qor::core;
 namespace {
 
 constexpr std::array<CommandRow, 22> rows{{
-    {"TESTMCA", "", status::testMcaCommand, output::KindNone},
-    {"TESTHLL", "", network::testHllCommand, output::KindNone},
-    {"TESTEXT", "", status::testExtCommand, output::KindNone},
-    {"TESTLOC", "", status::testLocCommand, output::KindNone},
-    {"TESTEQ", "", status::testEqCommand, output::KindNone},
-    {"REPEAT", "RPT", repeatCommand, output::KindNone},
-    {"DISKSPACE", "DS", status::diskSpaceCommand, output::KindDiskSpace},
-    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, output::KindNone},
-    {"PROGRAMS", "PRO", programs::programsCommand, output::KindPrograms},
-    {"FINDEXES", "", programs::findExesCommand, output::KindPrograms},
-    {"FILES", "FI", inventory::filesCommand, output::KindFiles},
-    {"WHERE", "WH", inventory::whereCommand, output::KindFiles},
-    {"BAKS", "BK", inventory::baksCommand, output::KindNone},
-    {"ANALDISK", "AD", inventory::analDiskCommand, output::KindNone},
-    {"DESTROY", "DESTROY", inventory::destroyCommand, output::KindNone},
-    {"CHANGEDIR", "CD", changeDirCommand, output::KindNone},
-    {"STATUS", "ST", status::statusCommand, output::KindStatus},
-    {"RESET", "RE", status::resetCommand, output::KindNone},
-    {"MAKESHELL", "SHELL", makeShellCommand, output::KindNone},
-    {"AUTO", "AU", autorun::autoCommand, output::KindStatus, "ST"},
-    {"ASK", "ASK", autorun::askCommand, output::KindNone},
-    {"RUN", "RUN", runCommand, output::KindNone},
+    {"TESTMCA", "", status::testMcaCommand, DatasetKind::None},
+    {"TESTHLL", "", network::testHllCommand, DatasetKind::None},
+    {"TESTEXT", "", status::testExtCommand, DatasetKind::None},
+    {"TESTLOC", "", status::testLocCommand, DatasetKind::None},
+    {"TESTEQ", "", status::testEqCommand, DatasetKind::None},
+    {"REPEAT", "RPT", repeatCommand, DatasetKind::None},
+    {"DISKSPACE", "DS", status::diskSpaceCommand, DatasetKind::DiskSpace},
+    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, DatasetKind::None},
+    {"PROGRAMS", "PRO", programs::programsCommand, DatasetKind::Programs},
+    {"FINDEXES", "", programs::findExesCommand, DatasetKind::Programs},
+    {"FILES", "FI", inventory::filesCommand, DatasetKind::Files},
+    {"WHERE", "WH", inventory::whereCommand, DatasetKind::Files},
+    {"BAKS", "BK", inventory::baksCommand, DatasetKind::None},
+    {"ANALDISK", "AD", inventory::analDiskCommand, DatasetKind::None},
+    {"DESTROY", "DESTROY", inventory::destroyCommand, DatasetKind::None},
+    {"CHANGEDIR", "CD", changeDirCommand, DatasetKind::None},
+    {"STATUS", "ST", status::statusCommand, DatasetKind::Status},
+    {"RESET", "RE", status::resetCommand, DatasetKind::None},
+    {"MAKESHELL", "SHELL", makeShellCommand, DatasetKind::None},
+    {"AUTO", "AU", autorun::autoCommand, DatasetKind::Status, "ST"},
+    {"ASK", "ASK", autorun::askCommand, DatasetKind::None},
+    {"RUN", "RUN", runCommand, DatasetKind::None},
 }};
 
 bool optionHasLetter(const Run& run, int code, char letter) {
@@ -64,7 +63,7 @@ void enterCommand(Run& run, const CommandRow& row) {
 }
 
 bool dispatcherOpensOutput(const Run& run) {
-    return run.output.kind != 0 && run.output.requested && !run.autoRun && !optionGiven(run, opt::ASK);
+    return run.output.kind != DatasetKind::None && run.output.requested && !run.autoRun && !optionGiven(run, opt::ASK);
 }
 
 std::span<const CommandRow> commandTable() { return rows; }

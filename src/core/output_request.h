@@ -3,6 +3,8 @@
 // open and where. The output layer keeps the rest of its state to itself.
 #pragma once
 
+#include "core/dataset_kind.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ struct OutputRequest {
     OutputState state = OutputState::None;
     bool requested = false;              // an output file type was chosen
     OutputType type = OutputType::None;
-    int kind = 0;                        // dataset kind of the current command
+    DatasetKind kind = DatasetKind::None;  // of the current command
     std::string path;                    // current output path
 
     bool isOpen() const { return state == OutputState::Open; }

@@ -139,7 +139,7 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
     return true;
 }
 
-bool addbasekind(Run& run, int kind) {
+bool addbasekind(Run& run, DatasetKind kind) {
     const bool desc = given(run, opt::DESC);
     const bool servers = given(run, opt::SERVERS);
     bool ok = true;
@@ -160,9 +160,9 @@ static void defineFieldList(Run& run) {
         addbasefield(run, "TSDATE", 'D', 8, 0);
         addbasefield(run, "TSTIME", 'C', 8, 0);
     }
-    if (given(run, opt::ID)) addbasekind(run, KindIdentity);
+    if (given(run, opt::ID)) addbasekind(run, DatasetKind::Identity);
     addbasekind(run, run.output.kind);
-    if (given(run, opt::UNPACKFIELDS)) addbasekind(run, KindUnpacked);
+    if (given(run, opt::UNPACKFIELDS)) addbasekind(run, DatasetKind::Unpacked);
 }
 
 bool openbasedata(Run& run) {
@@ -198,8 +198,8 @@ bool recordsPathsOnly(const Run& run) { return run.output.type == OutputType::Ba
 
 void addbasepath(Run& run, std::string_view path) { ensureBuffer(run).path = path; }
 
-int datasetKindOf(const Run& run, int commandKind) {
-    return run.output.type == OutputType::Batch ? KindBatch : commandKind;
+DatasetKind datasetKindOf(const Run& run, DatasetKind commandKind) {
+    return run.output.type == OutputType::Batch ? DatasetKind::Batch : commandKind;
 }
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {

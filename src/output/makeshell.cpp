@@ -8,7 +8,7 @@
 
 namespace qor::output {
 
-bool makeShell(Run& run, int kind) {
+bool makeShell(Run& run, core::DatasetKind kind) {
     if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
     state(run).buffer->clearDefinitions();
     run.output.kind = kind;

@@ -6,6 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "output/dataset.h"
 #include "output/field_table.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -160,7 +161,7 @@ std::optional<std::string> refuseNameless(Run& run, const std::string& value) {
 }
 
 std::string baseName(const Run& run) {
-    const int kind = run.output.type == OutputType::Batch ? KindBatch : run.output.kind;
+    const DatasetKind kind = datasetKindOf(run, run.output.kind);
     return "QOR" + std::string(kindSuffix(kind));
 }
 

@@ -15,7 +15,7 @@ const std::string header =
     "REM ** WRITTEN BY QOR.EXE\r\n\r\n";
 
 std::string writeBatch(OutputRun& t, const std::vector<std::string>& files) {
-    t.output(output::OutputType::Batch, output::KindBatch);
+    t.output(output::OutputType::Batch, output::DatasetKind::Batch);
     qortest::stderrOf([&] {
         EXPECT_TRUE(output::openbasedata(*t.run));
         for (const auto& f : files) {

@@ -28,7 +28,7 @@ int dbfCount(const std::filesystem::path& path) {
 
 // An earlier run's status file of 100 records, C:\QORINV.DBF.
 void writeHundredRecords(OutputRun& t) {
-    t.output(output::OutputType::Dbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         for (int i = 1; i <= 100; ++i) t.status(i, "earlier run");
@@ -40,7 +40,7 @@ void writeHundredRecords(OutputRun& t) {
 
 TEST(Lifecycle, OpenAnnouncesTheFileAndCloseCountsTheRecords) {
     OutputRun t;
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - C:\\QORINV.ASC"), std::string::npos) << err;
     EXPECT_TRUE(t.run->output.isOpen());
@@ -56,7 +56,7 @@ TEST(Lifecycle, OpenAnnouncesTheFileAndCloseCountsTheRecords) {
 
 TEST(Lifecycle, NoRecordsNoCountLine) {
     OutputRun t;
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     const std::string err = qortest::stderrOf([&] { output::closebasedata(*t.run); });
     EXPECT_EQ(err.find("Number of records"), std::string::npos) << err;
@@ -66,7 +66,7 @@ TEST(Lifecycle, NoRecordsNoCountLine) {
 TEST(Lifecycle, AppendWithoutAFileMakesItAndAppends) {
     OutputRun t;
     t.set("APPEND");
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     const std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - "), std::string::npos) << err;
     EXPECT_TRUE(core::optionGiven(*t.run, opt::APPEND));
@@ -76,7 +76,7 @@ TEST(Lifecycle, AppendWithoutAFileMakesItAndAppends) {
 TEST(Lifecycle, RecordLimitWritesExactlyTheLimitThenEndsTheRun) {
     OutputRun t;
     t.set("RECSLIMIT", "10");
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     int exitCode = -1;
     const std::string err = qortest::stderrOf([&] {
@@ -96,7 +96,7 @@ TEST(Lifecycle, RecordLimitWritesExactlyTheLimitThenEndsTheRun) {
 TEST(Lifecycle, NotifyIntervalShowsProgress) {
     OutputRun t;
     t.set("RECSNOTIFY", "100");
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     const std::string err = qortest::stderrOf([&] {
         for (int i = 1; i <= 250; ++i) t.status(i, "v");
@@ -111,7 +111,7 @@ TEST(Lifecycle, AnAbnormalEndDeletesTheFileThisRunCreatedUnlessSavefile) {
     for (bool savefile : {false, true}) {
         OutputRun t;
         if (savefile) t.set("SAVEFILE");
-        t.output(output::OutputType::Dbase, output::KindStatus);
+        t.output(output::OutputType::Dbase, output::DatasetKind::Status);
         qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
         t.status(1, "half");
         qortest::stderrOf([&] { output::closebasedata(*t.run); });
@@ -129,7 +129,7 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsExactlyWhatTheFileHeld) {
     OutputRun again;
     std::filesystem::copy_file(file, again.host("c", "QORINV.DBF"));
     again.set("APPEND");
-    again.output(output::OutputType::Dbase, output::KindStatus);
+    again.output(output::OutputType::Dbase, output::DatasetKind::Status);
     again.run->statusRun = true;
     std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*again.run)); });
     EXPECT_NE(err.find("Appending Datafile - C:\\QORINV.DBF"), std::string::npos) << err;
@@ -145,7 +145,7 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsExactlyWhatTheFileHeld) {
 TEST(Lifecycle, AnAbnormalEndWhileAppendingToTextOrWorksheetKeepsTheFileAsItWas) {
     for (output::OutputType type : {output::OutputType::Delimited, output::OutputType::Worksheet}) {
         OutputRun first;
-        first.output(type, output::KindStatus);
+        first.output(type, output::DatasetKind::Status);
         qortest::stderrOf([&] {
             ASSERT_TRUE(output::openbasedata(*first.run));
             first.status(1, "earlier run");
@@ -214,7 +214,7 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsWhatOtherWorkstationsAppended) {
 
 TEST(Lifecycle, AnAbnormalEndWhileAppendingTextKeepsTheLinesOthersAdded) {
     OutputRun t;
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     const auto file = t.host("c", "QORINV.ASC");
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
@@ -237,7 +237,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     OutputRun t;
     std::filesystem::copy_file(first.host("c", "QORINV.DBF"), t.host("c", "QORINV.DBF"));
     t.set("APPEND");
-    t.output(output::OutputType::Dbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     const std::string err = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         for (int i = 1; i <= 30; ++i) t.status(i, "this run");
@@ -247,7 +247,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     EXPECT_EQ(dbfCount(t.host("c", "QORINV.DBF")), 100);
 
     OutputRun fresh;
-    fresh.output(output::OutputType::Dbase, output::KindStatus);
+    fresh.output(output::OutputType::Dbase, output::DatasetKind::Status);
     const std::string gone = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*fresh.run));
         fresh.status(1, "half");
@@ -260,8 +260,8 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
 TEST(Lifecycle, ASecondShellFinishesTheFirst) {
     OutputRun t;
     qortest::stderrOf([&] {
-        ASSERT_TRUE(output::makeShell(*t.run, output::KindProgramShell));
-        ASSERT_TRUE(output::makeShell(*t.run, output::KindAdapterShell));
+        ASSERT_TRUE(output::makeShell(*t.run, output::DatasetKind::ProgramShell));
+        ASSERT_TRUE(output::makeShell(*t.run, output::DatasetKind::AdapterShell));
         output::closebasedata(*t.run);
     });
     const auto r = qortest::python(

@@ -13,7 +13,7 @@ using Options = std::vector<std::pair<std::string, std::string>>;
 
 struct PathCase {
     output::OutputType type;
-    int kind;
+    output::DatasetKind kind;
     Options options;
     std::string path;  // empty: refused
 };
@@ -22,22 +22,22 @@ struct PathCase {
 
 TEST(OutputPath, NameDirectoryAndExtensionFollowTheOptions) {
     const PathCase cases[] = {
-        {output::OutputType::Delimited, output::KindStatus, {}, "C:\\QORINV.ASC"},
-        {output::OutputType::Dbase, output::KindStatus, {}, "C:\\QORINV.DBF"},
-        {output::OutputType::Worksheet, output::KindFiles, {}, "C:\\QORFILES.WK1"},
-        {output::OutputType::Dbase, output::KindProgramShell, {}, "C:\\QORPROGI.DBF"},
-        {output::OutputType::Dbase, output::KindAdapterShell, {}, "C:\\QORMCA.DBF"},
-        {output::OutputType::Batch, output::KindFiles, {}, "C:\\QORBATCH.BAT"},
-        {output::OutputType::Batch, output::KindBatch, {{"BATFILENAME", "RUNME.TXT"}}, "C:\\RUNME.BAT"},
-        {output::OutputType::Delimited, output::KindStatus, {{"FILENAME", "REPORT.TXT"}}, "C:\\REPORT.ASC"},
-        {output::OutputType::Delimited, output::KindStatus, {{"FILENAME", "VERYLONGNAME"}}, "C:\\VERYLONG.ASC"},
-        {output::OutputType::Dbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}}, "F:\\INV\\QORINV.DBF"},
-        {output::OutputType::Dbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}, {"FILENAME", "C:\\X\\OUT"}}, "F:\\INV\\OUT.DBF"},
-        {output::OutputType::Dbase, output::KindStatus, {{"FILENAME", "F:\\INV\\OUT"}}, "F:\\INV\\OUT.DBF"},
-        {output::OutputType::Dbase, output::KindStatus, {{"FILENAME", ".DBF"}}, ""},
-        {output::OutputType::Dbase, output::KindStatus, {{"FILENAME", "$TEMP"}}, "C:\\QOR00000.DBF"},
-        {output::OutputType::Dbase, output::KindStatus, {{"FILENAME", "$compid"}, {"COMPUTERID", "PC 12 SALES"}}, "C:\\PC12SA.DBF"},
-        {output::OutputType::Dbase, output::KindStatus, {{"FILENAME", "$USERID"}}, ""},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {}, "C:\\QORINV.ASC"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {}, "C:\\QORINV.DBF"},
+        {output::OutputType::Worksheet, output::DatasetKind::Files, {}, "C:\\QORFILES.WK1"},
+        {output::OutputType::Dbase, output::DatasetKind::ProgramShell, {}, "C:\\QORPROGI.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::AdapterShell, {}, "C:\\QORMCA.DBF"},
+        {output::OutputType::Batch, output::DatasetKind::Files, {}, "C:\\QORBATCH.BAT"},
+        {output::OutputType::Batch, output::DatasetKind::Batch, {{"BATFILENAME", "RUNME.TXT"}}, "C:\\RUNME.BAT"},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {{"FILENAME", "REPORT.TXT"}}, "C:\\REPORT.ASC"},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {{"FILENAME", "VERYLONGNAME"}}, "C:\\VERYLONG.ASC"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"OUTDIR", "F:\\INV"}}, "F:\\INV\\QORINV.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"OUTDIR", "F:\\INV"}, {"FILENAME", "C:\\X\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "F:\\INV\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", ".DBF"}}, ""},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$TEMP"}}, "C:\\QOR00000.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$compid"}, {"COMPUTERID", "PC 12 SALES"}}, "C:\\PC12SA.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$USERID"}}, ""},
     };
     for (const auto& c : cases) {
         OutputRun t;
@@ -51,7 +51,7 @@ TEST(OutputPath, NameDirectoryAndExtensionFollowTheOptions) {
 
 TEST(OutputPath, BatchFilesInAnOs2BoxEndInCmd) {
     OutputRun t("10.30");
-    t.output(output::OutputType::Batch, output::KindBatch);
+    t.output(output::OutputType::Batch, output::DatasetKind::Batch);
     EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QORBATCH.CMD");
 }
 
@@ -60,7 +60,7 @@ TEST(OutputPath, TempTakesTheFirstFreeNumber) {
     qortest::writeFile(t.host("c", "QOR00000.ASC"), "");
     qortest::writeFile(t.host("c", "QOR00001.ASC"), "");
     t.set("FILENAME", "$TEMP");
-    t.output(output::OutputType::Delimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QOR00002.ASC");
 }
 
@@ -80,7 +80,7 @@ TEST(OutputPath, AnExistingFileNeedsAppendOrOverwrite) {
         OutputRun t;
         qortest::writeFile(t.host("c", "QORINV.ASC"), "old\r\n");
         for (const auto& [name, value] : c.options) t.set(name, value);
-        t.output(output::OutputType::Delimited, output::KindStatus);
+        t.output(output::OutputType::Delimited, output::DatasetKind::Status);
         std::optional<std::string> path;
         const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
         EXPECT_EQ(path.has_value(), c.accepted) << err;
@@ -94,7 +94,7 @@ TEST(OutputPath, NotEnoughSpaceIsReportedWithGroupedNumbers) {
     OutputRun t;
     t.set("OUTDIR", "A:\\");
     t.set("NEEDSPACE", "50");
-    t.output(output::OutputType::Dbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     std::optional<std::string> path;
     const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
     EXPECT_FALSE(path);
@@ -103,14 +103,14 @@ TEST(OutputPath, NotEnoughSpaceIsReportedWithGroupedNumbers) {
     OutputRun enough;
     enough.set("OUTDIR", "A:\\");
     enough.set("NEEDSPACE", "49");
-    enough.output(output::OutputType::Dbase, output::KindStatus);
+    enough.output(output::OutputType::Dbase, output::DatasetKind::Status);
     EXPECT_EQ(output::buildOutputPath(*enough.run).value_or(""), "A:\\QORINV.DBF");
 }
 
 TEST(OutputPath, AMissingOutdirIsReported) {
     OutputRun t;
     t.set("OUTDIR", "F:\\NOWHERE");
-    t.output(output::OutputType::Dbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     std::optional<std::string> path;
     const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
     EXPECT_FALSE(path);

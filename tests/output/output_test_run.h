@@ -39,7 +39,7 @@ struct OutputRun {
     }
 
     // The output of a command: its type and dataset kind.
-    void output(qor::core::OutputType type, int kind) {
+    void output(qor::core::OutputType type, qor::core::DatasetKind kind) {
         run->output.requested = true;
         run->output.type = type;
         run->output.kind = kind;
