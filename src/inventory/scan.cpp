@@ -6,6 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "inventory/bound_sources.h"
 #include "inventory/file_listing.h"
 #include "inventory/file_pattern.h"
 #include "inventory/file_spec.h"
@@ -180,7 +181,8 @@ bool scan(Run& run, const ScanRequest& request) {
         tried += one.lettersTried();
     };
     if (given(run, opt::SERVERS)) {
-        std::vector<ServerDisks> servers = st.servers ? st.servers(run) : std::vector<ServerDisks>{};
+        const auto source = boundSources(run).servers;
+        const std::vector<ServerDisks> servers = source ? source(run) : std::vector<ServerDisks>{};
         for (const ServerDisks& server : servers) {
             if (server.letters.empty()) break;
             context.server = server.server;

@@ -2,14 +2,12 @@
 
 #include "network/netware.h"
 #include "network/network_type.h"
-#include "network/server_scan.h"
 
 namespace qor::network {
 
 void startNetwork(Run& run) {
     networkType(run);
     noteNetWareLogin(run);  // the stamps of the output file take it when the file opens
-    installServerSource(run);
 }
 
 }  // namespace qor::network
