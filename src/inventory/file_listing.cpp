@@ -47,8 +47,8 @@ void putFields(Run& run, const platform::FindRecord& record, const DirectoryNode
 }
 
 void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
-    if (output::recordsPathsOnly(run)) output::addbasepath(run, entryPath(directory, record.name));
-    else putFields(run, record, directory);
+    if (output::takesPaths(run)) output::addbasepath(run, entryPath(directory, record.name));
+    if (output::takesFields(run)) putFields(run, record, directory);
     output::writebaserec(run);
 }
 

@@ -11,6 +11,7 @@
 #include "output/output_lifecycle.h"
 #include "output/record_buffer.h"
 #include "output/stamps.h"
+#include "output/writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +155,7 @@ bool addbasekind(Run& run, DatasetKind kind) {
 
 static void defineFieldList(Run& run) {
     RecordBuffer& record = ensureBuffer(run);
-    if (run.output.type == OutputType::Batch) return;
+    if (!takesFields(run)) return;
     record.clearDefinitions();
     if (given(run, opt::TIMESTAMP)) {
         addbasefield(run, "TSDATE", 'D', 8, 0);
@@ -194,12 +195,21 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
     return true;
 }
 
-bool recordsPathsOnly(const Run& run) { return run.output.type == OutputType::Batch; }
+bool takesFields(const Run& run) {
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return !row || row->takesFields;
+}
+
+bool takesPaths(const Run& run) {
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return row && row->takesPaths;
+}
 
 void addbasepath(Run& run, std::string_view path) { ensureBuffer(run).path = path; }
 
 DatasetKind datasetKindOf(const Run& run, DatasetKind commandKind) {
-    return run.output.type == OutputType::Batch ? DatasetKind::Batch : commandKind;
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return row && row->ownKind != DatasetKind::None ? row->ownKind : commandKind;
 }
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {

@@ -19,10 +19,11 @@ bool addbasedata(Run& run, int position, std::int64_t number);        // N field
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number);
 bool writebaserec(Run& run);
 
-// Whether the open output takes nothing of a record but the path of the file it reports (a
-// batch file: one command line per file), so that a listing puts no fields, only the path.
-bool recordsPathsOnly(const Run& run);
-// The full DOS path of the file the current record reports.
+// What the chosen output type takes of a record that reports a file: its fields (addbasedata)
+// and the file's full DOS path (addbasepath). A batch file takes the path only, one command
+// line per file; the other types the fields only.
+bool takesFields(const Run& run);
+bool takesPaths(const Run& run);
 void addbasepath(Run& run, std::string_view path);
 
 // The dataset kind a command's row names, as the chosen output type takes it: a batch file

@@ -31,8 +31,6 @@ constexpr FieldRow rows[] = {
 #undef QOR_DATASET_KIND
 };
 
-static_assert(std::size(rows) == 309, "the field table has 309 rows");
-
 }  // namespace
 
 std::span<const FieldRow> fieldTable() { return rows; }

@@ -201,7 +201,7 @@ bool startSharedFile(Run& run, Writer& writer, const std::string& path, const Re
 bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
-    if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != OutputType::Batch) {
+    if ((!out.buffer || out.buffer->fields.empty()) && takesFields(run)) {
         core::report(run, 25, "no data fields defined");
         return false;
     }
@@ -219,7 +219,7 @@ bool openOutputFile(Run& run) {
     }
     const bool exists = run.machine.files().attributes(path).has_value();
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
-    const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != OutputType::Batch;
+    const bool append = core::optionGiven(run, opt::APPEND) && outputTypeRow(run.output.type)->appends;
     // Many workstations may append to one file that is not there yet (a new site's first
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;

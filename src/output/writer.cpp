@@ -2,16 +2,29 @@
 
 #include "output/output_lifecycle.h"
 
+#include <array>
+
 namespace qor::output {
+namespace {
+
+constexpr std::array<OutputTypeRow, 4> rows{{
+    {OutputType::Dbase, makeDbaseWriter},
+    {OutputType::Delimited, makeDelimitedWriter},
+    {OutputType::Worksheet, makeWorksheetWriter},
+    {OutputType::Batch, makeBatchWriter, false, true, false, core::DatasetKind::Batch},
+}};
+
+}  // namespace
+
+const OutputTypeRow* outputTypeRow(OutputType type) {
+    for (const OutputTypeRow& row : rows)
+        if (row.type == type) return &row;
+    return nullptr;
+}
 
 std::unique_ptr<Writer> makeWriter(OutputType outputType) {
-    switch (outputType) {
-    case OutputType::Dbase: return makeDbaseWriter();
-    case OutputType::Delimited: return makeDelimitedWriter();
-    case OutputType::Worksheet: return makeWorksheetWriter();
-    case OutputType::Batch: return makeBatchWriter();
-    default: return nullptr;
-    }
+    const OutputTypeRow* row = outputTypeRow(outputType);
+    return row ? row->make() : nullptr;
 }
 
 }  // namespace qor::output

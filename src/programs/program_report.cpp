@@ -83,13 +83,7 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     }
 }
 
-// An output that takes only paths (a batch file) gets each program found as its path, as
-// each file found of the file listings.
-bool writeRecord(Run& run, const FoundProgram& p) {
-    if (output::recordsPathsOnly(run)) {
-        output::addbasepath(run, p.fullPath);
-        return output::writebaserec(run);
-    }
+void putFields(Run& run, const FoundProgram& p) {
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);
@@ -102,6 +96,13 @@ bool writeRecord(Run& run, const FoundProgram& p) {
     }
     // The layout has SERVER only with DESC.
     if (!p.server.empty() && core::optionGiven(run, opt::DESC)) output::addbasedata(run, Server, p.server);
+}
+
+// A program found is reported as a file found of the file listings: its path for an output
+// that takes paths (a batch file), its fields for one that takes fields.
+bool writeRecord(Run& run, const FoundProgram& p) {
+    if (output::takesPaths(run)) output::addbasepath(run, p.fullPath);
+    if (output::takesFields(run)) putFields(run, p);
     return output::writebaserec(run);
 }
 
