@@ -1,5 +1,6 @@
 #include "app/command_table.h"
 
+#include "app/command_help.h"
 #include "autorun/ask_command.h"
 #include "autorun/auto_command.h"
 #include "app/control_commands.h"
@@ -23,30 +24,52 @@ using namespace qor::core;
 
 namespace {
 
-constexpr std::array<CommandRow, 22> rows{{
-    {"TESTMCA", "", status::testMcaCommand, DatasetKind::None},
-    {"TESTHLL", "", network::testHllCommand, DatasetKind::None},
-    {"TESTEXT", "", status::testExtCommand, DatasetKind::None},
-    {"TESTLOC", "", status::testLocCommand, DatasetKind::None},
-    {"TESTEQ", "", status::testEqCommand, DatasetKind::None},
-    {"REPEAT", "RPT", repeatCommand, DatasetKind::None},
-    {"DISKSPACE", "DS", status::diskSpaceCommand, DatasetKind::DiskSpace},
-    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, DatasetKind::None},
-    {"PROGRAMS", "PRO", programs::programsCommand, DatasetKind::Programs},
-    {"FINDEXES", "", programs::findExesCommand, DatasetKind::Programs},
-    {"FILES", "FI", inventory::filesCommand, DatasetKind::Files},
-    {"WHERE", "WH", inventory::whereCommand, DatasetKind::Files},
-    {"BAKS", "BK", inventory::baksCommand, DatasetKind::None},
-    {"ANALDISK", "AD", inventory::analDiskCommand, DatasetKind::None},
-    {"DESTROY", "DESTROY", inventory::destroyCommand, DatasetKind::None},
-    {"CHANGEDIR", "CD", changeDirCommand, DatasetKind::None},
-    {"STATUS", "ST", status::statusCommand, DatasetKind::Status},
-    {"RESET", "RE", status::resetCommand, DatasetKind::None},
-    {"MAKESHELL", "SHELL", makeShellCommand, DatasetKind::None},
-    {"AUTO", "AU", autorun::autoCommand, DatasetKind::Status, "ST"},
-    {"ASK", "ASK", autorun::askCommand, DatasetKind::None},
-    {"RUN", "RUN", runCommand, DatasetKind::None},
-}};
+constexpr auto rows = std::to_array<CommandRow>({
+    {"TESTMCA", "", status::testMcaCommand, DatasetKind::None,
+     "", "diagnostic: prints \"Testing MCA\""},
+    {"TESTHLL", "", network::testHllCommand, DatasetKind::None,
+     "", "diagnostic: sends a test file to the host through the 3270 emulator"},
+    {"TESTEXT", "", status::testExtCommand, DatasetKind::None,
+     "", "diagnostic: runs the extended and expanded memory capture"},
+    {"TESTLOC", "", status::testLocCommand, DatasetKind::None,
+     "", "diagnostic: lists the local drives"},
+    {"TESTEQ", "", status::testEqCommand, DatasetKind::None,
+     "", "diagnostic: tells for drives A: to V: whether they are removable"},
+    {"REPEAT", "RPT", repeatCommand, DatasetKind::None,
+     "", "does nothing; the run still opens and finishes a batch output file"},
+    {"DISKSPACE", "DS", status::diskSpaceCommand, DatasetKind::DiskSpace,
+     "", "free and used space of the drives"},
+    {"SHOWSIZES", "SHOWSIZES", inventory::showSizesCommand, DatasetKind::None,
+     "", "diagnostic: data structure sizes"},
+    {"PROGRAMS", "PRO", programs::programsCommand, DatasetKind::Programs,
+     "", "programs on the drives, identified by the signature databases"},
+    {"FINDEXES", "", programs::findExesCommand, DatasetKind::Programs,
+     "", "program search that lists files of the program extensions (see UNKNOWNSW)"},
+    {"FILES", "FI", inventory::filesCommand, DatasetKind::Files,
+     "[file ...]", "file listing, with directory, drive and extension totals"},
+    {"WHERE", "WH", inventory::whereCommand, DatasetKind::Files,
+     "file ...", "finds files by name on every drive, from the root"},
+    {"BAKS", "BK", inventory::baksCommand, DatasetKind::None,
+     "", "lists the *.BAK files of every drive"},
+    {"ANALDISK", "AD", inventory::analDiskCommand, DatasetKind::None,
+     "[file ...]", "totals and extension report of the files, without file lines"},
+    {"DESTROY", "DESTROY", inventory::destroyCommand, DatasetKind::None,
+     "file ...", "file listing that refuses to run without a file argument"},
+    {"CHANGEDIR", "CD", changeDirCommand, DatasetKind::None,
+     "file", "finds a file and moves to its directory (see QORCDFILE)"},
+    {"STATUS", "ST", status::statusCommand, DatasetKind::Status,
+     "[type ...]", "status inventory of the machine: hardware, DOS view, network, identity"},
+    {"RESET", "RE", status::resetCommand, DatasetKind::None,
+     "", "does nothing and succeeds"},
+    {"MAKESHELL", "SHELL", makeShellCommand, DatasetKind::None,
+     "PROGRAMS|MCA|INI ...", "empty signature or adapter tables, or QORSHELL.INI"},
+    {"AUTO", "AU", autorun::autoCommand, DatasetKind::Status,
+     "", "unattended STATUS, taken only when the machine changed or enough days passed", "ST"},
+    {"ASK", "ASK", autorun::askCommand, DatasetKind::None,
+     "", "asks for the identity fields in a form and saves them"},
+    {"RUN", "RUN", runCommand, DatasetKind::None,
+     "", "does nothing; the run still opens and finishes a batch output file"},
+});
 
 bool optionHasLetter(const Run& run, int code, char letter) {
     return optionGiven(run, code) && containsLetter(optionValue(run, code), letter);
@@ -67,6 +90,18 @@ bool dispatcherOpensOutput(const Run& run) {
 }
 
 std::span<const CommandRow> commandTable() { return rows; }
+
+namespace {
+
+constexpr auto helpRows = [] {
+    std::array<CommandHelp, rows.size()> help{};
+    for (std::size_t i = 0; i < rows.size(); ++i) help[i] = {rows[i].name, rows[i].arguments, rows[i].meaning};
+    return help;
+}();
+
+}  // namespace
+
+std::span<const CommandHelp> commandHelp() { return helpRows; }
 
 const CommandRow* findCommand(std::string_view word) {
     for (const CommandRow& row : rows) {

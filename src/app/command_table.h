@@ -18,6 +18,8 @@ struct CommandRow {
     const char* alias;  // a second word for the command; "" when none
     CommandHandler handler;
     core::DatasetKind datasetKind;  // None: the command writes no dataset
+    const char* arguments;          // what may follow the word in --help and the manual, "" when nothing
+    const char* meaning;            // its one line there
     // The short name other parts use in file names and reports, when it is not the alias
     // (AUTO, alias AU, is a status run: ST).
     const char* shortName = nullptr;
