@@ -37,7 +37,7 @@ struct DatasetState {
     std::uint32_t notifyInterval = 0;
     std::uint32_t recordLimit = 0;
 
-    // Stamp texts, taken at position 0 of the first record of the run.
+    // Stamp texts, taken when the run's first output file opens (stamps.h).
     bool stampsTaken = false;
     std::string stampDate;
     std::string stampTime;
