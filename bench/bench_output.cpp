@@ -30,14 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double writeRecords(qor::platform::Machine& machine, int type, long records, bool append = false) {
+double writeRecords(qor::platform::Machine& machine, qor::core::OutputType type, long records, bool append = false) {
     qor::Run run(machine);
     run.options.clearSwitches();
     qor::core::setOption(run, append ? qor::opt::APPEND : qor::opt::OVERWRITE);
     qor::core::setOption(run, qor::opt::NOMSG, "F");
     run.output.requested = true;
     run.output.type = type;
-    run.output.kind = qor::output::KindStatus;
+    run.output.kind = qor::output::DatasetKind::Status;
     const std::string value(40, 'V');
     const auto start = std::chrono::steady_clock::now();
     if (!qor::output::openbasedata(run)) std::exit(1);
@@ -51,14 +51,14 @@ double writeRecords(qor::platform::Machine& machine, int type, long records, boo
 }
 
 // The records of a FILES run: one per file, its name, folder, attributes, size, date and time.
-double writeFileRecords(qor::platform::Machine& machine, int type, long records, bool append) {
+double writeFileRecords(qor::platform::Machine& machine, qor::core::OutputType type, long records, bool append) {
     qor::Run run(machine);
     run.options.clearSwitches();
     qor::core::setOption(run, append ? qor::opt::APPEND : qor::opt::OVERWRITE);
     qor::core::setOption(run, qor::opt::NOMSG, "F");
     run.output.requested = true;
     run.output.type = type;
-    run.output.kind = qor::output::KindFiles;
+    run.output.kind = qor::core::DatasetKind::Files;
     const auto start = std::chrono::steady_clock::now();
     if (!qor::output::openbasedata(run)) std::exit(1);
     for (long i = 0; i < records; ++i) {
@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
     const int qorRuns = argc > 3 ? std::atoi(argv[3]) : 40;
     double dbf = 1e9, text = 1e9, dbfAppend = 1e9, textAppend = 1e9, sqlite = 1e9, sqliteAppend = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        sqlite = std::min(sqlite, writeRecords(*machine, qor::core::TypeSqlite, records));
-        sqliteAppend = std::min(sqliteAppend, writeRecords(*machine, qor::core::TypeSqlite, records, true));
-        text = std::min(text, writeRecords(*machine, qor::output::TypeDelimited, records));
-        textAppend = std::min(textAppend, writeRecords(*machine, qor::output::TypeDelimited, records, true));
-        dbf = std::min(dbf, writeRecords(*machine, qor::output::TypeDbase, records));
-        dbfAppend = std::min(dbfAppend, writeRecords(*machine, qor::output::TypeDbase, records, true));
+        sqlite = std::min(sqlite, writeRecords(*machine, qor::core::OutputType::Sqlite, records));
+        sqliteAppend = std::min(sqliteAppend, writeRecords(*machine, qor::core::OutputType::Sqlite, records, true));
+        text = std::min(text, writeRecords(*machine, qor::core::OutputType::Delimited, records));
+        textAppend = std::min(textAppend, writeRecords(*machine, qor::core::OutputType::Delimited, records, true));
+        dbf = std::min(dbf, writeRecords(*machine, qor::core::OutputType::Dbase, records));
+        dbfAppend = std::min(dbfAppend, writeRecords(*machine, qor::core::OutputType::Dbase, records, true));
     }
     std::printf("records %ld, best of %d rounds\n", records, rounds);
     std::printf("delimited text  %.3f s, appended %.3f s\n", text, textAppend);
@@ -128,15 +128,15 @@ int main(int argc, char** argv) {
     std::printf("ratio appended / new: delimited %.2f, dBASE %.2f\n", textAppend / text, dbfAppend / dbf);
 
     // JSON Lines beside dBASE, each appended to a file of one earlier run (made first).
-    const int jsonl = qor::core::TypeJsonLines;
+    const qor::core::OutputType jsonl = qor::core::OutputType::JsonLines;
     writeRecords(*machine, jsonl, records);
-    writeFileRecords(*machine, qor::output::TypeDbase, records, false);
+    writeFileRecords(*machine, qor::core::OutputType::Dbase, records, false);
     writeFileRecords(*machine, jsonl, records, false);
     double statusDbf = 1e9, statusJsonl = 1e9, filesDbf = 1e9, filesJsonl = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        statusDbf = std::min(statusDbf, writeRecords(*machine, qor::output::TypeDbase, records, true));
+        statusDbf = std::min(statusDbf, writeRecords(*machine, qor::core::OutputType::Dbase, records, true));
         statusJsonl = std::min(statusJsonl, writeRecords(*machine, jsonl, records, true));
-        filesDbf = std::min(filesDbf, writeFileRecords(*machine, qor::output::TypeDbase, records, true));
+        filesDbf = std::min(filesDbf, writeFileRecords(*machine, qor::core::OutputType::Dbase, records, true));
         filesJsonl = std::min(filesJsonl, writeFileRecords(*machine, jsonl, records, true));
     }
     std::printf("appended STATUS records: dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n",

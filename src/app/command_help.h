@@ -1,5 +1,5 @@
-// One line of help per command word, for --help, the manual page and the shell completion.
-// The words are those of the command table; a test keeps the two lists the same.
+// One line of help per command word, for --help, the manual page and the shell completion,
+// taken from the rows of the command table (command_table.cpp).
 #pragma once
 
 #include <span>

@@ -2,6 +2,8 @@
 // each writes when output is requested; and the dispatcher that runs one of them.
 #pragma once
 
+#include "core/dataset_kind.h"
+
 #include <span>
 #include <string_view>
 
@@ -15,7 +17,9 @@ struct CommandRow {
     const char* name;
     const char* alias;  // a second word for the command; "" when none
     CommandHandler handler;
-    int datasetKind;    // 0: the command writes no dataset
+    core::DatasetKind datasetKind;  // None: the command writes no dataset
+    const char* arguments;          // what may follow the word in --help and the manual, "" when nothing
+    const char* meaning;            // its one line there
     // The short name other parts use in file names and reports, when it is not the alias
     // (AUTO, alias AU, is a status run: ST).
     const char* shortName = nullptr;

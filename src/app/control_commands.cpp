@@ -20,18 +20,18 @@ namespace {
 
 constexpr const char* shellIniName = "QORSHELL.INI";
 constexpr int shellIniLine = 1210;  // source position named by the open and close messages
-constexpr int iniTemplate = 0;      // not a dataset: the QORSHELL.INI template
+constexpr DatasetKind iniTemplate = DatasetKind::None;  // not a dataset: the QORSHELL.INI template
 
 // The words MAKESHELL takes and what each makes: a dBASE shell of a dataset kind, or the
 // INI template.
 struct ShellWord {
     const char* word;
-    int datasetKind;
+    DatasetKind datasetKind;
 };
 
 constexpr std::array<ShellWord, 8> shellWords{{
-    {"PROGRAMS", 18}, {"PROGS", 18}, {"P", 18},
-    {"MCA", 10},      {"BOARDS", 10}, {"M", 10},
+    {"PROGRAMS", DatasetKind::ProgramShell}, {"PROGS", DatasetKind::ProgramShell}, {"P", DatasetKind::ProgramShell},
+    {"MCA", DatasetKind::AdapterShell}, {"BOARDS", DatasetKind::AdapterShell}, {"M", DatasetKind::AdapterShell},
     {"INI", iniTemplate}, {"I", iniTemplate},
 }};
 

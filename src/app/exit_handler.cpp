@@ -33,7 +33,7 @@ void asFarAsItGoes(Step step) {
 }
 
 void takeBackUnfinishedOutput(Run& run) {
-    if (run.output.state != 1) return;
+    if (run.output.state != OutputState::Open) return;
     const std::string path = run.output.path;
     // SAVEFILE keeps the records written before the abnormal end: they reach the file whole,
     // under its lock, as at a normal close. Without it, or after a failed write, a shared

@@ -1,6 +1,6 @@
 #include "app/run_flow.h"
 
-#include "app/status_bindings.h"
+#include "app/feature_bindings.h"
 #include "core/banner.h"
 #include "core/break_handler.h"
 #include "core/command_line.h"
@@ -101,11 +101,10 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
     chooseConfigurationFiles(run);
     installUserBreak(run);
     network::startNetwork(run);  // the network is detected once, before any command
-    bindStatusCaptures(run);
+    bindFeatures(run);
 
     dispatchCommand(run);
 
-    run.output.state = 1;
     output::closebasedata(run);
 }
 

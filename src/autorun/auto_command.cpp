@@ -16,7 +16,7 @@ bool autoCommand(Run& run) {
     core::showBanner(run, core::BannerCall::First, run.commandWord);
     core::showBanner(run, core::BannerCall::Second, run.commandWord);
     if (!takeInventory) return true;
-    if (run.output.requested && !run.output.open && !output::openbasedata(run)) return true;
+    if (run.output.requested && !run.output.isOpen() && !output::openbasedata(run)) return true;
     status::statusCommand(run);
     saveAfterRun(run);
     return true;

@@ -121,22 +121,6 @@ std::string optionValue(const Run& run, int code) { return run.options.valueOf(c
 
 namespace {
 
-std::string batchTemplate(std::string_view line) {
-    std::string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '_') {
-            out += ' ';
-        } else if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == 'S') {
-            out += "%s";
-            ++i;
-        } else {
-            out += line[i];
-        }
-    }
-    if (out.empty() || out.find("%s") == std::string::npos) return "%1 %s %2";
-    return out;
-}
-
 void chooseOutputType(Run& run) {
     run.output.requested = false;
     // JSONL set by name (an INI line) stands for FILETYPE=JSONL, as /JSONL does on the command line.
@@ -145,13 +129,12 @@ void chooseOutputType(Run& run) {
     if (optionGiven(run, opt::SQLITE) && !optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "SQLITE");
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
-    const std::optional<int> type = outputTypeOf(word);
+    const std::optional<OutputType> type = outputTypeOf(word);
     if (!type) {
         report(run, msg::InvalidOption, word, "for FILETYPE");
         return;
     }
     run.output.type = *type;
-    if (*type == TypeBatch) run.output.batchTemplate = batchTemplate(optionValue(run, opt::BATCHLINE));
     run.output.requested = true;
 }
 

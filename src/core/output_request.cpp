@@ -8,24 +8,24 @@ namespace {
 
 struct TypeRow {
     const char* word;
-    int type;
+    OutputType type;
     const char* extension;
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
 constexpr std::array<TypeRow, 7> typeRows = {{
-    {"DBASE", TypeDbase, "DBF"},
-    {"ASCII", TypeDelimited, "ASC"},
-    {"LOTUS", TypeWorksheet, "WK1"},
-    {"BATCH", TypeBatch, "BAT"},
-    {"BATCHFILE", TypeBatch, "BAT"},
-    {"JSONL", TypeJsonLines, "JSL"},
-    {"SQLITE", TypeSqlite, "DB"},
+    {"DBASE", OutputType::Dbase, "DBF"},
+    {"ASCII", OutputType::Delimited, "ASC"},
+    {"LOTUS", OutputType::Worksheet, "WK1"},
+    {"BATCH", OutputType::Batch, "BAT"},
+    {"BATCHFILE", OutputType::Batch, "BAT"},
+    {"JSONL", OutputType::JsonLines, "JSL"},
+    {"SQLITE", OutputType::Sqlite, "DB"},
 }};
 
 }  // namespace
 
-std::optional<int> outputTypeOf(std::string_view filetypeWord) {
+std::optional<OutputType> outputTypeOf(std::string_view filetypeWord) {
     for (const TypeRow& row : typeRows)
         if (filetypeWord == row.word) return row.type;
     return std::nullopt;
@@ -37,7 +37,7 @@ std::string fileTypeWords() {
     return words;
 }
 
-std::string_view fileTypeExtension(int type) {
+std::string_view fileTypeExtension(OutputType type) {
     for (const TypeRow& row : typeRows)
         if (row.type == type) return row.extension;
     return {};

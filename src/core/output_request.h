@@ -3,6 +3,8 @@
 // open and where. The output layer keeps the rest of its state to itself.
 #pragma once
 
+#include "core/dataset_kind.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,42 +12,42 @@
 
 namespace qor::core {
 
-// Output types; 0 while no FILETYPE word chose one.
-enum OutputType : int {
-    TypeNone = 0,
-    TypeDbase = 1,
-    TypeParadox = 2,
-    TypeDelimited = 3,
-    TypeWorksheet = 4,
-    TypeBatch = 5,
-    TypeJsonLines = 6,
-    TypeSqlite = 7,
+// Output types; None while no FILETYPE word chose one. The numbers are the types' codes.
+enum class OutputType : int {
+    None = 0,
+    Dbase = 1,
+    Paradox = 2,
+    Delimited = 3,
+    Worksheet = 4,
+    Batch = 5,
+    JsonLines = 6,
+    Sqlite = 7,
 };
+
+// The output of the current command: none opened yet, a file open (an abnormal end takes it
+// back), or finished.
+enum class OutputState { None, Open, Finished };
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper
 // case; BATCHFILE is BATCH); none for any other word, PARADOX included, since no writer makes
 // that format.
-std::optional<int> outputTypeOf(std::string_view filetypeWord);
+std::optional<OutputType> outputTypeOf(std::string_view filetypeWord);
 
 // The FILETYPE words that choose a writer, in table order, separated by blanks.
 std::string fileTypeWords();
 
 // The extension of an output type's FILETYPE word ("DBF", "ASC", "WK1", "BAT"); empty for a
 // type without one.
-std::string_view fileTypeExtension(int type);
+std::string_view fileTypeExtension(OutputType type);
 
 struct OutputRequest {
-    int state = 0;             // 0 no output file, 1 open, 2 finished
-    bool open = false;         // output open flag
-    bool requested = false;    // an output file type was chosen
-    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch, 6 JSON Lines
-    int kind = 0;              // dataset kind of the current command
-    std::string path;          // current output path
-    std::string batchTemplate; // batch line template
+    OutputState state = OutputState::None;
+    bool requested = false;              // an output file type was chosen
+    OutputType type = OutputType::None;
+    DatasetKind kind = DatasetKind::None;  // of the current command
+    std::string path;                    // current output path
 
-    // Set by the file listing just before it writes a record: the full DOS path of the file
-    // it reports. The batch writer puts it into its line template.
-    std::string currentFilePath;
+    bool isOpen() const { return state == OutputState::Open; }
 };
 
 }  // namespace qor::core

@@ -41,7 +41,7 @@ struct Run {
     core::OptionTable options;
     core::MessageState messages;
     core::UtilityState utilities;
-    core::OutputRequest output;  // output type, dataset kind, open flag and path
+    core::OutputRequest output;  // output type, dataset kind, output state and path
 
     std::string programPath;
     bool autoRun = false;        // first argument is AUTO

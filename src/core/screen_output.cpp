@@ -15,7 +15,7 @@ namespace {
 constexpr int RuleWidth = 79;
 
 bool pagingActive(Run& run) {
-    return optionGiven(run, opt::PAUSE) && !run.output.open && run.machine.console().stdoutIsTerminal();
+    return optionGiven(run, opt::PAUSE) && !run.output.isOpen() && run.machine.console().stdoutIsTerminal();
 }
 
 void waitAtMore(Run& run) {
@@ -54,7 +54,7 @@ void ruleLine(Run& run, char c, int before, int after) {
 }
 
 void reportHeader(Run& run, std::string_view title) {
-    if (run.output.open) return;
+    if (run.output.isOpen()) return;
     std::string level = optionValue(run, opt::HDRLEVEL);
     char first = level.empty() ? '1' : level.front();
     if (first == '0') return;

@@ -33,7 +33,7 @@ void place(std::string& line, std::size_t at, const std::string& text) {
     line.replace(at, std::min(text.size(), line.size() - at), text.substr(0, line.size() - at));
 }
 
-void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
+void putFields(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
     NameParts parts = splitFoundName(record.name);
     output::addbasedata(run, Drive, std::string(1, directory.drive) + ":");
     output::addbasedata(run, DirName, directory.path.empty() ? "\\" : directory.path);
@@ -44,13 +44,12 @@ void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNo
     output::addbasedata(run, Date, recordDate(record.date));
     output::addbasedata(run, Time, recordTime(record.time));
     if (given(run, opt::SERVERS) && !directory.server.empty()) output::addbasedata(run, Server, directory.server);
-    output::writebaserec(run);
 }
 
-void writeBatchLine(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
-    run.output.currentFilePath = entryPath(directory, record.name);
+void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
+    if (output::takesPaths(run)) output::addbasepath(run, entryPath(directory, record.name));
+    if (output::takesFields(run)) putFields(run, record, directory);
     output::writebaserec(run);
-    run.output.currentFilePath.clear();
 }
 
 void screenEntry(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
@@ -87,13 +86,12 @@ bool nameBefore(const platform::FindRecord& a, const platform::FindRecord& b) {
 
 void listEntry(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
     if (state(run).suppressListing) return;
-    if (run.output.open && run.output.type == core::TypeBatch) return writeBatchLine(run, record, directory);
-    if (run.output.open) return writeRecord(run, record, directory);
+    if (run.output.isOpen()) return writeRecord(run, record, directory);
     screenEntry(run, record, directory);
 }
 
 void endOfDirectory(Run& run) {
-    if (run.output.open) return;
+    if (run.output.isOpen()) return;
     ListingLine& line = state(run).line;
     const int trailing = line.printed > 0 && !given(run, opt::TOTALS) ? 2 : 0;
     if (line.second) {

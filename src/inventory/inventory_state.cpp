@@ -11,8 +11,6 @@ void requestStop(Run& run) { state(run).breakFlag = true; }
 
 ScanCounters driveCounters(const Run& run) { return state(run).drive; }
 
-void setServerSource(Run& run, ServerSource source) { state(run).servers = std::move(source); }
-
 void noteConfigurationFile(Run& run, std::string_view fullPath) {
     state(run).configurationFiles.emplace_back(fullPath);
 }

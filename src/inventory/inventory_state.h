@@ -53,7 +53,6 @@ struct InventoryState {
     core::CountedVector<ExtensionTotals> extensions;  // sorted by extension; lives for the run
     ListingLine line;
 
-    ServerSource servers;
     core::CountedVector<std::string> configurationFiles;
 };
 

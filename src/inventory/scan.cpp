@@ -6,6 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "inventory/bound_sources.h"
 #include "inventory/file_listing.h"
 #include "inventory/file_pattern.h"
 #include "inventory/file_spec.h"
@@ -153,7 +154,7 @@ bool scan(Run& run, const ScanRequest& request) {
         core::showLine(run, "Starting file scan...");
     InventoryState& st = state(run);
     st.aborted = false;
-    if (run.output.open && !given(run, opt::SHOWDIR)) core::setOption(run, opt::NOSHOWDIR);
+    if (run.output.isOpen() && !given(run, opt::SHOWDIR)) core::setOption(run, opt::NOSHOWDIR);
     std::optional<SizeFilter> size = readSizeFilter(run);
     if (!size) return false;
     std::vector<std::string> specs = fileSpecifications(run);
@@ -179,7 +180,8 @@ bool scan(Run& run, const ScanRequest& request) {
         tried += one.lettersTried();
     };
     if (given(run, opt::SERVERS)) {
-        std::vector<ServerDisks> servers = st.servers ? st.servers(run) : std::vector<ServerDisks>{};
+        const auto source = boundSources(run).servers;
+        const std::vector<ServerDisks> servers = source ? source(run) : std::vector<ServerDisks>{};
         for (const ServerDisks& server : servers) {
             if (server.letters.empty()) break;
             context.server = server.server;
@@ -189,7 +191,7 @@ bool scan(Run& run, const ScanRequest& request) {
         scanAll({});
     }
     st.grand = st.drive;
-    if (tried > 1 && !run.output.open && given(run, opt::TOTALS))
+    if (tried > 1 && !run.output.isOpen() && given(run, opt::TOTALS))
         summaryLine(run, "Complete", st.grand, true, 0, 3);
     releaseDirectoryQueue(run);
     return true;

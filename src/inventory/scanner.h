@@ -108,15 +108,12 @@ struct DriveList {
 // service fails), local and network drives as LANDRIVES and LANDRIVESO choose.
 DriveList buildDriveList(Run& run);
 
-// The servers a SERVERS scan walks, with the drive letters of each server's administrative
-// shares. The network subsystem installs the source; without one a SERVERS scan walks
-// nothing. An entry with no letters ends the walk.
+// A server a SERVERS scan walks, with the drive letters of its administrative shares (the
+// source is bound in bound_sources.h). An entry with no letters ends the walk.
 struct ServerDisks {
     std::string server;
     std::string letters;
 };
-using ServerSource = std::function<std::vector<ServerDisks>(Run&)>;
-void setServerSource(Run& run, ServerSource source);
 
 // Runs the search of the command kind over every file specification of the run (the
 // command line's file arguments; "*" when there are none). False when the scan did not

@@ -258,7 +258,7 @@ private:
     // output takes host names); else it joins the directory's list.
     void fileListHandler(const DirectoryNode& node, const platform::FolderListing& listing,
                          const platform::WalkEntry& walkEntry, const platform::FindRecord& record) {
-        if (run_.output.open) {
+        if (run_.output.isOpen()) {
             if (settings_.longNames && output::hostFileWanted(run_))
                 output::nameHostFile(run_, listing.hostPath(walkEntry), walkEntry.hostName);
             listEntry(run_, record, node);
@@ -283,7 +283,7 @@ private:
     }
 
     void finishDrive() {
-        if (listing_ && !run_.output.open) {
+        if (listing_ && !run_.output.isOpen()) {
             writeOut(run_, "\r" + std::string(48, ' '));
             if (given(run_, opt::TOTALS)) summaryLine(run_, "Drive", st_.drive, true, 0, 3);
             if (context_.request.totext) extensionReport(run_, ExtensionScope::Command);

@@ -31,6 +31,11 @@ std::uint16_t netwareShellVersion(Run& run) {
     return static_cast<std::uint16_t>(((shell->major & 0xFF) << 8) | (shell->minor & 0xFF));
 }
 
+void noteNetWareLogin(Run& run) {
+    if (netwareShellVersion(run) == 0) return;
+    identity::state(run).netwareLogin = loginName(run.machine.drivers().netware()->login).substr(0, stampLoginLength);
+}
+
 void captureNetWare(Run& run) {
     const std::uint16_t version = netwareShellVersion(run);
     if (version == 0) return;
@@ -40,8 +45,6 @@ void captureNetWare(Run& run) {
     const auto& net = shell->network;
     const auto& node = shell->node;
 
-    // kept first, so that every record of the LAN items carries it in its USERID stamp
-    identity::state(run).netwareLogin = login.substr(0, stampLoginLength);
     status::addNumberItem(run, status::item::NetwareConnection, shell->connection & 0xFF);
     status::addTextItem(run, status::item::NetwareUserId, login);
     status::addTextItem(run, status::item::NetwareNetwork,

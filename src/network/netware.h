@@ -10,8 +10,10 @@ namespace qor::network {
 // The shell version as DOS returns it in BX (major in the high byte); 0: no shell.
 std::uint16_t netwareShellVersion(Run& run);
 
-// The NetWare items (item::NetwareConnection to item::NetwareVersion) and the LAN Summary;
-// keeps the login name for the USERID stamp.
+// Keeps the shell's login name for the USERID stamp, before any output file opens.
+void noteNetWareLogin(Run& run);
+
+// The NetWare items (item::NetwareConnection to item::NetwareVersion) and the LAN Summary.
 void captureNetWare(Run& run);
 
 }  // namespace qor::network

@@ -1,13 +1,13 @@
 #include "network/network_start.h"
 
+#include "network/netware.h"
 #include "network/network_type.h"
-#include "network/server_scan.h"
 
 namespace qor::network {
 
 void startNetwork(Run& run) {
     networkType(run);
-    installServerSource(run);
+    noteNetWareLogin(run);  // the stamps of the output file take it when the file opens
 }
 
 }  // namespace qor::network

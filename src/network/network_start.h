@@ -5,7 +5,7 @@ namespace qor { struct Run; }
 
 namespace qor::network {
 
-// Detects the network type and gives the file scan its servers.
+// Detects the network type and keeps the NetWare login for the record stamps.
 void startNetwork(Run& run);
 
 }  // namespace qor::network

@@ -65,7 +65,7 @@ void remoteTotal(Run& run, const ShareSpace& sum) {
 }  // namespace
 
 bool serverDiskSpace(Run& run) {
-    const bool report = !run.output.open;
+    const bool report = !run.output.isOpen();
     if (report) {
         status::printHeader(run, "DISK SPACE REPORT");
         status::printText(run, "DRIVE     TOTAL SPACE         USED SPACE -- (pct)\t  FREE SPACE -- (pct) ", 2);

@@ -29,6 +29,4 @@ std::vector<inventory::ServerDisks> serversToScan(Run& run) {
     return walk;
 }
 
-void installServerSource(Run& run) { inventory::setServerSource(run, serversToScan); }
-
 }  // namespace qor::network

@@ -17,7 +17,4 @@ namespace qor::network {
 // outside STATUS), else message 48.
 std::vector<inventory::ServerDisks> serversToScan(Run& run);
 
-// Makes serversToScan the scanner's source of servers for this run.
-void installServerSource(Run& run);
-
 }  // namespace qor::network

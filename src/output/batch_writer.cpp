@@ -32,6 +32,22 @@ std::string quotedForInterpreter(std::string_view path) {
     return quoted + '"';
 }
 
+std::string batchTemplate(std::string_view batchline) {
+    std::string out;
+    for (std::size_t i = 0; i < batchline.size(); ++i) {
+        if (batchline[i] == '_') {
+            out += ' ';
+        } else if (batchline[i] == '%' && i + 1 < batchline.size() && batchline[i + 1] == 'S') {
+            out += "%s";
+            ++i;
+        } else {
+            out += batchline[i];
+        }
+    }
+    if (out.find("%s") == std::string::npos) return DefaultBatchTemplate;
+    return out;
+}
+
 std::string batchLine(std::string_view lineTemplate, std::string_view path) {
     std::string line;
     for (std::size_t i = 0; i < lineTemplate.size(); ++i) {
@@ -62,18 +78,16 @@ public:
             return false;
         }
         path_ = request.path;
-        lineTemplate_ = run.output.batchTemplate;
-        if (lineTemplate_.find("%s") == std::string::npos) lineTemplate_ = DefaultBatchTemplate;
+        lineTemplate_ = batchTemplate(core::optionValue(run, opt::BATCHLINE));
         if (!core::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header))) failed(run);
         return true;
     }
 
-    // A record without a file path (a command other than the file listings) gives no line:
-    // a command without its file would run on nothing.
-    bool write(Run& run, const RecordBuffer&, std::uint32_t) override {
-        const std::string& path = run.output.currentFilePath;
-        if (path.empty()) return false;
-        if (!file_->write(batchLine(lineTemplate_, path) + "\n")) failed(run);
+    // A record without a file path (a command other than the file and program listings) gives
+    // no line: a command without its file would run on nothing.
+    bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
+        if (record.path.empty()) return false;
+        if (!file_->write(batchLine(lineTemplate_, record.path) + "\n")) failed(run);
         return true;
     }
 

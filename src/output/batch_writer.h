@@ -8,6 +8,10 @@ namespace qor::output {
 
 inline constexpr const char* DefaultBatchTemplate = "%1 %s %2";
 
+// The line template a BATCHLINE value gives: "_" is a blank and "%S" the file's place ("%s");
+// a value without that place (or none) gives the default template.
+std::string batchTemplate(std::string_view batchline);
+
 // The path as one word for the DOS command interpreter: as it stands when it holds nothing
 // the interpreter treats specially, else in double quotes with each % doubled.
 std::string quotedForInterpreter(std::string_view path);

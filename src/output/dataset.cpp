@@ -10,7 +10,8 @@
 #include "output/field_table.h"
 #include "output/output_lifecycle.h"
 #include "output/record_buffer.h"
-#include "identity/identity.h"
+#include "output/stamps.h"
+#include "output/writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +35,6 @@ enum Position : int {
 
 constexpr std::size_t MaxNameLength = 10;
 constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
-constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
-constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
 
 
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
@@ -44,26 +43,6 @@ RecordBuffer& ensureBuffer(Run& run) {
     if (!state(run).buffer)
         state(run).buffer = std::allocate_shared<RecordBuffer>(core::CountedAllocator<RecordBuffer>(run));
     return *state(run).buffer;
-}
-
-std::string twoDigits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n % 100);
-    return text;
-}
-
-// The stamp texts are taken once per run, at position 0 of the run's first record.
-void takeStamps(Run& run) {
-    auto& out = state(run);
-    if (out.stampsTaken) return;
-    const auto now = run.machine.dos().now();
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
-    out.stampDate = date;
-    out.stampTime = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
-    for (std::size_t i = 0; i < 3; ++i)
-        out.identity[i] = identity::identityStampValue(run, IdentityFields[i], IdentityWidth);
-    out.stampsTaken = true;
 }
 
 // How a long text is cut for its field: one character shorter than the width, ending in
@@ -93,42 +72,16 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
     if (text.size() > MaxTextLength) text = cutToField(text, static_cast<int>(MaxTextLength) + 1);
-    if (run.output.type == TypeWorksheet && !text.empty() && text[0] == '\\')
+    if (run.output.type == OutputType::Worksheet && !text.empty() && text[0] == '\\')
         text = withApostrophe(text.substr(0, MaxTextLength - 1));
     record.texts[slot] = std::move(text);
     record.marks[slot] = field.type;
     return true;
 }
 
-// The record slot of a dataset position: the stamp fields stand before position 0 and take
-// their values when position 0 is put.
-std::optional<std::size_t> slotOf(Run& run, RecordBuffer& record, int position) {
-    std::size_t offset = 0;
-    const bool first = position == 0;
-    if (first && (given(run, opt::TIMESTAMP) || given(run, opt::ID))) takeStamps(run);
-    auto putStamp = [&](std::size_t slot, const std::string& text) {
-        if (slot >= record.fields.size()) return;
-        record.texts[slot] = text;
-        record.marks[slot] = record.fields[slot].type;
-    };
-    if (given(run, opt::TIMESTAMP)) {
-        if (first) {
-            putStamp(0, state(run).stampDate);
-            putStamp(1, state(run).stampTime);
-        }
-        offset = 2;
-    }
-    if (given(run, opt::ID)) {
-        if (first)
-            for (std::size_t i = 0; i < 3; ++i) putStamp(offset + i, state(run).identity[i]);
-        offset += 3;
-    }
-    const std::size_t slot = static_cast<std::size_t>(position) + offset;
-    if (slot >= record.fields.size()) {
-        core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
-        return std::nullopt;
-    }
-    return slot;
+// The record slot of a dataset position: the stamp fields stand before position 0.
+std::size_t slotOf(const Run& run, int position) {
+    return static_cast<std::size_t>(position) + stampFieldCount(run);
 }
 
 // A position above the last one a record can have is an internal error; any other position
@@ -144,9 +97,14 @@ std::optional<Slot> checkedSlot(Run& run, int position) {
         core::reportInternalError(run, "dbase", at::NoRecordSlot);
         return std::nullopt;
     }
-    const auto index = slotOf(run, *record, position);
-    if (!index) return std::nullopt;
-    return Slot{*record, *index};
+    // The stamps of the run go in with position 0, the first value of every record.
+    if (position == 0) putStamps(run, *record);
+    const std::size_t index = slotOf(run, position);
+    if (index >= record->fields.size()) {
+        core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
+        return std::nullopt;
+    }
+    return Slot{*record, index};
 }
 
 }  // namespace
@@ -192,7 +150,7 @@ bool addbasefield(Run& run, std::string_view name, char type, int width, int dec
     return true;
 }
 
-bool addbasekind(Run& run, int kind) {
+bool addbasekind(Run& run, DatasetKind kind) {
     const bool desc = given(run, opt::DESC);
     const bool servers = given(run, opt::SERVERS);
     bool ok = true;
@@ -207,15 +165,15 @@ bool addbasekind(Run& run, int kind) {
 
 static void defineFieldList(Run& run) {
     RecordBuffer& record = ensureBuffer(run);
-    if (run.output.type == TypeBatch) return;
+    if (!takesFields(run)) return;
     record.clearDefinitions();
     if (given(run, opt::TIMESTAMP)) {
         addbasefield(run, "TSDATE", 'D', 8, 0);
         addbasefield(run, "TSTIME", 'C', 8, 0);
     }
-    if (given(run, opt::ID)) addbasekind(run, KindIdentity);
+    if (given(run, opt::ID)) addbasekind(run, DatasetKind::Identity);
     addbasekind(run, run.output.kind);
-    if (given(run, opt::UNPACKFIELDS)) addbasekind(run, KindUnpacked);
+    if (given(run, opt::UNPACKFIELDS)) addbasekind(run, DatasetKind::Unpacked);
 }
 
 bool openbasedata(Run& run) {
@@ -245,6 +203,23 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
     record.numbers[slot->index] = number;
     record.marks[slot->index] = 'N';
     return true;
+}
+
+bool takesFields(const Run& run) {
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return !row || row->takesFields;
+}
+
+bool takesPaths(const Run& run) {
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return row && row->takesPaths;
+}
+
+void addbasepath(Run& run, std::string_view path) { ensureBuffer(run).path = path; }
+
+DatasetKind datasetKindOf(const Run& run, DatasetKind commandKind) {
+    const OutputTypeRow* row = outputTypeRow(run.output.type);
+    return row && row->ownKind != DatasetKind::None ? row->ownKind : commandKind;
 }
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {

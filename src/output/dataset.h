@@ -2,6 +2,8 @@
 // output dataset position by position and hands it over; the writers do the rest.
 #pragma once
 
+#include "core/dataset_kind.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -11,11 +13,22 @@ namespace qor::output {
 
 bool openbasedata(Run& run);  // field list of the current kind, then the output file
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals);
-bool addbasekind(Run& run, int kind);
+bool addbasekind(Run& run, core::DatasetKind kind);
 bool addbasedata(Run& run, int position, std::string_view text);      // C and D fields
 bool addbasedata(Run& run, int position, std::int64_t number);        // N fields
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number);
 bool writebaserec(Run& run);
+
+// What the chosen output type takes of a record that reports a file: its fields (addbasedata)
+// and the file's full DOS path (addbasepath). A batch file takes the path only, one command
+// line per file; the other types the fields only.
+bool takesFields(const Run& run);
+bool takesPaths(const Run& run);
+void addbasepath(Run& run, std::string_view path);
+
+// The dataset kind a command's row names, as the chosen output type takes it: a batch file
+// is one dataset of its own whatever the command.
+core::DatasetKind datasetKindOf(const Run& run, core::DatasetKind commandKind);
 
 // How the output is finished: after the command, or by the exit handler of a run that ends
 // before its output was finished. The file of an abnormal end is about to be deleted or

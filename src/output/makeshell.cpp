@@ -8,11 +8,11 @@
 
 namespace qor::output {
 
-bool makeShell(Run& run, int kind) {
+bool makeShell(Run& run, core::DatasetKind kind) {
     if (!state(run).buffer) state(run).buffer = std::make_shared<RecordBuffer>();
     state(run).buffer->clearDefinitions();
     run.output.kind = kind;
-    run.output.type = TypeDbase;
+    run.output.type = OutputType::Dbase;
     addbasekind(run, kind);
     return openOutputFile(run);
 }

@@ -12,6 +12,7 @@
 #include "output/dataset.h"
 #include "output/post_output.h"
 #include "output/record_buffer.h"
+#include "output/stamps.h"
 #include "output/writer.h"
 #include "platform/file.h"
 #include "platform/machine.h"
@@ -130,7 +131,7 @@ bool restoreDbase(Run& run) {
 }
 
 bool restoreAppended(Run& run) {
-    return state(run).activeWriter == TypeDbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
+    return state(run).activeWriter == OutputType::Dbase ? restoreDbase(run) : restoreTextOrWorksheet(run);
 }
 
 // Finishes the file that is still open before another one is opened; the field list of
@@ -140,8 +141,8 @@ void finishOpenFile(Run& run) {
     if (!out.writer) return;
     const bool closed = out.writer->close(run);
     out.writer.reset();
-    run.output.open = false;
     if (!closed) throw RunExit{1};  // as closebasedata: the exit handler takes the file back
+    run.output.state = OutputState::Finished;
     if (!run.abort && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
     out.createdThisRun = out.appendedThisRun = false;
@@ -208,13 +209,13 @@ bool startSharedFile(Run& run, Writer& writer, const std::string& path, const Re
 bool openOutputFile(Run& run) {
     auto& out = state(run);
     finishOpenFile(run);
-    if ((!out.buffer || out.buffer->fields.empty()) && run.output.type != TypeBatch) {
+    if ((!out.buffer || out.buffer->fields.empty()) && takesFields(run)) {
         core::report(run, msg::InternalError, "no data fields defined");
         return false;
     }
     auto writer = makeWriter(run.output.type);
     if (!writer) {
-        core::report(run, msg::InternalError, "no writer for output type " + std::to_string(run.output.type));
+        core::report(run, msg::InternalError, "no writer for output type " + std::to_string(static_cast<int>(run.output.type)));
         return false;
     }
     const auto built = buildOutputPath(run);
@@ -226,7 +227,7 @@ bool openOutputFile(Run& run) {
     }
     const bool exists = run.machine.files().attributes(path).has_value();
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
-    const bool append = core::optionGiven(run, opt::APPEND) && run.output.type != TypeBatch;
+    const bool append = core::optionGiven(run, opt::APPEND) && outputTypeRow(run.output.type)->appends;
     // Many workstations may append to one file that is not there yet (a new site's first
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;
@@ -250,12 +251,12 @@ bool openOutputFile(Run& run) {
     if (fileMessagesShown(run))
         core::showLine(run, append && !madeShared ? "Appending Datafile - " : "Created Datafile - ", path);
     run.output.path = path;
-    run.output.open = true;
-    run.output.state = 1;
+    run.output.state = OutputState::Open;
     out.activeWriter = run.output.type;
     out.writer = std::move(writer);
     out.recordNumber = 0;
     out.failed = false;
+    takeStamps(run);
     return true;
 }
 
@@ -291,7 +292,6 @@ bool closebasedata(Run& run, Finish how) {
     bool ok = true;
     if (hadFile) ok = out.writer->close(run);
     out.writer.reset();
-    run.output.open = false;
     out.buffer.reset();
     // A file that could not be written completely ends the run abnormally: the writer has
     // taken its records back, and the exit handler finishes the rest.
@@ -301,7 +301,7 @@ bool closebasedata(Run& run, Finish how) {
     }
     if (hadFile && !run.abort && !out.failed && out.recordNumber != 0 && fileMessagesShown(run))
         core::showLine(run, "Number of records added to datafile - ", std::to_string(out.recordNumber));
-    run.output.state = 2;
+    run.output.state = OutputState::Finished;
     if (hadFile && how == Finish::Normal) runPostOutputCommands(run);
     return ok;
 }
@@ -315,7 +315,7 @@ void endOnWriteFailure(Run& run, const std::string& what, int error) {
     auto& out = state(run);
     out.failed = true;
     if (out.writer) out.writer->discardPending(run);
-    if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.open ? run.output.path : what);
+    if (platform::isRefusedName(error)) endOnRefusedName(run, run.output.isOpen() ? run.output.path : what);
     core::report(run, msg::OpenOrReadError, what, std::to_string(error));
     throw RunExit{1};
 }

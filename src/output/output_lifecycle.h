@@ -15,16 +15,13 @@ namespace qor::platform { class File; }
 
 namespace qor::output {
 
-using core::TypeBatch;
-using core::TypeDbase;
-using core::TypeDelimited;
-using core::TypeParadox;
-using core::TypeWorksheet;
+using core::OutputState;
+using core::OutputType;
 using core::outputTypeOf;
 
 // The extension an output type forces on its file ("DBF", "ASC", "WK1", "BAT" or "CMD" in
 // an OS/2 DOS box, "DB").
-std::string defaultExtension(const Run& run, int type);
+std::string defaultExtension(const Run& run, OutputType type);
 
 // The full DOS path of the output file for the current dataset kind and output type, after
 // the directory, space, name and existing-file rules; none when a rule refused (each rule
@@ -41,7 +38,7 @@ void noteAppended(Run& run, std::int64_t first, std::int64_t end);
 
 // Drops what the open output file has not received yet (an appending writer's staged
 // records), so that the closebasedata of an abnormal end takes nothing to a shared file.
-// The exit handler calls it before closebasedata when the output state is 1.
+// The exit handler calls it before closebasedata when the output is still open.
 void withdrawPending(Run& run);
 
 // A write to the output file failed or fell short (a full disk, an I/O error): reports

@@ -6,6 +6,7 @@
 #include "core/option_table.h"
 #include "core/run.h"
 #include "core/text_utils.h"
+#include "output/dataset.h"
 #include "output/field_table.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -160,15 +161,15 @@ std::optional<std::string> refuseNameless(Run& run, const std::string& value) {
 }
 
 std::string baseName(const Run& run) {
-    const int kind = run.output.type == TypeBatch ? KindBatch : run.output.kind;
+    const DatasetKind kind = datasetKindOf(run, run.output.kind);
     return "QOR" + std::string(kindSuffix(kind));
 }
 
 }  // namespace
 
-std::string defaultExtension(const Run& run, int type) {
-    if (type == TypeParadox) return "DB";
-    if (type == TypeBatch) return run.machine.dos().dosVersion().major >= 10 ? "CMD" : "BAT";
+std::string defaultExtension(const Run& run, OutputType type) {
+    if (type == OutputType::Paradox) return "DB";
+    if (type == OutputType::Batch) return run.machine.dos().dosVersion().major >= 10 ? "CMD" : "BAT";
     return std::string(core::fileTypeExtension(type));
 }
 
@@ -178,7 +179,7 @@ std::optional<std::string> buildOutputPath(Run& run) {
     const std::string extension = defaultExtension(run, run.output.type);
 
     NamePlace place{*directory, baseName(run)};
-    if (run.output.type == TypeBatch) {
+    if (run.output.type == OutputType::Batch) {
         if (given(run, opt::BATFILENAME)) place = placeName(run, upperCase(option(run, "BATFILENAME")), *directory);
     } else if (given(run, opt::FILENAME)) {
         const std::string value = upperCase(option(run, "FILENAME"));

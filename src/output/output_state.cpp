@@ -4,7 +4,7 @@
 
 namespace qor::output {
 
-OutputState& state(Run& run) { return run.subsystem<OutputState>(); }
-const OutputState& state(const Run& run) { return run.subsystem<OutputState>(); }
+DatasetState& state(Run& run) { return run.subsystem<DatasetState>(); }
+const DatasetState& state(const Run& run) { return run.subsystem<DatasetState>(); }
 
 }  // namespace qor::output

@@ -2,6 +2,8 @@
 // the record count and limits, the stamps, and what an abnormal end must take back.
 #pragma once
 
+#include "core/output_request.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,11 +24,11 @@ struct AppendedSpan {
     std::int64_t end = 0;
 };
 
-struct OutputState {
+struct DatasetState {
     // The record buffer of the open dataset and the writer of the open file.
     std::shared_ptr<RecordBuffer> buffer;
     std::shared_ptr<Writer> writer;
-    int activeWriter = 0;            // the output type copied at the open
+    core::OutputType activeWriter = core::OutputType::None;  // the output type copied at the open
     std::uint32_t recordNumber = 0;  // records written to the current file
     bool failed = false;             // a write to the current file failed: no count line
 
@@ -35,7 +37,7 @@ struct OutputState {
     std::uint32_t notifyInterval = 0;
     std::uint32_t recordLimit = 0;
 
-    // Stamp texts, taken at position 0 of the first record of the run.
+    // Stamp texts, taken when the run's first output file opens (stamps.h).
     bool stampsTaken = false;
     std::string stampDate;
     std::string stampTime;
@@ -48,7 +50,7 @@ struct OutputState {
     std::vector<AppendedSpan> appendedSpans;  // where this run's records went, in order
 };
 
-OutputState& state(Run& run);
-const OutputState& state(const Run& run);
+DatasetState& state(Run& run);
+const DatasetState& state(const Run& run);
 
 }  // namespace qor::output

@@ -26,6 +26,7 @@ struct RecordBuffer {
     std::array<char, MaxFields> marks{};  // 0: no value in this record, else C, N or D
     std::array<std::string, MaxFields> texts;
     std::array<std::int64_t, MaxFields> numbers{};
+    std::string path;  // the full DOS path of the file the record reports, when it reports one
     // The host file the record names, for the writers that carry host names (set on the
     // host only, see record_host_file.h): its full host path and its own (long) name.
     std::string hostPath;
@@ -37,12 +38,14 @@ struct RecordBuffer {
         for (auto& t : texts) t.clear();
         fields.clear();
         recordSize = 0;
+        path.clear();
     }
     void clearValues() {
         for (std::size_t i = 0; i < fields.size() && i < marks.size(); ++i) {
             marks[i] = 0;
             texts[i].clear();
         }
+        path.clear();
         hostPath.clear();
         longName.clear();
     }

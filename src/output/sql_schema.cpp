@@ -20,24 +20,24 @@ struct TableName {
 };
 
 constexpr TableName tableNames[] = {
-    {KindPrograms, "programs"},
-    {KindFiles, "files"},
-    {KindIdentity, "identity"},
-    {KindDiskSpace, "disk_space"},
-    {KindStatus, "status"},
-    {KindAdapterShell, "adapter_names"},
-    {KindServerStatistics, "server_statistics"},
-    {KindWorkstation, "workstation"},
-    {KindProgramShell, "program_signatures"},
-    {KindSharedResources, "shared_resources"},
-    {KindAuditLog, "audit_log"},
-    {KindPrintQueues, "print_queues"},
-    {KindUserAccounts, "user_accounts"},
-    {KindServerSettings, "server_settings"},
-    {KindAccessPermissions, "access_permissions"},
-    {KindGroups, "group_members"},
-    {KindErrorLog, "error_log"},
-    {KindUnpacked, "unpacked"},
+    {DatasetKind::Programs, "programs"},
+    {DatasetKind::Files, "files"},
+    {DatasetKind::Identity, "identity"},
+    {DatasetKind::DiskSpace, "disk_space"},
+    {DatasetKind::Status, "status"},
+    {DatasetKind::AdapterShell, "adapter_names"},
+    {DatasetKind::ServerStatistics, "server_statistics"},
+    {DatasetKind::Workstation, "workstation"},
+    {DatasetKind::ProgramShell, "program_signatures"},
+    {DatasetKind::SharedResources, "shared_resources"},
+    {DatasetKind::AuditLog, "audit_log"},
+    {DatasetKind::PrintQueues, "print_queues"},
+    {DatasetKind::UserAccounts, "user_accounts"},
+    {DatasetKind::ServerSettings, "server_settings"},
+    {DatasetKind::AccessPermissions, "access_permissions"},
+    {DatasetKind::Groups, "group_members"},
+    {DatasetKind::ErrorLog, "error_log"},
+    {DatasetKind::Unpacked, "unpacked"},
 };
 
 struct RunColumnRow {
@@ -58,7 +58,7 @@ constexpr std::array<RunColumnRow, RunColumnCount> runColumns = {{
 }};
 
 // The stamp fields stand before a kind's own fields, as a record defines them.
-constexpr FieldRow timeStampFields[] = {{0, "TSDATE", 'D', 8, 0}, {0, "TSTIME", 'C', 8, 0}};
+constexpr FieldRow timeStampFields[] = {{DatasetKind::None, "TSDATE", 'D', 8, 0}, {DatasetKind::None, "TSTIME", 'C', 8, 0}};
 
 constexpr std::size_t MaxNameLength = 10;
 
@@ -99,19 +99,19 @@ void addField(std::vector<SqlColumn>& columns, const FieldRow& row) {
     columns.push_back({uniqueName(columns, lowerCase(row.name)), row.type, width, decimals, typeOf(row.type, decimals)});
 }
 
-void addKind(std::vector<SqlColumn>& columns, int kind) {
+void addKind(std::vector<SqlColumn>& columns, DatasetKind kind) {
     for (const FieldRow& row : fieldTable())
         if (row.kind == kind) addField(columns, row);
 }
 
-bool namesFiles(int kind) { return kind == KindFiles || kind == KindPrograms; }
+bool namesFiles(DatasetKind kind) { return kind == DatasetKind::Files || kind == DatasetKind::Programs; }
 
 SqlTable makeTable(const TableName& entry) {
     SqlTable table{entry.kind, entry.name, {}};
     for (const FieldRow& row : timeStampFields) addField(table.columns, row);
-    addKind(table.columns, KindIdentity);
+    addKind(table.columns, DatasetKind::Identity);
     addKind(table.columns, entry.kind);
-    addKind(table.columns, KindUnpacked);
+    addKind(table.columns, DatasetKind::Unpacked);
     if (namesFiles(entry.kind))
         for (std::string_view name : {HostPathColumn, LongNameColumn})
             table.columns.push_back({std::string(name), 'C', 0, 0, SqlType::Text});
@@ -213,7 +213,7 @@ const std::vector<SqlTable>& sqlTables() {
     return tables;
 }
 
-const SqlTable* sqlTableOf(int kind) {
+const SqlTable* sqlTableOf(DatasetKind kind) {
     for (const SqlTable& table : sqlTables())
         if (table.kind == kind) return &table;
     return nullptr;

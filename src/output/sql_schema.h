@@ -5,6 +5,8 @@
 // bound as parameters, never written into the statement text.
 #pragma once
 
+#include "core/dataset_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,7 @@ struct SqlColumn {
 };
 
 struct SqlTable {
-    int kind = 0;
+    core::DatasetKind kind = core::DatasetKind::None;
     std::string name;
     std::vector<SqlColumn> columns;  // the record columns; the run id column follows them
 };
@@ -61,7 +63,7 @@ struct RunRow {
 // Every dataset kind with a record layout, in kind order.
 const std::vector<SqlTable>& sqlTables();
 // The table of a dataset kind; null for a kind without a layout.
-const SqlTable* sqlTableOf(int kind);
+const SqlTable* sqlTableOf(core::DatasetKind kind);
 
 // The column of a record field (its name in any case); none when the table has no such column.
 std::optional<std::size_t> columnIndex(const SqlTable& table, std::string_view fieldName);

@@ -94,7 +94,7 @@ public:
         host_ = request.host;
         table_ = sqlTableOf(run.output.kind);
         if (!table_) {
-            core::report(run, msg::InternalError, "no database table for dataset kind " + std::to_string(run.output.kind));
+            core::report(run, msg::InternalError, "no database table for dataset kind " + std::to_string(static_cast<int>(run.output.kind)));
             return false;
         }
         if (!mapFields(run, record)) return false;

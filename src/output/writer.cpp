@@ -2,18 +2,31 @@
 
 #include "output/output_lifecycle.h"
 
-namespace qor::output {
+#include <array>
 
-std::unique_ptr<Writer> makeWriter(int outputType) {
-    switch (outputType) {
-    case TypeDbase: return makeDbaseWriter();
-    case TypeDelimited: return makeDelimitedWriter();
-    case TypeWorksheet: return makeWorksheetWriter();
-    case TypeBatch: return makeBatchWriter();
-    case core::TypeJsonLines: return makeJsonLinesWriter();
-    case core::TypeSqlite: return makeSqliteWriter();
-    default: return nullptr;
-    }
+namespace qor::output {
+namespace {
+
+constexpr std::array<OutputTypeRow, 6> rows{{
+    {OutputType::Dbase, makeDbaseWriter},
+    {OutputType::Delimited, makeDelimitedWriter},
+    {OutputType::Worksheet, makeWorksheetWriter},
+    {OutputType::Batch, makeBatchWriter, false, true, false, core::DatasetKind::Batch},
+    {OutputType::JsonLines, makeJsonLinesWriter},
+    {OutputType::Sqlite, makeSqliteWriter},
+}};
+
+}  // namespace
+
+const OutputTypeRow* outputTypeRow(OutputType type) {
+    for (const OutputTypeRow& row : rows)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
+std::unique_ptr<Writer> makeWriter(OutputType outputType) {
+    const OutputTypeRow* row = outputTypeRow(outputType);
+    return row ? row->make() : nullptr;
 }
 
 }  // namespace qor::output

@@ -2,6 +2,8 @@
 // dataset's field list, hands it every record and closes it.
 #pragma once
 
+#include "core/dataset_kind.h"
+#include "core/output_request.h"
 #include "output/record_buffer.h"
 
 #include <cstdint>
@@ -59,7 +61,23 @@ std::unique_ptr<Writer> makeWorksheetWriter();
 std::unique_ptr<Writer> makeJsonLinesWriter();
 std::unique_ptr<Writer> makeSqliteWriter();
 
+// One row per output type that has a writer: how to make the writer, and what the type's
+// file takes of each record. The rest of the program asks these questions through
+// dataset.h (takesFields, takesPaths) and never names a type.
+struct OutputTypeRow {
+    core::OutputType type;
+    std::unique_ptr<Writer> (*make)();
+    bool takesFields = true;  // the record's fields (a batch file takes none)
+    bool takesPaths = false;  // the full DOS path of the file a record reports
+    bool appends = true;      // APPEND extends the file (a batch file is always made anew)
+    // A dataset of its own, whatever the command (the batch file), or None: the command's.
+    core::DatasetKind ownKind = core::DatasetKind::None;
+};
+
+// The row of an output type; null for a type that has no writer.
+const OutputTypeRow* outputTypeRow(core::OutputType type);
+
 // The writer of an output type; null for a type that has none.
-std::unique_ptr<Writer> makeWriter(int outputType);
+std::unique_ptr<Writer> makeWriter(core::OutputType outputType);
 
 }  // namespace qor::output

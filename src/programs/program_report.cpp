@@ -84,17 +84,7 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     }
 }
 
-// A batch file has no fields: each program found becomes one command line on its path, as
-// each file found does for the file listings.
-bool writeBatchLine(Run& run, const FoundProgram& p) {
-    run.output.currentFilePath = p.fullPath;
-    const bool written = output::writebaserec(run);
-    run.output.currentFilePath.clear();
-    return written;
-}
-
-bool writeRecord(Run& run, const FoundProgram& p, const FoundEntry& entry) {
-    if (run.output.type == core::TypeBatch) return writeBatchLine(run, p);
+void putFields(Run& run, const FoundProgram& p) {
     output::addbasedata(run, ProgNo, std::int64_t{0});
     output::addbasedata(run, ProgName, p.description);
     output::addbasedata(run, FileName, p.fileName);
@@ -107,6 +97,14 @@ bool writeRecord(Run& run, const FoundProgram& p, const FoundEntry& entry) {
     }
     // The layout has SERVER only with DESC.
     if (!p.server.empty() && core::optionGiven(run, opt::DESC)) output::addbasedata(run, Server, p.server);
+}
+
+// A program found is reported as a file found of the file listings: its path for an output
+// that takes paths (a batch file), its fields for one that takes fields, and on the host its
+// host file for an output that carries host names.
+bool writeRecord(Run& run, const FoundProgram& p, const FoundEntry& entry) {
+    if (output::takesPaths(run)) output::addbasepath(run, p.fullPath);
+    if (output::takesFields(run)) putFields(run, p);
     if (!entry.hostPath.empty()) output::nameHostFile(run, entry.hostPath, entry.longName);
     return output::writebaserec(run);
 }
@@ -123,7 +121,7 @@ void writeProgramReport(Run& run) {
     for (const FoundEntry& entry : state(run).found) {
         const FoundProgram p = split(entry);
         ++number;
-        if (!run.output.open) {
+        if (!run.output.isOpen()) {
             printLine(run, number, p);
             continue;
         }

@@ -34,7 +34,7 @@ bool findExesCommand(Run& run) {
 
 bool captureProgramSearch(Run& run) {
     if (core::optionGiven(run, opt::QUICKSTATUS) || core::optionGiven(run, opt::NOPROGRAMS)) return true;
-    if (core::optionGiven(run, opt::PROGINFO) && !run.output.open) core::unsetOption(run, opt::PROGINFO);
+    if (core::optionGiven(run, opt::PROGINFO) && !run.output.isOpen()) core::unsetOption(run, opt::PROGINFO);
     // STATUS keeps its request type words in the file specification list; the search walks
     // every file of the selected drives, as it does for STATUS without arguments.
     const auto typeWords = run.fileSpecs;

@@ -133,7 +133,7 @@ bool captureFile(Run& run, const std::string& path, const std::string& label, it
     std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
     std::vector<std::string> lines = readLines(run, *file, full);
     core::closeFile(run, file, "eq");
-    if (state(run).unpackedLines && run.output.open) {
+    if (state(run).unpackedLines && run.output.isOpen()) {
         for (const std::string& line : lines) writeUnpackedLine(run, itemCode, line, name, directory);
         return true;
     }
@@ -161,7 +161,7 @@ bool isApplicationFileName(std::string_view name) {
 // prints each file itself under its banner.
 static bool captureScannedFiles(Run& run) {
     for (const std::string& path : inventory::configurationFiles(run)) {
-        if (run.output.open) {
+        if (run.output.isOpen()) {
             captureFile(run, path, path + " file", kScannedFile);
             continue;
         }

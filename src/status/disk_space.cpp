@@ -84,7 +84,7 @@ void groupLine(Run& run, const char* label, const GroupTotals& g) {
 class DiskSpaceRun {
 public:
     // `underStatus`: run as the DSK request type of STATUS (and AUTO), not as the command.
-    DiskSpaceRun(Run& run, bool underStatus) : run_(run), status_(underStatus), report_(!status_ && !run.output.open) {}
+    DiskSpaceRun(Run& run, bool underStatus) : run_(run), status_(underStatus), report_(!status_ && !run.output.isOpen()) {}
 
     bool operator()() {
         if (serversRefused(run_, status_)) return false;
@@ -110,7 +110,7 @@ private:
     void drive(char letter, const DriveMeasurement& m, bool remote) {
         if (status_ && state(run_).unpackedLines) return writeUnpackedDisk(run_, letter, m);
         if (status_) return addTextItem(run_, item::DiskInfo, itemText(run_, m));
-        if (run_.output.open) return writeDiskRecord(run_, letter, m);
+        if (run_.output.isOpen()) return writeDiskRecord(run_, letter, m);
         printText(run_, diskLine(letter, m.total, m.used, m.free));
         GroupTotals& group = remote ? network_ : local_;
         group.total += m.total;

@@ -29,14 +29,14 @@ void fixSwitches(Run& run) {
     auto& st = state(run);
     if (st.switchesFixed) return;
     st.switchesFixed = true;
-    st.unpackedLines = core::optionGiven(run, opt::UNPACKFIELDS) && run.output.open;
+    st.unpackedLines = core::optionGiven(run, opt::UNPACKFIELDS) && run.output.isOpen();
     st.description = core::optionGiven(run, opt::DESC);
 }
 
 void markSkipped(Run& run) {
     std::string list;
     if (core::optionGiven(run, opt::NOSTATUS)) list = core::optionValue(run, opt::NOSTATUS);
-    if (core::optionGiven(run, opt::NOSTATUSEND) && run.output.open)
+    if (core::optionGiven(run, opt::NOSTATUSEND) && run.output.isOpen())
         list += "," + core::optionValue(run, opt::NOSTATUSEND);
     for (const std::string& word : core::splitWords(list, ", \t")) {
         int index = findRequestType(word);
@@ -75,7 +75,7 @@ std::vector<std::string> typeArguments(const Run& run) {
 bool askBeforeCapture(Run& run) {
     if (!identity::askForIds(run)) return false;
     if (identity::state(run).formCompleted && core::optionGiven(run, opt::SAVEIDS)) identity::saveIds(run);
-    if (run.output.requested && !run.output.open && !output::openbasedata(run)) return false;
+    if (run.output.requested && !run.output.isOpen() && !output::openbasedata(run)) return false;
     return true;
 }
 
@@ -106,7 +106,7 @@ bool statusCommand(Run& run) {
         if (!askBeforeCapture(run)) return true;
     }
     // The unpacked-lines switch needs the dataset that ASK may only just have opened.
-    if (!state(run).unpackedLines && core::optionGiven(run, opt::UNPACKFIELDS) && run.output.open)
+    if (!state(run).unpackedLines && core::optionGiven(run, opt::UNPACKFIELDS) && run.output.isOpen())
         state(run).unpackedLines = true;
     markSkipped(run);
     runRequestedTypes(run);

@@ -36,7 +36,7 @@ bool descriptionSwitch(const Run& run) {
 }
 
 void addItem(Run& run, item::Code code, std::int32_t number, std::optional<std::string_view> text) {
-    if (run.output.open) {
+    if (run.output.isOpen()) {
         writeItemRecord(run, code, number, text);
         return;
     }

@@ -147,7 +147,7 @@ struct Printer {
 }  // namespace
 
 void printStatusReport(Run& run) {
-    if (run.output.open) return;
+    if (run.output.isOpen()) return;
     auto types = requestTypes();
     auto& done = state(run).done;
     done.fill(false);

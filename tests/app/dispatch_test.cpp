@@ -67,15 +67,15 @@ class PerCommandState : public ::testing::TestWithParam<StateCase> {};
 TEST_P(PerCommandState, ComesFromTheRow) {
     auto machine = platform::createHostMachine();
     qor::Run run(*machine);
-    run.output.type = GetParam().outputType;
+    run.output.type = static_cast<qor::core::OutputType>(GetParam().outputType);
     run.output.path = "C:\\OLD.DBF";
-    run.output.state = 2;
+    run.output.state = qor::core::OutputState::Finished;
     app::enterCommand(run, *app::findCommand(GetParam().word));
     EXPECT_EQ(run.commandShortName, GetParam().shortName);
     EXPECT_EQ(run.statusRun, GetParam().statusRun);
-    EXPECT_EQ(run.output.kind, GetParam().kind);
+    EXPECT_EQ(static_cast<int>(run.output.kind), GetParam().kind);
     EXPECT_EQ(run.output.path, "");
-    EXPECT_EQ(run.output.state, 0);
+    EXPECT_EQ(run.output.state, qor::core::OutputState::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PerCommandState,
@@ -88,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, PerCommandState,
 TEST(Dispatch, OpensOutputOnlyWhenRequestedForADatasetOutsideAutoAndAsk) {
     auto machine = platform::createHostMachine();
     qor::Run run(*machine);
-    run.output.kind = 7;
+    run.output.kind = qor::core::DatasetKind::Status;
     EXPECT_FALSE(app::dispatcherOpensOutput(run)) << "no FILETYPE";
     run.output.requested = true;
     EXPECT_TRUE(app::dispatcherOpensOutput(run));
-    run.output.kind = 0;
+    run.output.kind = qor::core::DatasetKind::None;
     EXPECT_FALSE(app::dispatcherOpensOutput(run)) << "no dataset";
-    run.output.kind = 7;
+    run.output.kind = qor::core::DatasetKind::Status;
     run.autoRun = true;
     EXPECT_FALSE(app::dispatcherOpensOutput(run)) << "AUTO opens it itself";
     run.autoRun = false;

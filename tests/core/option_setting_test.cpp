@@ -139,7 +139,6 @@ struct PostCase {
     std::vector<std::string> settings;
     int outputType;
     bool requested;
-    const char* batchTemplate;
     std::vector<std::pair<const char*, const char*>> values;  // option, value ("" also: not set)
     std::vector<std::pair<int, bool>> given;
     const char* messages;
@@ -148,25 +147,25 @@ struct PostCase {
 TEST(PostProcessOptions, DerivedSettings) {
     using namespace qor::opt;
     const PostCase cases[] = {
-        {{}, 0, false, "", {}, {{FILETYPE, false}}, ""},
-        {{"BATCH"}, 1, true, "", {{"FILETYPE", "DBASE"}},
+        {{}, 0, false, {}, {{FILETYPE, false}}, ""},
+        {{"BATCH"}, 1, true, {{"FILETYPE", "DBASE"}},
          {{QUIET, true}, {NOREADMSG, true}, {OVERWRITE, true}, {HIDE, true}}, ""},
-        {{"BATCH", "FILETYPE=ASCII"}, 3, true, "", {{"FILETYPE", "ASCII"}}, {{QUIET, true}}, ""},
-        {{"FILETYPE=DBASE"}, 1, true, "", {}, {{QUIET, false}}, ""},
-        {{"FILETYPE=LOTUS"}, 4, true, "", {}, {}, ""},
-        {{"FILETYPE=BATCH"}, 5, true, "%1 %s %2", {}, {}, ""},
-        {{"FILETYPE=BATCH", "BATCHLINE=COPY_%S_B:"}, 5, true, "COPY %s B:", {}, {}, ""},
-        {{"FILETYPE=BATCH", "BATCHLINE=ECHO_%1_%2"}, 5, true, "%1 %s %2", {}, {}, ""},
-        {{"FILETYPE=BATCHFILE"}, 5, true, "%1 %s %2", {}, {}, ""},
-        {{"FILETYPE=PARADOX"}, 0, false, "", {}, {},
+        {{"BATCH", "FILETYPE=ASCII"}, 3, true, {{"FILETYPE", "ASCII"}}, {{QUIET, true}}, ""},
+        {{"FILETYPE=DBASE"}, 1, true, {}, {{QUIET, false}}, ""},
+        {{"FILETYPE=LOTUS"}, 4, true, {}, {}, ""},
+        {{"FILETYPE=BATCH"}, 5, true, {}, {}, ""},
+        {{"FILETYPE=BATCH", "BATCHLINE=COPY_%S_B:"}, 5, true, {}, {}, ""},
+        {{"FILETYPE=BATCH", "BATCHLINE=ECHO_%1_%2"}, 5, true, {}, {}, ""},
+        {{"FILETYPE=BATCHFILE"}, 5, true, {}, {}, ""},
+        {{"FILETYPE=PARADOX"}, 0, false, {}, {},
          "QOR: ERROR 17 - 'PARADOX' is an invalid option for FILETYPE\n"},
-        {{"FILETYPE=DBF"}, 0, false, "", {}, {}, "QOR: ERROR 17 - 'DBF' is an invalid option for FILETYPE\n"},
-        {{"FLOPPY", "FILENAME=X"}, 0, false, "", {{"FILENAME", "X"}, {"OUTDIR", "A:\\"}, {"NEEDSPACE", "50"}}, {}, ""},
-        {{"FLOPPY", "OUTDIR=F:\\", "NEEDSPACE=9"}, 0, false, "",
+        {{"FILETYPE=DBF"}, 0, false, {}, {}, "QOR: ERROR 17 - 'DBF' is an invalid option for FILETYPE\n"},
+        {{"FLOPPY", "FILENAME=X"}, 0, false, {{"FILENAME", "X"}, {"OUTDIR", "A:\\"}, {"NEEDSPACE", "50"}}, {}, ""},
+        {{"FLOPPY", "OUTDIR=F:\\", "NEEDSPACE=9"}, 0, false,
          {{"FILENAME", "TEMP"}, {"OUTDIR", "A:\\"}, {"NEEDSPACE", "9"}}, {}, ""},
-        {{"NODESCEND", "DESCEND"}, 0, false, "", {}, {{NODESCEND, false}, {DESCEND, true}}, ""},
-        {{"FORCEGLOBAL"}, 0, false, "", {}, {{ENTIREDISK, true}, {ALLDISKS, true}}, ""},
-        {{"MOVEME"}, 0, false, "", {}, {{MOVEME, true}}, ""},
+        {{"NODESCEND", "DESCEND"}, 0, false, {}, {{NODESCEND, false}, {DESCEND, true}}, ""},
+        {{"FORCEGLOBAL"}, 0, false, {}, {{ENTIREDISK, true}, {ALLDISKS, true}}, ""},
+        {{"MOVEME"}, 0, false, {}, {{MOVEME, true}}, ""},
     };
     for (const PostCase& c : cases) {
         SCOPED_TRACE(c.settings.empty() ? "none" : c.settings.back());
@@ -174,9 +173,8 @@ TEST(PostProcessOptions, DerivedSettings) {
         qor::Run& run = *fixture.run;
         setAll(run, c.settings);
         EXPECT_EQ(stderrOf([&] { postProcessOptions(run); }), c.messages);
-        EXPECT_EQ(run.output.type, c.outputType);
+        EXPECT_EQ(static_cast<int>(run.output.type), c.outputType);
         EXPECT_EQ(run.output.requested, c.requested);
-        EXPECT_EQ(run.output.batchTemplate, c.batchTemplate);
         for (const auto& [name, value] : c.values) EXPECT_EQ(optionValue(run, name), value) << name;
         for (const auto& [code, given] : c.given) EXPECT_EQ(optionGiven(run, code), given) << code;
     }

@@ -36,7 +36,7 @@ TEST(UtilsPaging, MorePromptEvery21LinesOnlyWhenPagingApplies) {
     for (const Case& c : cases) {
         UtilRun r;
         r.machine->terminal = c.terminal;
-        r.run->output.open = c.outputOpen;
+        r.run->output.state = c.outputOpen ? qor::core::OutputState::Open : qor::core::OutputState::None;
         if (c.pause) r.set("PAUSE");
         auto got = capture([&] { pagingNewline(*r.run, 50); });
         EXPECT_EQ(occurrences(got.out, "-- More -- "), c.prompts);
@@ -111,7 +111,7 @@ TEST(UtilsScreen, ReportHeaderByLevel) {
 
 TEST(UtilsScreen, NoHeaderWhileAnOutputFileIsOpen) {
     UtilRun r;
-    r.run->output.open = true;
+    r.run->output.state = qor::core::OutputState::Open;
     auto got = capture([&] { reportHeader(*r.run, "STATUS"); });
     EXPECT_EQ(got.out, "");
 }

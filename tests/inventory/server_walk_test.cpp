@@ -1,6 +1,7 @@
 // SERVERS: the scan walks the administrative shares of the servers its source names.
 #include "core/option_table.h"
 #include "core/run.h"
+#include "inventory/bound_sources.h"
 #include "inventory/file_commands.h"
 #include "inventory/scanner.h"
 #include "support/capture.h"
@@ -24,9 +25,9 @@ TEST(ServerWalk, SharesOfEachServer) {
     qor::Run run(*machine);
     run.options.clearSwitches();
     qor::core::setOption(run, qor::opt::SERVERS);
-    qor::inventory::setServerSource(run, [](qor::Run&) {
+    qor::inventory::boundSources(run).servers = [](qor::Run&) {
         return std::vector<qor::inventory::ServerDisks>{{"SRV1", "CD"}, {"SRV2", ""}};
-    });
+    };
     std::vector<std::string> seen;
     qor::inventory::ScanRequest request;
     request.kind = qor::inventory::CommandKind::Programs;

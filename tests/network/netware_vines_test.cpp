@@ -38,6 +38,16 @@ TEST(NetWare, RecordsCarryTheLoginAsUserIdStamp) {
     EXPECT_EQ(pc.records("QORINV.DBF", "USERID").substr(0, 4), "ANN\n");
 }
 
+TEST(NetWare, RecordsCapturedBeforeTheLanItemsCarryTheLoginToo) {
+    NetworkPc pc("netware.ini");
+    const RunResult r = pc.qor({"STATUS", "MAI", "LAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string users = pc.records("QORINV.DBF", "USERID");
+    ASSERT_GT(users.size(), 0u);
+    for (std::size_t at = 0; at < users.size(); at = users.find('\n', at) + 1)
+        EXPECT_EQ(users.substr(at, users.find('\n', at) - at), "SUPERVISOR") << users;
+}
+
 TEST(NetWare, ALongLoginIsCutTo30ForTheStamp) {
     NetworkPc pc("netware.ini", "login = ADMINISTRATOR_OF_THE_NORTH_WING_42");
     const RunResult r = pc.qor({"STATUS", "LAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID"});

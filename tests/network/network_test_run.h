@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/option_table.h"
-#include "app/status_bindings.h"
+#include "app/feature_bindings.h"
 #include "core/run.h"
 #include "platform/machine.h"
 #include "support/capture.h"
@@ -42,7 +42,7 @@ struct NetworkRun {
     explicit NetworkRun(const std::string& profile, const std::string& extra = "") : pc(profile, extra) {
         machine = pc.loadMachine();
         run = std::make_unique<qor::Run>(*machine);
-        qor::app::bindStatusCaptures(*run);  // as the run flow does before a command
+        qor::app::bindFeatures(*run);  // as the run flow does before a command
         run->options.clearSwitches();
     }
     // "NAME=VALUE" or "NAME".

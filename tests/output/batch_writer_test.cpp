@@ -15,11 +15,11 @@ const std::string header =
     "REM ** WRITTEN BY QOR.EXE\r\n\r\n";
 
 std::string writeBatch(OutputRun& t, const std::vector<std::string>& files) {
-    t.output(output::TypeBatch, output::KindBatch);
+    t.output(output::OutputType::Batch, output::DatasetKind::Batch);
     qortest::stderrOf([&] {
         EXPECT_TRUE(output::openbasedata(*t.run));
         for (const auto& f : files) {
-            t.run->output.currentFilePath = f;
+            output::addbasepath(*t.run, f);
             output::writebaserec(*t.run);
         }
         output::closebasedata(*t.run);
@@ -45,9 +45,20 @@ TEST(BatchWriter, TemplateTakesThePathAndPassesOtherPercentSequences) {
     for (const auto& c : cases) EXPECT_EQ(output::batchLine(c.lineTemplate, c.path), c.line);
 }
 
+TEST(BatchWriter, BatchlineGivesTheTemplate) {
+    const struct {
+        std::string batchline, lineTemplate;
+    } cases[] = {
+        {"", "%1 %s %2"},
+        {"COPY_%S_B:", "COPY %s B:"},
+        {"ECHO_%1_%2", "%1 %s %2"},  // no place for the file: the default
+    };
+    for (const auto& c : cases) EXPECT_EQ(output::batchTemplate(c.batchline), c.lineTemplate) << c.batchline;
+}
+
 TEST(BatchWriter, HeaderThenOneLinePerFile) {
     OutputRun t;
-    t.run->output.batchTemplate = "COPY %s A:\\";
+    t.set("BATCHLINE", "COPY_%S_A:\\");
     EXPECT_EQ(writeBatch(t, {"C:\\DOS\\EDIT.COM", "C:\\AUTOEXEC.BAT"}),
               header + "COPY C:\\DOS\\EDIT.COM A:\\\r\nCOPY C:\\AUTOEXEC.BAT A:\\\r\n");
 }

@@ -18,6 +18,9 @@ std::vector<std::string> fieldNames(const Run& run) {
     return names;
 }
 
+// A kind by its number, as the dataset table numbers it.
+output::DatasetKind kindNumber(int number) { return static_cast<output::DatasetKind>(number); }
+
 struct OrderCase {
     std::vector<std::string> options;
     int kind;
@@ -42,7 +45,7 @@ TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
     for (const auto& c : cases) {
         OutputRun t;
         for (const auto& o : c.options) t.set(o);
-        t.output(output::TypeDelimited, c.kind);
+        t.output(output::OutputType::Delimited, kindNumber(c.kind));
         ASSERT_TRUE(output::openbasedata(*t.run));
         EXPECT_EQ(fieldNames(*t.run), c.fields) << "kind " << c.kind;
         output::closebasedata(*t.run);
@@ -51,14 +54,14 @@ TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
 
 TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
     std::map<int, int> rows;
-    for (const auto& row : output::fieldTable()) ++rows[row.kind];
+    for (const auto& row : output::fieldTable()) ++rows[static_cast<int>(row.kind)];
     EXPECT_EQ(output::fieldTable().size(), 309u);
     EXPECT_EQ(rows.size(), 18u);  // the kinds that have a layout
     for (const auto& [kind, count] : rows) {
         OutputRun t;
         t.set("DESC");
         t.set("SERVERS");
-        output::addbasekind(*t.run, kind);
+        output::addbasekind(*t.run, kindNumber(kind));
         const auto& fields = qor::output::state(*t.run).buffer->fields;
         EXPECT_EQ(static_cast<int>(fields.size()), count) << "kind " << kind;
         std::set<std::string> names;
@@ -73,14 +76,14 @@ TEST(FieldTable, EveryLayoutDefinesUpperCaseNamesAndEightWideDates) {
     }
     OutputRun audit;
     audit.set("DESC");
-    output::addbasekind(*audit.run, 20);
+    output::addbasekind(*audit.run, kindNumber(20));
     const auto& fields = qor::output::state(*audit.run).buffer->fields;
     EXPECT_EQ(fields[fields.size() - 7].name, "REASON2");
     EXPECT_EQ(fields[fields.size() - 6].name, "OPERATION2");
-    EXPECT_EQ(output::kindSuffix(7), "INV.INV");
-    EXPECT_EQ(output::kindSuffix(9), "BATCH");
-    EXPECT_EQ(output::kindSuffix(31), "RES15");
-    EXPECT_EQ(output::kindSuffix(32), "");
+    EXPECT_EQ(output::kindSuffix(kindNumber(7)), "INV.INV");
+    EXPECT_EQ(output::kindSuffix(kindNumber(9)), "BATCH");
+    EXPECT_EQ(output::kindSuffix(kindNumber(31)), "RES15");
+    EXPECT_EQ(output::kindSuffix(kindNumber(32)), "");
 }
 
 TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
@@ -149,12 +152,12 @@ TEST(TextRule, ThreeHundredCharactersAreCutLikeAnyLongText) {
 }
 
 TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
-    for (int type : {output::TypeWorksheet, output::TypeDelimited}) {
+    for (output::OutputType type : {output::OutputType::Worksheet, output::OutputType::Delimited}) {
         OutputRun t;
         t.run->output.type = type;
         output::addbasefield(*t.run, "F", 'C', 20, 0);
         output::addbasedata(*t.run, 0, std::string("\\DOS"));
-        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::TypeWorksheet ? "'\\DOS" : "\\DOS");
+        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::OutputType::Worksheet ? "'\\DOS" : "\\DOS");
     }
 }
 
@@ -163,7 +166,7 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
     t.set("TIMESTAMP");
     t.set("ID");
     t.set("COMPUTERID", "PC 12 SALES");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     ASSERT_TRUE(output::openbasedata(*t.run));
     const auto& b = *qor::output::state(*t.run).buffer;
     output::addbasedata(*t.run, 0, std::int64_t{23});
@@ -189,7 +192,7 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
 
 TEST(Values, AddBaseTypedPutsTextOrNumberAndRefusesOtherLetters) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     ASSERT_TRUE(output::openbasedata(*t.run));
     const auto& b = *qor::output::state(*t.run).buffer;
     EXPECT_TRUE(output::addbasetyped(*t.run, 'N', 0, "ignored", -5));

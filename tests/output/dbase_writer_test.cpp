@@ -12,7 +12,7 @@ void writeStatusFile(OutputRun& t) {
     t.set("TIMESTAMP");
     t.set("ID");
     t.set("USERNAME", "ANN");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         t.status(23, "3");
@@ -59,7 +59,7 @@ TEST(DbaseWriter, SsconvertReadsTheFile) {
 TEST(DbaseWriter, TheAuditLogWithDescriptionsIsAValidFile) {
     OutputRun t;
     t.set("DESC");
-    t.output(output::TypeDbase, 20);
+    t.output(output::OutputType::Dbase, output::DatasetKind::AuditLog);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         output::addbasedata(*t.run, 0, std::int64_t{1});
@@ -90,7 +90,7 @@ TEST(DbaseWriter, AppendingAStatusRunChecksTheStampFields) {
         const std::string before = qortest::readFile(t.host("c", "QORINV.DBF"));
         for (const auto& o : c.options) t.set(o);
         t.set("APPEND");
-        t.output(output::TypeDbase, output::KindStatus);
+        t.output(output::OutputType::Dbase, output::DatasetKind::Status);
         t.run->statusRun = true;
         bool opened = false;
         const std::string err = qortest::stderrOf([&] {
@@ -107,7 +107,7 @@ TEST(DbaseWriter, AppendingAStatusRunChecksTheStampFields) {
 
 TEST(DbaseWriter, OtherCommandsAppendWithoutTheStampCheckAndNumbersAreRightAligned) {
     OutputRun t;
-    t.output(output::TypeDbase, output::KindDiskSpace);
+    t.output(output::OutputType::Dbase, output::DatasetKind::DiskSpace);
     auto disk = [&](const char* drive, std::int64_t total) {
         output::addbasedata(*t.run, 0, std::string(drive));
         output::addbasedata(*t.run, 1, total);
@@ -122,7 +122,7 @@ TEST(DbaseWriter, OtherCommandsAppendWithoutTheStampCheckAndNumbersAreRightAlign
     std::filesystem::copy_file(t.host("c", "QORDSKSP.DBF"), again.host("c", "QORDSKSP.DBF"));
     again.set("TIMESTAMP");  // a mismatch that only status files are checked for
     again.set("APPEND");
-    again.output(output::TypeDbase, output::KindDiskSpace);
+    again.output(output::OutputType::Dbase, output::DatasetKind::DiskSpace);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*again.run));
         output::addbasedata(*again.run, 0, std::string("D"));
@@ -143,13 +143,13 @@ TEST(DbaseWriter, ADamagedFileIsNotExtendedAndStaysAsItWas) {
     const std::string damaged = std::string("\x03\x5d\x03\x01", 4) + std::string("\xff\xff\x00\x00", 4) + "short";
     qortest::writeFile(t.host("c", "QORINV.DBF"), damaged);
     t.set("APPEND");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     bool opened = true;
     const std::string err = qortest::stderrOf([&] { opened = output::openbasedata(*t.run); });
     EXPECT_FALSE(opened);
     EXPECT_NE(err.find("ERROR 20"), std::string::npos) << err;
     EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.DBF")), damaged);
-    EXPECT_FALSE(t.run->output.open);
+    EXPECT_FALSE(t.run->output.isOpen());
 }
 
 TEST(DbaseWriter, LibraryMessagesNameTheFileByItsDosPath) {
@@ -158,7 +158,7 @@ TEST(DbaseWriter, LibraryMessagesNameTheFileByItsDosPath) {
     qortest::writeFile(t.host("f", "INV/QORINV.DBF"), damaged);
     t.set("OUTDIR", "F:\\INV");
     t.set("APPEND");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("ERROR 20 - Error opening or reading file/device (F:\\INV\\QORINV.DBF: file too short"),
               std::string::npos)

@@ -10,7 +10,7 @@ TEST(DelimitedWriter, TextsQuotedNumbersBareMissingFieldsEmptyCrLfLines) {
     OutputRun t;
     t.set("TIMESTAMP");
     t.set("DESC");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         output::addbasedata(*t.run, 0, std::int64_t{23});
@@ -33,7 +33,7 @@ TEST(DelimitedWriter, TextsQuotedNumbersBareMissingFieldsEmptyCrLfLines) {
 
 TEST(DelimitedWriter, ShortTextsLongerThanTheirFieldAreWrittenWhole) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindDiskSpace);
+    t.output(output::OutputType::Delimited, output::DatasetKind::DiskSpace);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         output::addbasedata(*t.run, 0, std::string("C:\\"));  // DRIVE is one wide
@@ -48,7 +48,7 @@ TEST(DelimitedWriter, AppendAddsLinesAtTheEnd) {
     OutputRun t;
     qortest::writeFile(t.host("c", "QORINV.ASC"), "1,\"old\"\r\n");
     t.set("APPEND");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         t.status(2, "new");

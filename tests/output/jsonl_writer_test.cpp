@@ -131,8 +131,8 @@ TEST(JsonLines, EveryOtherLayoutReadsBackAsItsDbaseRecords) {
         qortest::OutputRun out;
         out.set("DESC");
         out.set("NOMSG", "F");
-        for (const int type : {qor::core::TypeDbase, qor::core::TypeJsonLines}) {
-            out.output(type, kind);
+        for (const qor::core::OutputType type : {qor::core::OutputType::Dbase, qor::core::OutputType::JsonLines}) {
+            out.output(type, static_cast<qor::core::DatasetKind>(kind));
             ASSERT_TRUE(qor::output::openbasedata(*out.run)) << kind;
             const auto fields = qor::output::state(*out.run).buffer->fields;
             for (std::size_t p = 0; p < fields.size(); ++p) {
@@ -161,7 +161,7 @@ TEST(JsonLines, EveryOtherLayoutReadsBackAsItsDbaseRecords) {
 TEST(JsonLines, DosTextsNumbersAndDatesAsJsonTypes) {
     qortest::OutputRun out;
     out.set("TIMESTAMP");
-    out.output(qor::core::TypeJsonLines, 7);
+    out.output(qor::core::OutputType::JsonLines, qor::core::DatasetKind::Status);
     ASSERT_TRUE(qor::output::openbasedata(*out.run));
     out.status(23, "caf\x82 \xb0\xb1\xb2 \xc9\xcd\xbb \xe1 \"q\" \\");
     qor::output::addbasedata(*out.run, 1, std::string("no ID"));

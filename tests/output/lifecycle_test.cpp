@@ -28,7 +28,7 @@ int dbfCount(const std::filesystem::path& path) {
 
 // An earlier run's status file of 100 records, C:\QORINV.DBF.
 void writeHundredRecords(OutputRun& t) {
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         for (int i = 1; i <= 100; ++i) t.status(i, "earlier run");
@@ -40,23 +40,23 @@ void writeHundredRecords(OutputRun& t) {
 
 TEST(Lifecycle, OpenAnnouncesTheFileAndCloseCountsTheRecords) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - C:\\QORINV.ASC"), std::string::npos) << err;
-    EXPECT_TRUE(t.run->output.open);
-    EXPECT_EQ(t.run->output.state, 1);
+    EXPECT_TRUE(t.run->output.isOpen());
+    EXPECT_EQ(t.run->output.state, output::OutputState::Open);
     EXPECT_EQ(t.run->output.path, "C:\\QORINV.ASC");
     t.status(1, "a");
     t.status(2, "b");
     err = qortest::stderrOf([&] { output::closebasedata(*t.run); });
     EXPECT_NE(err.find("Number of records added to datafile - 2"), std::string::npos) << err;
-    EXPECT_FALSE(t.run->output.open);
-    EXPECT_EQ(t.run->output.state, 2);
+    EXPECT_FALSE(t.run->output.isOpen());
+    EXPECT_EQ(t.run->output.state, output::OutputState::Finished);
 }
 
 TEST(Lifecycle, NoRecordsNoCountLine) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     const std::string err = qortest::stderrOf([&] { output::closebasedata(*t.run); });
     EXPECT_EQ(err.find("Number of records"), std::string::npos) << err;
@@ -66,7 +66,7 @@ TEST(Lifecycle, NoRecordsNoCountLine) {
 TEST(Lifecycle, AppendWithoutAFileMakesItAndAppends) {
     OutputRun t;
     t.set("APPEND");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     const std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     EXPECT_NE(err.find("Created Datafile - "), std::string::npos) << err;
     EXPECT_TRUE(core::optionGiven(*t.run, opt::APPEND));
@@ -76,7 +76,7 @@ TEST(Lifecycle, AppendWithoutAFileMakesItAndAppends) {
 TEST(Lifecycle, RecordLimitWritesExactlyTheLimitThenEndsTheRun) {
     OutputRun t;
     t.set("RECSLIMIT", "10");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     int exitCode = -1;
     const std::string err = qortest::stderrOf([&] {
@@ -89,14 +89,14 @@ TEST(Lifecycle, RecordLimitWritesExactlyTheLimitThenEndsTheRun) {
     EXPECT_EQ(exitCode, 1);
     EXPECT_NE(err.find("Max number of records exceeded. Forcing end of job."), std::string::npos) << err;
     EXPECT_NE(err.find("Number of records added to datafile - 10"), std::string::npos) << err;
-    EXPECT_EQ(t.run->output.state, 2);
+    EXPECT_EQ(t.run->output.state, output::OutputState::Finished);
     EXPECT_EQ(lines(qortest::readFile(t.host("c", "QORINV.ASC"))), 10u);
 }
 
 TEST(Lifecycle, NotifyIntervalShowsProgress) {
     OutputRun t;
     t.set("RECSNOTIFY", "100");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
     const std::string err = qortest::stderrOf([&] {
         for (int i = 1; i <= 250; ++i) t.status(i, "v");
@@ -111,7 +111,7 @@ TEST(Lifecycle, AnAbnormalEndDeletesTheFileThisRunCreatedUnlessSavefile) {
     for (bool savefile : {false, true}) {
         OutputRun t;
         if (savefile) t.set("SAVEFILE");
-        t.output(output::TypeDbase, output::KindStatus);
+        t.output(output::OutputType::Dbase, output::DatasetKind::Status);
         qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*t.run)); });
         t.status(1, "half");
         qortest::stderrOf([&] { output::closebasedata(*t.run); });
@@ -129,7 +129,7 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsExactlyWhatTheFileHeld) {
     OutputRun again;
     std::filesystem::copy_file(file, again.host("c", "QORINV.DBF"));
     again.set("APPEND");
-    again.output(output::TypeDbase, output::KindStatus);
+    again.output(output::OutputType::Dbase, output::DatasetKind::Status);
     again.run->statusRun = true;
     std::string err = qortest::stderrOf([&] { ASSERT_TRUE(output::openbasedata(*again.run)); });
     EXPECT_NE(err.find("Appending Datafile - C:\\QORINV.DBF"), std::string::npos) << err;
@@ -143,15 +143,15 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsExactlyWhatTheFileHeld) {
 }
 
 TEST(Lifecycle, AnAbnormalEndWhileAppendingToTextOrWorksheetKeepsTheFileAsItWas) {
-    for (int type : {output::TypeDelimited, output::TypeWorksheet}) {
+    for (output::OutputType type : {output::OutputType::Delimited, output::OutputType::Worksheet}) {
         OutputRun first;
-        first.output(type, output::KindStatus);
+        first.output(type, output::DatasetKind::Status);
         qortest::stderrOf([&] {
             ASSERT_TRUE(output::openbasedata(*first.run));
             first.status(1, "earlier run");
             output::closebasedata(*first.run);
         });
-        const std::string name = type == output::TypeDelimited ? "QORINV.ASC" : "QORINV.WK1";
+        const std::string name = type == output::OutputType::Delimited ? "QORINV.ASC" : "QORINV.WK1";
         const std::string before = qortest::readFile(first.host("c", name));
         first.set("APPEND");
         qortest::stderrOf([&] {
@@ -214,7 +214,7 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsWhatOtherWorkstationsAppended) {
 
 TEST(Lifecycle, AnAbnormalEndWhileAppendingTextKeepsTheLinesOthersAdded) {
     OutputRun t;
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     const auto file = t.host("c", "QORINV.ASC");
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
@@ -237,7 +237,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     OutputRun t;
     std::filesystem::copy_file(first.host("c", "QORINV.DBF"), t.host("c", "QORINV.DBF"));
     t.set("APPEND");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     const std::string err = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         for (int i = 1; i <= 30; ++i) t.status(i, "this run");
@@ -247,7 +247,7 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
     EXPECT_EQ(dbfCount(t.host("c", "QORINV.DBF")), 100);
 
     OutputRun fresh;
-    fresh.output(output::TypeDbase, output::KindStatus);
+    fresh.output(output::OutputType::Dbase, output::DatasetKind::Status);
     const std::string gone = qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*fresh.run));
         fresh.status(1, "half");
@@ -260,8 +260,8 @@ TEST(Lifecycle, TheExitHandlerOfAnErrorExitKeepsTheHundredRecordsOfAnAppendedFil
 TEST(Lifecycle, ASecondShellFinishesTheFirst) {
     OutputRun t;
     qortest::stderrOf([&] {
-        ASSERT_TRUE(output::makeShell(*t.run, output::KindProgramShell));
-        ASSERT_TRUE(output::makeShell(*t.run, output::KindAdapterShell));
+        ASSERT_TRUE(output::makeShell(*t.run, output::DatasetKind::ProgramShell));
+        ASSERT_TRUE(output::makeShell(*t.run, output::DatasetKind::AdapterShell));
         output::closebasedata(*t.run);
     });
     const auto r = qortest::python(

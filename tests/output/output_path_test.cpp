@@ -12,8 +12,8 @@ namespace {
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 struct PathCase {
-    int type;
-    int kind;
+    output::OutputType type;
+    output::DatasetKind kind;
     Options options;
     std::string path;  // empty: refused
 };
@@ -22,22 +22,22 @@ struct PathCase {
 
 TEST(OutputPath, NameDirectoryAndExtensionFollowTheOptions) {
     const PathCase cases[] = {
-        {output::TypeDelimited, output::KindStatus, {}, "C:\\QORINV.ASC"},
-        {output::TypeDbase, output::KindStatus, {}, "C:\\QORINV.DBF"},
-        {output::TypeWorksheet, output::KindFiles, {}, "C:\\QORFILES.WK1"},
-        {output::TypeDbase, output::KindProgramShell, {}, "C:\\QORPROGI.DBF"},
-        {output::TypeDbase, output::KindAdapterShell, {}, "C:\\QORMCA.DBF"},
-        {output::TypeBatch, output::KindFiles, {}, "C:\\QORBATCH.BAT"},
-        {output::TypeBatch, output::KindBatch, {{"BATFILENAME", "RUNME.TXT"}}, "C:\\RUNME.BAT"},
-        {output::TypeDelimited, output::KindStatus, {{"FILENAME", "REPORT.TXT"}}, "C:\\REPORT.ASC"},
-        {output::TypeDelimited, output::KindStatus, {{"FILENAME", "VERYLONGNAME"}}, "C:\\VERYLONG.ASC"},
-        {output::TypeDbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}}, "F:\\INV\\QORINV.DBF"},
-        {output::TypeDbase, output::KindStatus, {{"OUTDIR", "F:\\INV"}, {"FILENAME", "C:\\X\\OUT"}}, "F:\\INV\\OUT.DBF"},
-        {output::TypeDbase, output::KindStatus, {{"FILENAME", "F:\\INV\\OUT"}}, "F:\\INV\\OUT.DBF"},
-        {output::TypeDbase, output::KindStatus, {{"FILENAME", ".DBF"}}, ""},
-        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$TEMP"}}, "C:\\QOR00000.DBF"},
-        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$compid"}, {"COMPUTERID", "PC 12 SALES"}}, "C:\\PC12SA.DBF"},
-        {output::TypeDbase, output::KindStatus, {{"FILENAME", "$USERID"}}, ""},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {}, "C:\\QORINV.ASC"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {}, "C:\\QORINV.DBF"},
+        {output::OutputType::Worksheet, output::DatasetKind::Files, {}, "C:\\QORFILES.WK1"},
+        {output::OutputType::Dbase, output::DatasetKind::ProgramShell, {}, "C:\\QORPROGI.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::AdapterShell, {}, "C:\\QORMCA.DBF"},
+        {output::OutputType::Batch, output::DatasetKind::Files, {}, "C:\\QORBATCH.BAT"},
+        {output::OutputType::Batch, output::DatasetKind::Batch, {{"BATFILENAME", "RUNME.TXT"}}, "C:\\RUNME.BAT"},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {{"FILENAME", "REPORT.TXT"}}, "C:\\REPORT.ASC"},
+        {output::OutputType::Delimited, output::DatasetKind::Status, {{"FILENAME", "VERYLONGNAME"}}, "C:\\VERYLONG.ASC"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"OUTDIR", "F:\\INV"}}, "F:\\INV\\QORINV.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"OUTDIR", "F:\\INV"}, {"FILENAME", "C:\\X\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "F:\\INV\\OUT"}}, "F:\\INV\\OUT.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", ".DBF"}}, ""},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$TEMP"}}, "C:\\QOR00000.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$compid"}, {"COMPUTERID", "PC 12 SALES"}}, "C:\\PC12SA.DBF"},
+        {output::OutputType::Dbase, output::DatasetKind::Status, {{"FILENAME", "$USERID"}}, ""},
     };
     for (const auto& c : cases) {
         OutputRun t;
@@ -51,7 +51,7 @@ TEST(OutputPath, NameDirectoryAndExtensionFollowTheOptions) {
 
 TEST(OutputPath, BatchFilesInAnOs2BoxEndInCmd) {
     OutputRun t("10.30");
-    t.output(output::TypeBatch, output::KindBatch);
+    t.output(output::OutputType::Batch, output::DatasetKind::Batch);
     EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QORBATCH.CMD");
 }
 
@@ -60,7 +60,7 @@ TEST(OutputPath, TempTakesTheFirstFreeNumber) {
     qortest::writeFile(t.host("c", "QOR00000.ASC"), "");
     qortest::writeFile(t.host("c", "QOR00001.ASC"), "");
     t.set("FILENAME", "$TEMP");
-    t.output(output::TypeDelimited, output::KindStatus);
+    t.output(output::OutputType::Delimited, output::DatasetKind::Status);
     EXPECT_EQ(output::buildOutputPath(*t.run).value_or(""), "C:\\QOR00002.ASC");
 }
 
@@ -80,7 +80,7 @@ TEST(OutputPath, AnExistingFileNeedsAppendOrOverwrite) {
         OutputRun t;
         qortest::writeFile(t.host("c", "QORINV.ASC"), "old\r\n");
         for (const auto& [name, value] : c.options) t.set(name, value);
-        t.output(output::TypeDelimited, output::KindStatus);
+        t.output(output::OutputType::Delimited, output::DatasetKind::Status);
         std::optional<std::string> path;
         const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
         EXPECT_EQ(path.has_value(), c.accepted) << err;
@@ -94,7 +94,7 @@ TEST(OutputPath, NotEnoughSpaceIsReportedWithGroupedNumbers) {
     OutputRun t;
     t.set("OUTDIR", "A:\\");
     t.set("NEEDSPACE", "50");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     std::optional<std::string> path;
     const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
     EXPECT_FALSE(path);
@@ -103,14 +103,14 @@ TEST(OutputPath, NotEnoughSpaceIsReportedWithGroupedNumbers) {
     OutputRun enough;
     enough.set("OUTDIR", "A:\\");
     enough.set("NEEDSPACE", "49");
-    enough.output(output::TypeDbase, output::KindStatus);
+    enough.output(output::OutputType::Dbase, output::DatasetKind::Status);
     EXPECT_EQ(output::buildOutputPath(*enough.run).value_or(""), "A:\\QORINV.DBF");
 }
 
 TEST(OutputPath, AMissingOutdirIsReported) {
     OutputRun t;
     t.set("OUTDIR", "F:\\NOWHERE");
-    t.output(output::TypeDbase, output::KindStatus);
+    t.output(output::OutputType::Dbase, output::DatasetKind::Status);
     std::optional<std::string> path;
     const std::string err = qortest::stderrOf([&] { path = output::buildOutputPath(*t.run); });
     EXPECT_FALSE(path);
@@ -118,11 +118,11 @@ TEST(OutputPath, AMissingOutdirIsReported) {
 }
 
 TEST(OutputPath, FiletypeWords) {
-    EXPECT_EQ(output::outputTypeOf("DBASE"), output::TypeDbase);
-    EXPECT_EQ(output::outputTypeOf("ASCII"), output::TypeDelimited);
-    EXPECT_EQ(output::outputTypeOf("LOTUS"), output::TypeWorksheet);
-    EXPECT_EQ(output::outputTypeOf("BATCH"), output::TypeBatch);
-    EXPECT_EQ(output::outputTypeOf("BATCHFILE"), output::TypeBatch);
+    EXPECT_EQ(output::outputTypeOf("DBASE"), output::OutputType::Dbase);
+    EXPECT_EQ(output::outputTypeOf("ASCII"), output::OutputType::Delimited);
+    EXPECT_EQ(output::outputTypeOf("LOTUS"), output::OutputType::Worksheet);
+    EXPECT_EQ(output::outputTypeOf("BATCH"), output::OutputType::Batch);
+    EXPECT_EQ(output::outputTypeOf("BATCHFILE"), output::OutputType::Batch);
     EXPECT_FALSE(output::outputTypeOf("PARADOX"));
     EXPECT_FALSE(output::outputTypeOf("EXCEL"));
 }

@@ -38,8 +38,8 @@ struct OutputRun {
         ASSERT_TRUE(qor::core::setOptionByName(*run, name, value)) << name;
     }
 
-    // The output of a command: type 1 dBASE, 3 delimited, 4 worksheet, 5 batch.
-    void output(int type, int kind) {
+    // The output of a command: its type and dataset kind.
+    void output(qor::core::OutputType type, qor::core::DatasetKind kind) {
         run->output.requested = true;
         run->output.type = type;
         run->output.kind = kind;

@@ -33,12 +33,12 @@ std::string lower(std::string text) {
 }
 
 TEST(SqlSchema, EveryKindWithALayoutHasATableWithItsFieldNames) {
-    std::set<int> kinds;
+    std::set<qor::core::DatasetKind> kinds;
     for (const FieldRow& row : fieldTable()) kinds.insert(row.kind);
     std::set<std::string> names;
-    for (int kind : kinds) {
+    for (qor::core::DatasetKind kind : kinds) {
         const SqlTable* table = sqlTableOf(kind);
-        ASSERT_NE(table, nullptr) << "kind " << kind;
+        ASSERT_NE(table, nullptr) << "kind " << static_cast<int>(kind);
         EXPECT_TRUE(names.insert(table->name).second) << table->name;
         std::set<std::string> columns;
         for (const SqlColumn& column : table->columns) EXPECT_TRUE(columns.insert(column.name).second) << column.name;
@@ -49,12 +49,12 @@ TEST(SqlSchema, EveryKindWithALayoutHasATableWithItsFieldNames) {
         EXPECT_FALSE(columns.count(std::string(RunIdColumn)));
     }
     EXPECT_EQ(sqlTables().size(), kinds.size());
-    EXPECT_EQ(sqlTableOf(KindExes), nullptr);
-    EXPECT_EQ(sqlTableOf(KindBatch), nullptr);
+    EXPECT_EQ(sqlTableOf(qor::core::DatasetKind::Exes), nullptr);
+    EXPECT_EQ(sqlTableOf(qor::core::DatasetKind::Batch), nullptr);
 }
 
 TEST(SqlSchema, ColumnsFollowTheRecordsFieldOrderAndNames) {
-    const SqlTable& status = *sqlTableOf(KindStatus);
+    const SqlTable& status = *sqlTableOf(qor::core::DatasetKind::Status);
     std::vector<std::string> names;
     for (const SqlColumn& column : status.columns) names.push_back(column.name);
     const std::vector<std::string> start = {"tsdate", "tstime", "username", "compid", "userid", "id", "value", "desc"};
@@ -64,8 +64,8 @@ TEST(SqlSchema, ColumnsFollowTheRecordsFieldOrderAndNames) {
     EXPECT_FALSE(columnIndex(status, "NOSUCH"));
     // A name the record buffer gives a digit: the audit log's description "reason", the
     // unpacked SIZE after the programs' own.
-    EXPECT_TRUE(columnIndex(*sqlTableOf(KindAuditLog), "REASON2"));
-    EXPECT_TRUE(columnIndex(*sqlTableOf(KindPrograms), "SIZE2"));
+    EXPECT_TRUE(columnIndex(*sqlTableOf(qor::core::DatasetKind::AuditLog), "REASON2"));
+    EXPECT_TRUE(columnIndex(*sqlTableOf(qor::core::DatasetKind::Programs), "SIZE2"));
     EXPECT_EQ(status.columns[0].type, SqlType::Date);
     EXPECT_EQ(status.columns[5].type, SqlType::Integer);
     EXPECT_EQ(status.columns[6].type, SqlType::Text);
@@ -90,11 +90,11 @@ TEST(SqlSchema, StatementsPrepareAndInsertInARealSqlite) {
     EXPECT_EQ(sqlite3_bind_parameter_count(run), static_cast<int>(RunColumnCount));
     sqlite3_finalize(run);
     db.exec("ATTACH '' AS staging");
-    db.exec(createTableStatement(*sqlTableOf(KindStatus), SqlDialect::Sqlite, "staging"));
+    db.exec(createTableStatement(*sqlTableOf(qor::core::DatasetKind::Status), SqlDialect::Sqlite, "staging"));
 }
 
 TEST(SqlSchema, PostgresStatementsNumberTheirParametersAndUseItsTypes) {
-    const SqlTable& space = *sqlTableOf(KindDiskSpace);
+    const SqlTable& space = *sqlTableOf(qor::core::DatasetKind::DiskSpace);
     const std::string insert = insertStatement(space, SqlDialect::Postgres);
     EXPECT_NE(insert.find("$" + std::to_string(space.columns.size() + 1) + ")"), std::string::npos) << insert;
     EXPECT_EQ(insert.find('?'), std::string::npos);

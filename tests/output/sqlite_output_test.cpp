@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using qortest::OutputRun;
 
-constexpr int TypeSqlite = qor::core::TypeSqlite;
+constexpr qor::core::OutputType TypeSqlite = qor::core::OutputType::Sqlite;
 
 // The first file of `dir` with the extension.
 fs::path fileWithExtension(const fs::path& dir, const std::string& extension) {
@@ -60,7 +60,7 @@ std::string sqlite(const fs::path& db, const std::string& sql) {
 }
 
 // Two records of the kind, every field put in the first, every other field in the second.
-void writeKind(OutputRun& t, int type, int kind) {
+void writeKind(OutputRun& t, qor::core::OutputType type, qor::core::DatasetKind kind) {
     for (const char* name : {"TIMESTAMP", "ID", "DESC", "SERVERS", "UNPACKFIELDS"}) t.set(name);
     t.set("USERNAME", "ANN");
     t.output(type, kind);
@@ -87,7 +87,7 @@ TEST(SqliteOutput, EveryDatasetKindHoldsWhatItsDbaseFileHolds) {
     for (const qor::output::SqlTable& table : qor::output::sqlTables()) {
         SCOPED_TRACE(table.name);
         OutputRun dbase, sql;
-        writeKind(dbase, qor::core::TypeDbase, table.kind);
+        writeKind(dbase, qor::core::OutputType::Dbase, table.kind);
         writeKind(sql, TypeSqlite, table.kind);
         const fs::path dbf = fileWithExtension(dbase.dir / "c", ".DBF");
         const fs::path db = fileWithExtension(sql.dir / "c", ".DB");

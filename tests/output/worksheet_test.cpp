@@ -49,7 +49,7 @@ std::vector<Cell> records(const std::string& bytes) {
 
 // Three fields (text, number, text) and the given records.
 void writeSheet(OutputRun& t, const std::vector<std::tuple<std::string, std::int64_t, std::string>>& rows) {
-    t.output(output::TypeWorksheet, output::KindStatus);
+    t.output(output::OutputType::Worksheet, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         output::addbasefield(*t.run, "NAME", 'C', 254, 0);
         output::addbasefield(*t.run, "COUNT", 'N', 10, 0);
@@ -165,7 +165,7 @@ std::string lockSeenFromOutside(const std::filesystem::path& file) {
 // (Every run writes the status layout: a sheet of another layout is not extended.)
 TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMeanwhile) {
     auto statusSheet = [](OutputRun& run, const std::vector<std::pair<int, std::string>>& rows) {
-        run.output(output::TypeWorksheet, output::KindStatus);
+        run.output(output::OutputType::Worksheet, output::DatasetKind::Status);
         qortest::stderrOf([&] {
             ASSERT_TRUE(output::openbasedata(*run.run));
             for (const auto& [id, value] : rows) run.status(id, value);
@@ -176,7 +176,7 @@ TEST(WorksheetWriter, ExtendingLocksOnlyForTheCopyAndGoesBelowWhatOthersAddedMea
     statusSheet(t, {{0, "first"}});
     const auto sheet = t.host("c", "QORINV.WK1");
     t.set("APPEND");
-    t.output(output::TypeWorksheet, output::KindStatus);
+    t.output(output::OutputType::Worksheet, output::DatasetKind::Status);
     qortest::stderrOf([&] {
         ASSERT_TRUE(output::openbasedata(*t.run));
         t.status(1, "this run");
@@ -219,7 +219,7 @@ TEST(WorksheetWriter, AFileThatIsNoWorksheetIsNotExtended) {
     OutputRun t;
     qortest::writeFile(t.host("c", "QORINV.WK1"), "this is text, not a sheet");
     t.set("APPEND");
-    t.output(output::TypeWorksheet, output::KindStatus);
+    t.output(output::OutputType::Worksheet, output::DatasetKind::Status);
     std::string out, err;
     err = qortest::stderrOf([&] { out = qortest::stdoutOf([&] { EXPECT_FALSE(output::openbasedata(*t.run)); }); });
     EXPECT_EQ(wksErrors(out), std::vector<std::string>{"39 - WKSOPEN: Not WKS or WK1 file"}) << out;
@@ -231,7 +231,7 @@ TEST(WorksheetWriter, AFileThatIsNoWorksheetIsNotExtended) {
 // go past it ends the run abnormally (the exit handler then takes the file back), said once.
 TEST(WorksheetWriter, ARunPastTheSheetsLastRowIsRefusedWhole) {
     OutputRun t;
-    t.output(output::TypeWorksheet, output::KindStatus);
+    t.output(output::OutputType::Worksheet, output::DatasetKind::Status);
     std::string out, err;
     int exitCode = 0;
     int written = 0;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/option_table.h"
-#include "app/status_bindings.h"
+#include "app/feature_bindings.h"
 #include "core/run.h"
 #include "status/status_state.h"
 #include "platform/machine.h"
@@ -27,7 +27,7 @@ struct StatusRun {
         for (const std::string& d : drives) std::filesystem::create_directories(dir / d);
         machine = profileMachine(profileText, dir);
         run = std::make_unique<qor::Run>(*machine);
-        qor::app::bindStatusCaptures(*run);  // as the run flow does before a command
+        qor::app::bindFeatures(*run);  // as the run flow does before a command
         run->options.clearSwitches();
     }
 
