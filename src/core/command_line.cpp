@@ -127,7 +127,7 @@ void processArgument(Run& run, std::string_view word) {
 }
 
 bool parseCommandLine(Run& run, const std::string& text) {
-    CheckpointScope checks(run, "opt", 300);
+    return withCheckpoints(run, "opt", 300, [&] {
     const std::string line = upperCase(text);
     showCommandLine(run, line);
     const std::vector<std::string> words = splitWords(line);
@@ -151,6 +151,7 @@ bool parseCommandLine(Run& run, const std::string& text) {
     if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
     run.commandWord = keptTextCopy(run, commandWord);
     return true;
+    });
 }
 
 }  // namespace qor::core

@@ -203,7 +203,7 @@ void applyQorVariable(Run& run) {
 }
 
 bool processIniFile(Run& run, const std::string& dosPath) {
-    CheckpointScope checks(run, "opt", 200);
+    return withCheckpoints(run, "opt", 200, [&] {
     if (run.machine.dos().getEnv("INIS")) run.machine.console().out(" --------> " + dosPath + "\n");
     std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
     if (!file) return false;
@@ -215,6 +215,7 @@ bool processIniFile(Run& run, const std::string& dosPath) {
     if (!readLines(run, *file, detailed, dosPath, iniTrustFault(run, dosPath))) report(run, msg::ReadError, dosPath);
     file->close();
     return true;
+    });
 }
 
 std::string iniTrustFault(Run& run, const std::string& dosPath) {

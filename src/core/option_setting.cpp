@@ -54,7 +54,7 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
 }  // namespace
 
 bool setOption(Run& run, std::string_view name, bool unset, std::string_view value) {
-    CheckpointScope checks(run, "opt", 100);
+    return withCheckpoints(run, "opt", 100, [&] {
     bool weak = false;
     if (!name.empty() && name.back() == '^') {
         name.remove_suffix(1);
@@ -85,6 +85,7 @@ bool setOption(Run& run, std::string_view name, bool unset, std::string_view val
     }
     if (const int code = table.definition(row).code; code == opt::DEBUG || code == opt::MEMSIZE) refreshAccounting(run);
     return true;
+    });
 }
 
 bool optionGiven(const Run& run, int code) { return run.options.given(code); }
@@ -136,7 +137,7 @@ bool rowSet(const Run& run, std::string_view name) {
 }  // namespace
 
 void postProcessOptions(Run& run) {
-    CheckpointScope checks(run, "opt", 110);
+    return withCheckpoints(run, "opt", 110, [&] {
     if (rowSet(run, "DESCEND")) setOption(run, "NODESCEND", true, "");
     if (rowSet(run, "FORCEGLOBAL")) {
         setDerived(run, "ENTIREDISK");
@@ -156,6 +157,7 @@ void postProcessOptions(Run& run) {
     if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)
         report(run, msg::IncompatibleOption, "MOVEME", "OS/2");
     chooseOutputType(run);
+    });
 }
 
 }  // namespace qor::core
