@@ -39,7 +39,7 @@ void addFileSpec(Run& run, const std::string& word) {
         report(run, msg::TooManyArguments);
         return;
     }
-    run.fileSpecs[count] = word;
+    run.fileSpecs[static_cast<std::size_t>(count)] = word;  // 0 to 19 here
 }
 
 void setOptionWord(Run& run, std::string_view body) {
@@ -107,9 +107,9 @@ std::vector<std::string> splitWords(std::string_view text, std::string_view sepa
 }
 
 int fileSpecCount(const Run& run) {
-    int count = 0;
-    while (count < MaxFileSpecs && !run.fileSpecs[count].empty()) ++count;
-    return count;
+    std::size_t count = 0;
+    while (count < run.fileSpecs.size() && !run.fileSpecs[count].empty()) ++count;
+    return static_cast<int>(count);  // at most the 20 slots
 }
 
 void processArgument(Run& run, std::string_view word) {

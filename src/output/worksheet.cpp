@@ -133,7 +133,7 @@ bool registerRangeName(Handle& handle) {
         range.lastRow = get16(&handle.body[22]);
     }
     unsigned sum = 0;
-    for (unsigned char c : range.name) sum += c;
+    for (char c : range.name) sum += static_cast<unsigned char>(c);
     auto& chain = handle.rangeNames[sum % handle.rangeNames.size()];
     for (const RangeName& known : chain)
         if (known.name == range.name) return fail(handle, 1);

@@ -235,9 +235,9 @@ std::string hostPathOf(const WalkHandle& folder) {
 }
 
 struct FolderListing::Probe {
-    Probe(int fd, WalkShared& shared)
-        : shared(shared),
-          xattr(directoryHasDosAttrib(fd), shared.dosAttribSeen || shared.sampledFolders < WalkShared::kSampledFolders
+    Probe(int fd, WalkShared& walk)
+        : shared(walk),
+          xattr(directoryHasDosAttrib(fd), walk.dosAttribSeen || walk.sampledFolders < WalkShared::kSampledFolders
                                                ? XattrProbe::kFirstEntries
                                                : 0) {
         ++shared.sampledFolders;

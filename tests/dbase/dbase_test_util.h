@@ -47,7 +47,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<unsi
 }
 
 inline void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
 }
 
 inline void putU16(std::vector<unsigned char>& bytes, std::size_t at, std::uint16_t value) {

@@ -134,7 +134,7 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
                 const int id = started++;
                 running[startRun(dir.path(), f, id)] = id;
             }
-            usleep(std::uniform_int_distribution<int>(0, 20000)(random));
+            usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
             auto victim = running.begin();
             std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
             const pid_t victimPid = victim->first;
