@@ -102,7 +102,7 @@ void OptionTable::copySetFlagsToSwitches() {
     for (std::size_t i = 0; i < rows_.size(); ++i) switches_[indexOf(definitions()[i].code)] = rows_[i].set;
 }
 
-void OptionTable::store(int row, std::string value) {
+void OptionTable::store(int row, std::string_view value) {
     Row& r = rows_.at(indexOf(row));
     r.set = true;
     r.value.emplace(run_, value);

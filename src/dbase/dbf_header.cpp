@@ -193,6 +193,7 @@ std::vector<unsigned char> encodeHeader(const DbfLayout& layout, Date updated) {
     std::size_t at = kFileFactsSize;
     for (const FieldInfo& field : layout.fields) {
         unsigned char* d = header.data() + at;
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): at most 10 characters into the zero-filled 11-byte slot
         std::memcpy(d, field.name.data(), field.name.size());
         d[11] = static_cast<unsigned char>(field.type);
         d[16] = static_cast<unsigned char>(field.width);

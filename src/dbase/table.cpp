@@ -18,7 +18,7 @@ namespace qor::dbase {
 namespace {
 
 // Records of a new file collect up to this many bytes before they are written.
-constexpr std::size_t kPendingBytes = 64 * 1024;
+constexpr std::size_t kPendingBytes = std::size_t{64} * 1024;
 
 std::string systemReason() { return std::strerror(errno); }
 

@@ -12,7 +12,7 @@ namespace qor::dbase {
 namespace {
 
 // Sequential reads fetch this many bytes of records at once.
-constexpr std::size_t kReadAheadBytes = 32 * 1024;
+constexpr std::size_t kReadAheadBytes = std::size_t{32} * 1024;
 
 }  // namespace
 
