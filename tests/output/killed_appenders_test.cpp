@@ -87,8 +87,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
     const std::string type = f.type;
     if (type == "DBASE") {
         ASSERT_GE(bytes.size(), 12u);
-        const auto u = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-        const std::uint64_t count = u(4) | u(5) << 8 | u(6) << 16 | static_cast<std::uint64_t>(u(7)) << 24;
+        const auto u = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(bytes[at])}; };
+        const std::uint64_t count = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
         const std::uint64_t header = u(8) | u(9) << 8, width = u(10) | u(11) << 8;
         EXPECT_EQ(bytes.size(), header + count * width + 1);
         EXPECT_EQ(bytes.back(), '\x1a');
