@@ -9,6 +9,8 @@ TEST_PACKAGES := libgtest-dev libgmock-dev python3-dbfread gnumeric libdbd-xbase
 # The manual page test reads the page with man.
 TEST_PACKAGES += man-db
 CHECK_PACKAGES := lintian man-db
+# LINT_PACKAGES the static checks need (make tidy, make format-check).
+LINT_PACKAGES := clang-tidy clang-format
 PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -34,7 +36,7 @@ TEST_PACKAGES += bfs time
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build run test test-sanitize bench clean fuzz fuzz-smoke
+.PHONY: deps build run test test-sanitize bench clean fuzz fuzz-smoke lint-deps tidy format-check
 
 # Installs the missing ones of the packages given (as root, or through sudo).
 install-missing = missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -52,6 +54,9 @@ deps:
 
 check-deps:
 	@$(call install-missing,$(CHECK_PACKAGES))
+
+lint-deps:
+	@$(call install-missing,$(LINT_PACKAGES))
 
 MAINTAINER_FLAG = $(if $(QOR_MAINTAINER),-DQOR_MAINTAINER="$(QOR_MAINTAINER)")
 
@@ -80,6 +85,15 @@ deb: build
 
 package-check: check-deps deb
 	tools/check-package qor_*.deb
+
+# make tidy: clang-tidy over src/ with .clang-tidy (tools/check-tidy), from the compile
+# commands of $(BUILD); make format-check: clang-format would change no file (tools/check-format).
+tidy: lint-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MAINTAINER_FLAG) >/dev/null
+	QOR_TIDY_BUILD=$(BUILD) QOR_TIDY_JOBS=$(JOBS) tools/check-tidy
+
+format-check: lint-deps
+	tools/check-format
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done

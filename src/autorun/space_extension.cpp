@@ -30,7 +30,7 @@ std::optional<std::array<std::uint64_t, DrivePositions>> decodeSpaceExtension(
     std::array<std::uint64_t, DrivePositions> values{};
     for (std::size_t p = 0; p < DrivePositions; ++p) {
         std::uint64_t value = 0;
-        for (int byte = 7; byte >= 0; --byte) value = value << 8 | bytes[sizeof kSignature + 8 * p + byte];
+        for (std::size_t byte = 8; byte-- > 0;) value = value << 8 | bytes[sizeof kSignature + 8 * p + byte];
         if (saturated32(value) != recordCounts[p]) return std::nullopt;
         values[p] = value;
     }

@@ -39,7 +39,7 @@ void addFileSpec(Run& run, const std::string& word) {
         report(run, msg::TooManyArguments);
         return;
     }
-    run.fileSpecs[count] = word;
+    run.fileSpecs[static_cast<std::size_t>(count)] = word;  // 0 to 19 here
 }
 
 void setOptionWord(Run& run, std::string_view body) {
@@ -107,9 +107,9 @@ std::vector<std::string> splitWords(std::string_view text, std::string_view sepa
 }
 
 int fileSpecCount(const Run& run) {
-    int count = 0;
-    while (count < MaxFileSpecs && !run.fileSpecs[count].empty()) ++count;
-    return count;
+    std::size_t count = 0;
+    while (count < run.fileSpecs.size() && !run.fileSpecs[count].empty()) ++count;
+    return static_cast<int>(count);  // at most the 20 slots
 }
 
 void processArgument(Run& run, std::string_view word) {
@@ -127,7 +127,7 @@ void processArgument(Run& run, std::string_view word) {
 }
 
 bool parseCommandLine(Run& run, const std::string& text) {
-    CheckpointScope checks(run, "opt", 300);
+    return withCheckpoints(run, "opt", 300, [&] {
     const std::string line = upperCase(text);
     showCommandLine(run, line);
     const std::vector<std::string> words = splitWords(line);
@@ -151,6 +151,7 @@ bool parseCommandLine(Run& run, const std::string& text) {
     if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
     run.commandWord = keptTextCopy(run, commandWord);
     return true;
+    });
 }
 
 }  // namespace qor::core

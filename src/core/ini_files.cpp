@@ -114,10 +114,12 @@ bool readLines(Run& run, platform::File& file, bool detailed, const std::string&
         std::string name, value;
         if (!parseIniLine(run, line, name, value) || name.empty()) continue;
         if (!loose.empty() && runsCommands(run, name)) {
-            report(run, msg::IniCommandRefused, name, dosPath + " (" + loose + ")");
+            report(run, msg::IniCommandRefused, name, std::string(dosPath).append(" (").append(loose).append(")"));
             continue;
         }
-        if (detailed) run.machine.console().out("    Option: " + name + "  Value: " + value + "\n");
+        if (detailed)
+            run.machine.console().out(
+                std::string("    Option: ").append(name).append("  Value: ").append(value).append("\n"));
         setOptionByName(run, name, value);
     }
     return !reader.failed();
@@ -154,7 +156,7 @@ void processRemoteIni(Run& run) {
 // the current directory or PATH so that a local file can change what it says; its DOS path.
 std::optional<std::string> processSystemIni(Run& run) {
     const std::optional<std::string> host = run.machine.hostDefaults().systemIni();
-    const std::optional<std::string> path = host ? run.machine.files().dosPathOf(*host) : std::nullopt;
+    std::optional<std::string> path = host ? run.machine.files().dosPathOf(*host) : std::nullopt;
     if (!path || !run.machine.files().attributes(*path)) return std::nullopt;
     processIniFile(run, *path);
     return path;
@@ -203,7 +205,7 @@ void applyQorVariable(Run& run) {
 }
 
 bool processIniFile(Run& run, const std::string& dosPath) {
-    CheckpointScope checks(run, "opt", 200);
+    return withCheckpoints(run, "opt", 200, [&] {
     if (run.machine.dos().getEnv("INIS")) run.machine.console().out(" --------> " + dosPath + "\n");
     std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
     if (!file) return false;
@@ -215,6 +217,7 @@ bool processIniFile(Run& run, const std::string& dosPath) {
     if (!readLines(run, *file, detailed, dosPath, iniTrustFault(run, dosPath))) report(run, msg::ReadError, dosPath);
     file->close();
     return true;
+    });
 }
 
 std::string iniTrustFault(Run& run, const std::string& dosPath) {

@@ -68,14 +68,16 @@ public:
 
     CountedAllocator() noexcept = default;
     CountedAllocator(Run& run) noexcept : run_(&run) {}  // NOLINT: `Container c{run};`
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer, whose size is meant
+    static constexpr std::size_t ElementSize = sizeof(T);
     template <class U>
     CountedAllocator(const CountedAllocator<U>& other) noexcept : run_(other.run()) {}
 
     T* allocate(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T)) blockTooLarge(run_);
-        return static_cast<T*>(countedBlock(run_, n * sizeof(T), alignof(T)));
+        if (n > static_cast<std::size_t>(-1) / ElementSize) blockTooLarge(run_);
+        return static_cast<T*>(countedBlock(run_, n * ElementSize, alignof(T)));
     }
-    void deallocate(T* block, std::size_t n) noexcept { releaseCountedBlock(run_, block, n * sizeof(T), alignof(T)); }
+    void deallocate(T* block, std::size_t n) noexcept { releaseCountedBlock(run_, block, n * ElementSize, alignof(T)); }
 
     Run* run() const noexcept { return run_; }
     template <class U>

@@ -7,7 +7,7 @@ namespace qor::msg {
 // type, so that a bare number is no message: a number read from data becomes one only
 // through core::catalogueNumber (core/messages.h), which checks that the catalogue has it.
 enum class Number : int {
-#define QOR_MESSAGE(constant, number, severity, exitCode, text) constant = number,
+#define QOR_MESSAGE(constant, number, severity, exitCode, text) constant = (number),
 #include "core/messages.def"
 #undef QOR_MESSAGE
 };

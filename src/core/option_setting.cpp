@@ -83,13 +83,14 @@ bool changeRow(Run& run, int row, std::string_view name, Change change, std::str
 }
 
 bool changeByCode(Run& run, opt::Code code, Change change, std::string_view value, Strength strength) {
-    CheckpointScope checks(run, "opt", 100);
-    const int row = run.options.rowOf(code);
-    if (row < 0) {
-        report(run, msg::InvalidOption, decimal(code), "");
-        return false;
-    }
-    return changeRow(run, row, run.options.definition(row).name, change, value, strength);
+    return withCheckpoints(run, "opt", 100, [&] {
+        const int row = run.options.rowOf(code);
+        if (row < 0) {
+            report(run, msg::InvalidOption, decimal(code), "");
+            return false;
+        }
+        return changeRow(run, row, run.options.definition(row).name, change, value, strength);
+    });
 }
 
 }  // namespace
@@ -101,18 +102,19 @@ bool setOption(Run& run, opt::Code code, std::string_view value, Strength streng
 bool unsetOption(Run& run, opt::Code code) { return changeByCode(run, code, Change::Unset, {}, Strength::Strong); }
 
 bool setOptionByName(Run& run, std::string_view name, std::string_view value) {
-    CheckpointScope checks(run, "opt", 100);
-    Strength strength = Strength::Strong;
-    if (!name.empty() && name.back() == '^') {
-        name.remove_suffix(1);
-        strength = Strength::Weak;
-    }
-    const int row = run.options.find(name);
-    if (row < 0) {
-        report(run, msg::InvalidOption, name, "");
-        return false;
-    }
-    return changeRow(run, row, name, Change::Set, value, strength);
+    return withCheckpoints(run, "opt", 100, [&] {
+        Strength strength = Strength::Strong;
+        if (!name.empty() && name.back() == '^') {
+            name.remove_suffix(1);
+            strength = Strength::Weak;
+        }
+        const int row = run.options.find(name);
+        if (row < 0) {
+            report(run, msg::InvalidOption, name, "");
+            return false;
+        }
+        return changeRow(run, row, name, Change::Set, value, strength);
+    });
 }
 
 bool optionGiven(const Run& run, int code) { return run.options.given(code); }
@@ -147,7 +149,7 @@ bool rowSet(const Run& run, opt::Code code) {
 }  // namespace
 
 void postProcessOptions(Run& run) {
-    CheckpointScope checks(run, "opt", 110);
+    withCheckpoints(run, "opt", 110, [&] {
     if (rowSet(run, opt::DESCEND)) unsetOption(run, opt::NODESCEND);
     if (rowSet(run, opt::FORCEGLOBAL)) {
         setOption(run, opt::ENTIREDISK);
@@ -167,6 +169,7 @@ void postProcessOptions(Run& run) {
     if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)
         report(run, msg::IncompatibleOption, "MOVEME", "OS/2");
     chooseOutputType(run);
+    });
 }
 
 }  // namespace qor::core

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <stdexcept>
 
 namespace qor::core {
 
@@ -40,6 +41,12 @@ const std::vector<OptionRange>& ranges() {
 
 bool validCode(int code) { return code >= 0 && static_cast<std::size_t>(code) < MaxOptions; }
 
+// A row number or option code as an index; a negative one (no row found) is out of range.
+std::size_t indexOf(int number) {
+    if (number < 0) throw std::out_of_range("negative option row or code");
+    return static_cast<std::size_t>(number);
+}
+
 }  // namespace
 
 bool namesMatch(std::string_view a, std::string_view b) {
@@ -72,15 +79,17 @@ int OptionTable::rowOf(opt::Code code) const {
     return -1;
 }
 
-const OptionDef& OptionTable::definition(int row) const { return definitions().at(row); }
+const OptionDef& OptionTable::definition(int row) const { return definitions().at(indexOf(row)); }
 std::size_t OptionTable::size() const { return rows_.size(); }
 
-bool OptionTable::given(int code) const { return validCode(code) && switches_[code]; }
+bool OptionTable::given(int code) const { return validCode(code) && switches_[indexOf(code)]; }
 
 std::string OptionTable::value(std::string_view name) const {
     int row = find(name);
-    if (row < 0 || !rows_[row].set || !rows_[row].value) return {};
-    return rows_[row].value->substr(0, ValueLimit);
+    if (row < 0) return {};
+    const Row& r = rows_[indexOf(row)];
+    if (!r.set || !r.value) return {};
+    return r.value->substr(0, ValueLimit);
 }
 
 std::string OptionTable::valueOf(int code) const {
@@ -89,28 +98,29 @@ std::string OptionTable::valueOf(int code) const {
     return {};
 }
 
-bool OptionTable::isSet(int row) const { return rows_.at(row).set; }
-std::uint16_t OptionTable::flags(int row) const { return rows_.at(row).flags; }
+bool OptionTable::isSet(int row) const { return rows_.at(indexOf(row)).set; }
+std::uint16_t OptionTable::flags(int row) const { return rows_.at(indexOf(row)).flags; }
 
 void OptionTable::clearSwitches() { switches_.fill(false); }
 
 void OptionTable::copySetFlagsToSwitches() {
-    for (std::size_t i = 0; i < rows_.size(); ++i) switches_[definitions()[i].code] = rows_[i].set;
+    for (std::size_t i = 0; i < rows_.size(); ++i) switches_[indexOf(definitions()[i].code)] = rows_[i].set;
 }
 
-void OptionTable::store(int row, std::string value) {
-    Row& r = rows_.at(row);
+void OptionTable::store(int row, std::string_view value) {
+    Row& r = rows_.at(indexOf(row));
     r.set = true;
     r.value.emplace(run_, value);
-    switches_[definitions()[row].code] = true;
+    switches_[indexOf(definitions()[indexOf(row)].code)] = true;
 }
 
 void OptionTable::unset(int row) {
-    rows_.at(row).set = false;
-    rows_.at(row).value.reset();
-    switches_[definitions()[row].code] = false;
+    Row& r = rows_.at(indexOf(row));
+    r.set = false;
+    r.value.reset();
+    switches_[indexOf(definitions()[indexOf(row)].code)] = false;
 }
 
-void OptionTable::lock(int row) { rows_.at(row).flags |= optflag::Locked; }
+void OptionTable::lock(int row) { rows_.at(indexOf(row)).flags |= optflag::Locked; }
 
 }  // namespace qor::core

@@ -68,7 +68,7 @@ public:
     // Raw access for the setting rules (setOption) and start-up.
     void clearSwitches();
     void copySetFlagsToSwitches();
-    void store(int row, std::string value);           // set flag, switch entry and value
+    void store(int row, std::string_view value);      // set flag, switch entry and value
     void unset(int row);                              // clear set flag and switch entry
     void lock(int row);
 

@@ -11,7 +11,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <exception>
 #include <string>
 
 namespace qor::core {
@@ -114,18 +113,6 @@ void checkpoint(Run& run, std::string_view source, int line) {
     std::snprintf(text, sizeof text, "* SOURCE ERROR at %s line %u \n",
                   std::string(source.substr(0, 32)).c_str(), static_cast<unsigned>(line));
     run.machine.console().out(text);
-}
-
-CheckpointScope::CheckpointScope(Run& run, std::string_view source, int line)
-    : run_(run), source_(source), line_(line), exceptionsAtEntry_(std::uncaught_exceptions()) {
-    checkpoint(run_, source_, line_);
-}
-
-// Not unwinding here, so a trace file that cannot be created may end the run as it would
-// anywhere else.
-CheckpointScope::~CheckpointScope() noexcept(false) {
-    if (std::uncaught_exceptions() > exceptionsAtEntry_) return;
-    checkpoint(run_, source_, line_ + 1);
 }
 
 }  // namespace qor::core

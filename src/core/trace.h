@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qor { struct Run; }
 
@@ -39,21 +40,22 @@ void tracePosition(Run& run, std::string_view source, int line);
 // Heap check of the machine, when it offers one; a damaged heap is traced and named.
 void checkpoint(Run& run, std::string_view source, int line);
 
-// Checkpoints at the entry and the exit of a routine: declare one at the top of the routine,
-// `CheckpointScope checks(run, "opt", 100);`. The entry check names `line`, the exit check
-// `line + 1`; a routine left by the end of the run (an exception) skips the exit check.
-class CheckpointScope {
-public:
-    CheckpointScope(Run& run, std::string_view source, int line);
-    ~CheckpointScope() noexcept(false);
-    CheckpointScope(const CheckpointScope&) = delete;
-    CheckpointScope& operator=(const CheckpointScope&) = delete;
-
-private:
-    Run& run_;
-    std::string_view source_;
-    int line_;
-    int exceptionsAtEntry_;
-};
+// Checkpoints at the entry and the exit of a routine whose body runs inside:
+// `return withCheckpoints(run, "opt", 100, [&] { ... });`. The entry check names `line`, the
+// exit check `line + 1`; a body left by the end of the run (an exception) skips the exit
+// check. Either check may end the run itself (a trace file that cannot be created), which a
+// destructor could not do safely.
+template <typename Body>
+std::invoke_result_t<Body&> withCheckpoints(Run& run, std::string_view source, int line, Body&& body) {
+    checkpoint(run, source, line);
+    if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+        body();
+        checkpoint(run, source, line + 1);
+    } else {
+        auto result = body();
+        checkpoint(run, source, line + 1);
+        return result;
+    }
+}
 
 }  // namespace qor::core

@@ -21,13 +21,14 @@ UserCommand parseDefinition(Run& run, std::string_view text) {
 }  // namespace
 
 void defineUserCommand(Run& run, std::string_view text) {
-    CheckpointScope checks(run, "opt", 400);
+    return withCheckpoints(run, "opt", 400, [&] {
     auto& commands = run.userCommands.commands;
     if (commands.size() >= MaxUserCommands) {
         report(run, msg::TooManyUserCommands);
         return;
     }
     commands.push_back(parseDefinition(run, text));
+    });
 }
 
 const UserCommand* findUserCommand(const Run& run, std::string_view word) {

@@ -66,7 +66,7 @@ FieldInfo decodeDescriptor(const unsigned char* d) {
 }  // namespace
 
 std::uint32_t readU32(const unsigned char* b) {
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
 }
 std::uint16_t readU16(const unsigned char* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
 void putU32(unsigned char* b, std::uint32_t v) {
@@ -182,7 +182,7 @@ void encodeUpdate(unsigned char* bytes, Date updated, std::int32_t recordCount) 
 }
 
 std::vector<unsigned char> encodeHeader(const DbfLayout& layout, Date updated) {
-    std::vector<unsigned char> header(layout.headerLength, 0);
+    std::vector<unsigned char> header(static_cast<std::size_t>(layout.headerLength), 0);  // 16 bits
     header[0] = 0x03;
     encodeUpdate(header.data() + 1, updated, layout.recordCount);
     putU16(header.data() + 8, static_cast<std::uint16_t>(layout.headerLength));
@@ -190,6 +190,7 @@ std::vector<unsigned char> encodeHeader(const DbfLayout& layout, Date updated) {
     std::size_t at = kFileFactsSize;
     for (const FieldInfo& field : layout.fields) {
         unsigned char* d = header.data() + at;
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): at most 10 characters into the zero-filled 11-byte slot
         std::memcpy(d, field.name.data(), field.name.size());
         d[11] = static_cast<unsigned char>(field.type);
         d[16] = static_cast<unsigned char>(field.width);

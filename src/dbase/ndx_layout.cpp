@@ -45,7 +45,7 @@ Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const s
         return indexError(path, "key length " + std::to_string(header.keyLength) + " is outside 1-" +
                                     std::to_string(kMaxKeyLength));
     if (header.entrySize < header.keyLength + 8 || header.keysPerPage < 1 ||
-        static_cast<std::size_t>(header.keysPerPage) * header.entrySize + 8 > kPageSize)
+        static_cast<std::size_t>(header.keysPerPage) * static_cast<std::size_t>(header.entrySize) + 8 > kPageSize)
         return indexError(path, std::to_string(header.keysPerPage) + " keys of " +
                                     std::to_string(header.entrySize) + " bytes do not fit a page");
     std::int64_t pagesInFile = fileSize / static_cast<std::int64_t>(kPageSize);

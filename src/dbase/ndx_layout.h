@@ -42,7 +42,9 @@ struct NdxPage {
     int entrySize = 0;
     int keyLength = 0;
 
-    const unsigned char* entry(int i) const { return bytes.data() + 4 + static_cast<std::size_t>(i) * entrySize; }
+    const unsigned char* entry(int i) const {
+        return bytes.data() + 4 + static_cast<std::size_t>(i) * static_cast<std::size_t>(entrySize);
+    }
     std::uint32_t child(int i) const;   // i from 0 to count on an interior page
     std::uint32_t record(int i) const;  // i below count on a leaf
     std::string_view key(int i) const;

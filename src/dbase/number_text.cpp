@@ -24,6 +24,11 @@ std::size_t numberLength(std::string_view text) {
     return i;
 }
 
+// A field too narrow for its number is filled with stars.
+std::string overflowMark(int width) {
+    return width <= 0 ? std::string() : std::string(static_cast<std::size_t>(width), '*');
+}
+
 }  // namespace
 
 double parseNumber(std::string_view text) {
@@ -44,10 +49,10 @@ double parseNumber(std::string_view text) {
 
 std::string formatNumber(double value, int width, int decimals) {
     if (width <= 0) return {};
-    if (!std::isfinite(value)) return std::string(width, '*');
+    if (!std::isfinite(value)) return overflowMark(width);
     if (decimals < 0) decimals = 0;
     int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    if (length <= 0) return std::string(width, '*');
+    if (length <= 0) return overflowMark(width);
     std::string digits(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(digits.data(), digits.size(), "%.*f", decimals, value);
     digits.resize(static_cast<std::size_t>(length));
@@ -65,8 +70,9 @@ std::string formatInteger(std::int64_t value, int width, int decimals) {
 std::string rightAligned(std::string_view text, int width) {
     text = trimmed(text);
     if (width <= 0) return {};
-    if (static_cast<int>(text.size()) > width) return std::string(width, '*');
-    return std::string(width - text.size(), ' ') + std::string(text);
+    const auto columns = static_cast<std::size_t>(width);
+    if (text.size() > columns) return std::string(columns, '*');
+    return std::string(columns - text.size(), ' ') + std::string(text);
 }
 
 }  // namespace qor::dbase

@@ -18,7 +18,7 @@ namespace qor::dbase {
 namespace {
 
 // Records of a new file collect up to this many bytes before they are written.
-constexpr std::size_t kPendingBytes = 64 * 1024;
+constexpr std::size_t kPendingBytes = std::size_t{64} * 1024;
 
 std::string systemReason() { return std::strerror(errno); }
 
@@ -82,7 +82,7 @@ Result Table::open(const std::string& hostPath, OpenMode mode) {
     if (locked) next.file->unlock();
     if (!read) return read;
     next.writable = mode == OpenMode::Update;
-    next.record.assign(next.layout.recordLength, ' ');
+    next.record.assign(static_cast<std::size_t>(next.layout.recordLength), ' ');  // at least 2
     *s_ = std::move(next);
     return {};
 }
@@ -106,7 +106,7 @@ Result Table::create(const std::string& hostPath, const std::vector<FieldSpec>& 
     }
     next.writable = true;
     next.created = true;
-    next.record.assign(next.layout.recordLength, ' ');
+    next.record.assign(static_cast<std::size_t>(next.layout.recordLength), ' ');  // at least 2
     *s_ = std::move(next);
     return {};
 }

@@ -12,7 +12,7 @@ namespace qor::dbase {
 namespace {
 
 // Sequential reads fetch this many bytes of records at once.
-constexpr std::size_t kReadAheadBytes = 32 * 1024;
+constexpr std::size_t kReadAheadBytes = std::size_t{32} * 1024;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ Result Table::goTo(std::int32_t record) {
     } else {
         std::int32_t count = 1;
         if (record == s.lastRead + 1)
-            count = std::min<std::int32_t>(std::max<std::size_t>(1, kReadAheadBytes / width),
+            count = std::min<std::int32_t>(static_cast<std::int32_t>(std::max<std::size_t>(1, kReadAheadBytes / width)),
                                            s.layout.recordCount - record + 1);
         s.ahead.resize(static_cast<std::size_t>(count) * width);
         s.aheadCount = 0;

@@ -49,8 +49,8 @@ struct Table::State {
     Result writeError(const std::string& what, int systemError) const {
         return {ErrorCode::WriteFailed, path + ": " + what + " (" + std::strerror(systemError) + ")", systemError};
     }
-    std::int64_t recordOffset(std::int32_t record) const {
-        return layout.headerLength + static_cast<std::int64_t>(record - 1) * layout.recordLength;
+    std::int64_t recordOffset(std::int32_t number) const {
+        return layout.headerLength + static_cast<std::int64_t>(number - 1) * layout.recordLength;
     }
     void blank() { std::fill(record.begin(), record.end(), ' '); }
     void dropPending() {

@@ -166,7 +166,8 @@ bool readStateRecord(Run& run) {
     }
     std::copy_n(bytes.begin(), StateRecordSize, st.stateRecord.begin());
     const std::size_t extra = std::min(bytes.size() - StateRecordSize, kExtensionLimit);
-    st.stateExtension.assign(bytes.begin() + StateRecordSize, bytes.begin() + StateRecordSize + extra);
+    const auto extension = bytes.begin() + static_cast<std::ptrdiff_t>(StateRecordSize);
+    st.stateExtension.assign(extension, extension + static_cast<std::ptrdiff_t>(extra));
     st.stateRecordRead = true;
     return true;
 }

@@ -66,7 +66,7 @@ WalkSettings settingsOf(Run& run, const ScanContext& context, std::uint8_t mask)
 }
 
 // The drive of a search specification, or 0 for a network path.
-char driveOf(const std::string& spec) { return spec.size() >= 2 && spec[1] == ':' ? spec[0] : 0; }
+char driveOf(const std::string& spec) { return spec.size() >= 2 && spec[1] == ':' ? spec[0] : '\0'; }
 
 // The directory node a search specification starts from.
 DirectoryNode startNode(const std::string& spec, const ScanContext& context) {

@@ -119,7 +119,7 @@ static std::string uniqueName(const RecordBuffer& record, const std::string& nam
     };
     if (!taken(name)) return name;
     for (char digit = '2'; digit <= '9'; ++digit) {
-        const std::string candidate = name.substr(0, MaxNameLength - 1) + digit;
+        std::string candidate = name.substr(0, MaxNameLength - 1) + digit;
         if (!taken(candidate)) return candidate;
     }
     return name;

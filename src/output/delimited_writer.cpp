@@ -24,7 +24,7 @@
 namespace qor::output {
 namespace {
 
-constexpr std::size_t FlushAt = 64 * 1024;
+constexpr std::size_t FlushAt = std::size_t{64} * 1024;
 
 std::string withReason(const std::string& path, const std::string& what, int error) {
     return path + ": " + what + " (" + std::strerror(error) + ")";

@@ -122,7 +122,8 @@ bool restoreDbase(Run& run) {
     if (!table.open(*host, dbase::OpenMode::Update)) return false;
     const auto* header = reinterpret_cast<const unsigned char*>(out.headerBefore.data());
     if (out.headerBefore.size() == SavedHeaderBytes) {
-        const std::uint32_t countBefore = header[4] | header[5] << 8 | header[6] << 16 | static_cast<std::uint32_t>(header[7]) << 24;
+        const std::uint32_t countBefore = std::uint32_t{header[4]} | std::uint32_t{header[5]} << 8 |
+                                          std::uint32_t{header[6]} << 16 | std::uint32_t{header[7]} << 24;
         if (static_cast<std::uint32_t>(spans.front().first) == countBefore + 1)
             table.setUpdateDate({1900 + header[1], header[2], header[3]});
     }

@@ -133,7 +133,7 @@ bool registerRangeName(Handle& handle) {
         range.lastRow = get16(&handle.body[22]);
     }
     unsigned sum = 0;
-    for (unsigned char c : range.name) sum += c;
+    for (char c : range.name) sum += static_cast<unsigned char>(c);
     auto& chain = handle.rangeNames[sum % handle.rangeNames.size()];
     for (const RangeName& known : chain)
         if (known.name == range.name) return fail(handle, 1);
@@ -246,7 +246,7 @@ bool scanToEnd(Handle& scan, SheetEnd& end) {
 }
 
 constexpr std::uint8_t EndRecord[4] = {RecordEof, 0, 0, 0};
-constexpr std::size_t CopyPiece = 64 * 1024;
+constexpr std::size_t CopyPiece = std::size_t{64} * 1024;
 
 // Copies the staged records to `at` and on, rows moved by `shift`, keeping back the first
 // record's 4 header bytes in `head`. 0 or the error number.

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kXattr = "user.DOSATTRIB";
 constexpr std::uint8_t kKeptBits = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
 
-std::uint32_t le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t le16(const unsigned char* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
 std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -407,7 +407,7 @@ bool DosFileSystem::setAttributes(const std::string& dosPath, std::uint8_t attri
         return false;
     }
     const bool readOnly = attributes & attr::ReadOnly;
-    const mode_t mode = (readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR)) & 07777;
+    const mode_t mode = (readOnly ? (st.st_mode & ~mode_t{S_IWUSR}) : (st.st_mode | S_IWUSR)) & 07777;
     auto applyMode = [&] {
         if (mode == (st.st_mode & 07777) || ::chmod(host->c_str(), mode) == 0) return true;
         lastError_ = errno;

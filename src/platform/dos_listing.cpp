@@ -11,7 +11,7 @@
 namespace qor::platform {
 
 bool readDirectoryNames(int dirfd, std::vector<std::string>& names) {
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (;;) {
         ssize_t n = ::getdents64(dirfd, buffer.data(), buffer.size());
         if (n < 0) {

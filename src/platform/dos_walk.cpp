@@ -26,7 +26,7 @@ struct WalkShared {
     // budget below the width of a level opens most folders twice.
     static constexpr std::size_t kFewestDescriptors = 64;
     static constexpr std::size_t kMostDescriptors = 4096;
-    static constexpr std::size_t kListingBuffer = 64 * 1024;
+    static constexpr std::size_t kListingBuffer = std::size_t{64} * 1024;
     // The first entries of a folder are asked for user.DOSATTRIB in the first folders of a
     // walk; when none of them shows one, later folders are asked only when they carry one
     // themselves (as Samba marks the folders it makes), which saves a call per entry.
@@ -235,9 +235,9 @@ std::string hostPathOf(const WalkHandle& folder) {
 }
 
 struct FolderListing::Probe {
-    Probe(int fd, WalkShared& shared)
-        : shared(shared),
-          xattr(directoryHasDosAttrib(fd), shared.dosAttribSeen || shared.sampledFolders < WalkShared::kSampledFolders
+    Probe(int fd, WalkShared& walk)
+        : shared(walk),
+          xattr(directoryHasDosAttrib(fd), walk.dosAttribSeen || walk.sampledFolders < WalkShared::kSampledFolders
                                                ? XattrProbe::kFirstEntries
                                                : 0) {
         ++shared.sampledFolders;

@@ -16,7 +16,7 @@ namespace {
 
 int openFlags(OpenMode mode) {
     switch (mode) {
-    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::Read:
     case OpenMode::ReadOwn: return O_RDONLY;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;

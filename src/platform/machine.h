@@ -47,8 +47,8 @@ struct DisplayCombination {  // int 10h, AX = 1A00h
 
 struct Registers {  // general registers in and out of a software interrupt
     std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    std::uint8_t al() const { return ax & 0xFF; }
-    std::uint8_t ah() const { return ax >> 8; }
+    std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
+    std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
 };
 
 struct EmsInfo {  // expanded memory manager (int 67h)

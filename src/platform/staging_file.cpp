@@ -15,7 +15,7 @@
 namespace qor::platform {
 namespace {
 
-constexpr std::size_t kCopyPiece = 64 * 1024;
+constexpr std::size_t kCopyPiece = std::size_t{64} * 1024;
 constexpr std::string_view kStagingSuffix = ".QST";
 constexpr std::string_view kNoteSuffix = ".QJN";
 constexpr int kNameTries = 16;
@@ -136,7 +136,7 @@ std::string writePrivateCopy(const PathParts& parts, const std::string& bytes, s
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         char unique[48];
         std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
-        const std::string path = parts.directory + stagingPrefix(parts) + unique + std::string(kNewSuffix);
+        std::string path = parts.directory + stagingPrefix(parts) + unique + std::string(kNewSuffix);
         held = openHostFile(path, OpenMode::CreateNew);
         if (!held) {
             if (errno == EEXIST) continue;

@@ -50,7 +50,7 @@ void putWord(std::array<std::uint8_t, CmosBlockSize>& block, std::size_t offset,
 }
 
 unsigned wordAt(const std::array<std::uint8_t, CmosBlockSize>& block, std::size_t offset) {
-    return block[offset] | block[offset + 1] << 8;
+    return static_cast<unsigned>(block[offset]) | static_cast<unsigned>(block[offset + 1]) << 8;
 }
 
 }  // namespace

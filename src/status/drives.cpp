@@ -40,7 +40,7 @@ const std::array<std::uint8_t, 5>& equipmentValues(Run& run) {
         std::uint16_t word = run.machine.bios().equipmentWord();
         st.equipment[0] = 0;
         st.equipment[1] = (word >> 1) & 0x01;
-        st.equipment[2] = (word >> 14) & 0x03;
+        st.equipment[2] = static_cast<std::uint8_t>((word >> 14) & 0x03);
         st.equipment[3] = (word >> 9) & 0x07;
         // Bits 6-7 count the floppies beyond the first when bit 0 says there are any.
         st.equipment[4] = (word & 0x01) ? static_cast<std::uint8_t>(((word >> 6) & 0x03) + 1) : 0;

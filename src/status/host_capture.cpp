@@ -20,7 +20,7 @@ namespace {
 using platform::DmiField;
 using platform::HostFacts;
 
-constexpr std::uint64_t kBytesPerMB = 1024 * 1024;
+constexpr std::uint64_t kBytesPerMB = std::uint64_t{1024} * 1024;
 
 std::int32_t clamped(std::uint64_t n) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(n, std::numeric_limits<std::int32_t>::max()));

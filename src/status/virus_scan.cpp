@@ -36,7 +36,7 @@ std::string defaultScannerCommand(Run& run) {
 
 std::string virusScanCommand(Run& run) {
     if (!core::optionGiven(run, opt::VIRUSCMD)) return "";
-    const std::string value = core::optionValue(run, opt::VIRUSCMD);
+    std::string value = core::optionValue(run, opt::VIRUSCMD);
     if (!value.empty()) return value;
     return core::optionValue(run, opt::INDIR).empty() ? "" : defaultScannerCommand(run);
 }

@@ -179,7 +179,8 @@ TEST(StateFile, AFullDiskLeavesTheOldFileWholeAndTheNextSaveWorks) {
     autoruntest::AutoPc pc;
     const std::filesystem::path disk = pc.dir / "d";
     struct SmallDisk {
-        explicit SmallDisk(const std::filesystem::path& at) : at(at), why(qortest::mountSmallDisk(at, 64 * 1024)) {}
+        explicit SmallDisk(const std::filesystem::path& mountPoint)
+            : at(mountPoint), why(qortest::mountSmallDisk(mountPoint, 64 * 1024)) {}
         ~SmallDisk() {
             if (why.empty()) qortest::unmountDisk(at);
         }

@@ -242,7 +242,7 @@ TEST(Append, RunsKilledAtAnyMomentLeaveAllTheirRecordsOrNone) {
     while ((static_cast<int>(killed.size()) < kKillsWanted || static_cast<int>(finished.size()) < kKillsWanted) &&
            started < kMostRuns) {
         while (static_cast<int>(running.size()) < kAtOnce) startRun();
-        usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
         auto victim = running.begin();
         std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
         const pid_t victimPid = victim->first;

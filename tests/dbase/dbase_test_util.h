@@ -47,7 +47,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<unsi
 }
 
 inline void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
 }
 
 inline void putU16(std::vector<unsigned char>& bytes, std::size_t at, std::uint16_t value) {
@@ -56,8 +56,8 @@ inline void putU16(std::vector<unsigned char>& bytes, std::size_t at, std::uint1
 }
 
 inline std::uint32_t getU32(const std::vector<unsigned char>& bytes, std::size_t at) {
-    return bytes.at(at) | (bytes.at(at + 1) << 8) | (bytes.at(at + 2) << 16) |
-           (static_cast<std::uint32_t>(bytes.at(at + 3)) << 24);
+    return std::uint32_t{bytes.at(at)} | (std::uint32_t{bytes.at(at + 1)} << 8) | (std::uint32_t{bytes.at(at + 2)} << 16) |
+           (std::uint32_t{bytes.at(at + 3)} << 24);
 }
 
 inline std::string trimmed(std::string text) {

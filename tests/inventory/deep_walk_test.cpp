@@ -51,11 +51,12 @@ public:
         std::vector<int> fds{::open(base_.c_str(), O_RDONLY | O_DIRECTORY)};
         for (int level = 0; level < kLevels && fds.back() >= 0; ++level)
             fds.push_back(::openat(fds.back(), levelName(level).c_str(), O_RDONLY | O_DIRECTORY));
-        for (int level = static_cast<int>(fds.size()) - 1; level >= 0; --level) {
-            if (fds[level] < 0) continue;
-            ::unlinkat(fds[level], "F.TXT", 0);
-            if (level + 1 < static_cast<int>(fds.size())) ::unlinkat(fds[level], levelName(level).c_str(), AT_REMOVEDIR);
-            ::close(fds[level]);
+        for (std::size_t level = fds.size(); level-- > 0;) {
+            const int fd = fds[level];
+            if (fd < 0) continue;
+            ::unlinkat(fd, "F.TXT", 0);
+            if (level + 1 < fds.size()) ::unlinkat(fd, levelName(static_cast<int>(level)).c_str(), AT_REMOVEDIR);
+            ::close(fd);
         }
     }
     int files() const { return made_; }

@@ -93,7 +93,8 @@ long recordsIn(const std::filesystem::path& file, const std::string& type) {
     const std::string text = qortest::readFile(file);
     std::size_t crlf = 0;
     for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++crlf;
-    return crlf * 2 == std::count(text.begin(), text.end(), '\n') + crlf ? static_cast<long>(crlf) : -1;
+    const auto lineFeeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return crlf * 2 == lineFeeds + crlf ? static_cast<long>(crlf) : -1;
 }
 
 void expectAbnormalEnd(const qortest::RunResult& r, const std::string& what) {

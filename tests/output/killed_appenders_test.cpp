@@ -89,8 +89,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
     const std::string type = f.type;
     if (type == "DBASE") {
         ASSERT_GE(bytes.size(), 12u);
-        const auto u = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-        const std::uint64_t count = u(4) | u(5) << 8 | u(6) << 16 | static_cast<std::uint64_t>(u(7)) << 24;
+        const auto u = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(bytes[at])}; };
+        const std::uint64_t count = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
         const std::uint64_t header = u(8) | u(9) << 8, width = u(10) | u(11) << 8;
         EXPECT_EQ(bytes.size(), header + count * width + 1);
         EXPECT_EQ(bytes.back(), '\x1a');
@@ -140,7 +140,7 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
                 const int id = started++;
                 running[startRun(dir.path(), f, id)] = id;
             }
-            usleep(std::uniform_int_distribution<int>(0, 20000)(random));
+            usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
             auto victim = running.begin();
             std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
             const pid_t victimPid = victim->first;

@@ -30,7 +30,7 @@ std::vector<Cell> records(const std::string& bytes) {
     while (at + 4 <= bytes.size()) {
         Cell c;
         c.type = get16(bytes, at);
-        const int length = get16(bytes, at + 2);
+        const auto length = static_cast<std::size_t>(get16(bytes, at + 2));
         const std::string body = bytes.substr(at + 4, length);
         if (c.type == 0) c.version = get16(body, 0);
         if (c.type == 14 || c.type == 15) {
@@ -93,10 +93,10 @@ TEST(WorksheetWriter, NamesThenRulingThenOneRowPerRecord) {
     EXPECT_EQ(cells[0].type, 0);
     EXPECT_EQ(cells[0].version, 1030);
     const char* names[] = {"'NAME", "'COUNT", "'NOTE"};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cells[1 + i].label, names[i]);
         EXPECT_EQ(cells[1 + i].row, 0);
-        EXPECT_EQ(cells[1 + i].column, i);
+        EXPECT_EQ(cells[1 + i].column, static_cast<int>(i));
         EXPECT_EQ(cells[1 + i].format, 127);
         EXPECT_EQ(cells[4 + i].label, "\\-");
         EXPECT_EQ(cells[4 + i].row, 1);

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -50,7 +51,7 @@ TEST(HostFile, TextModeReadsCrLfAsNewline) {
     std::string expected;
     for (int i = 0; i < 3000; ++i) expected += "line " + std::to_string(i) + "\n";
     expected += "lone\rcr\r";
-    for (std::size_t chunk : {1, 2, 7, 4096, 100000}) {
+    for (std::size_t chunk : std::initializer_list<std::size_t>{1, 2, 7, 4096, 100000}) {
         auto file = openHostFile((dir / "in.txt").string(), OpenMode::Read, true);
         ASSERT_TRUE(file);
         EXPECT_EQ(readAll(*file, chunk), expected) << chunk;
@@ -61,7 +62,7 @@ TEST(HostFile, TextModeReadingEndsAtCtrlZ) {
     TempDir dir;
     const std::string raw = "A\r\nB\r\n\x1aGARBAGE";
     writeFile(dir / "in.txt", raw);
-    for (std::size_t chunk : {1, 3, 4096}) {
+    for (std::size_t chunk : std::initializer_list<std::size_t>{1, 3, 4096}) {
         auto file = openHostFile((dir / "in.txt").string(), OpenMode::Read, true);
         ASSERT_TRUE(file);
         EXPECT_EQ(readAll(*file, chunk), "A\nB\n") << chunk;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 std::string edidNamed(const std::string& name) {
     std::string edid(128, '\0');
     const unsigned char header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    for (int i = 0; i < 8; ++i) edid[i] = static_cast<char>(header[i]);
+    for (std::size_t i = 0; i < 8; ++i) edid[i] = static_cast<char>(header[i]);
     const std::size_t d = 54 + 18;  // the second descriptor
     edid[d + 3] = static_cast<char>(0xFC);
     std::string text = name + "\n";

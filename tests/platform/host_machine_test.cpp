@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <initializer_list>
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(HostMachine, TheWorkingDirectoryIsTheCurrentDriveAndDirectory) {
 
 TEST(HostMachine, EveryMultiplexFunctionAnswersAlZero) {
     host::HostMachine m;
-    for (std::uint16_t ax : {0x1000, 0x43FF, 0xAD80, 0x1680}) {
+    for (std::uint16_t ax : std::initializer_list<std::uint16_t>{0x1000, 0x43FF, 0xAD80, 0x1680}) {
         Registers in;
         in.ax = ax;
         in.bx = 0x1234;

@@ -131,14 +131,14 @@ std::vector<PciFunction> HostFactsReader::pciFunctions() {
     std::vector<PciFunction> out;
     if (found.empty()) return out;
     if (!pciNames_) pciNames_ = std::make_unique<PciNames>(root_, ids);
-    for (const Ids& ids : found) {
+    for (const Ids& function : found) {
         PciFunction f;
-        f.slot = pciSlotText(ids.address);
-        f.classCode = ids.classCode;
-        f.className = pciNames_->className(ids.classCode);
-        f.vendorName = pciNames_->vendor(ids.vendor);
-        f.deviceName = pciNames_->device(ids.vendor, ids.device);
-        f.driver = linkName(devices / ids.address / "driver");
+        f.slot = pciSlotText(function.address);
+        f.classCode = function.classCode;
+        f.className = pciNames_->className(function.classCode);
+        f.vendorName = pciNames_->vendor(function.vendor);
+        f.deviceName = pciNames_->device(function.vendor, function.device);
+        f.driver = linkName(devices / function.address / "driver");
         out.push_back(std::move(f));
     }
     return out;

@@ -221,7 +221,7 @@ std::optional<std::string> HostFactsReader::virtualization() {
     } else if (auto xen = readLine(file("/sys/hypervisor/type"))) {
         machine = xen;
     }
-    const std::optional<std::string> container = containerEngine(root_);
+    std::optional<std::string> container = containerEngine(root_);
     if (container && machine) return *container + " on " + *machine;
     if (container) return container;
     if (machine) return machine;

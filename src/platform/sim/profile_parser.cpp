@@ -355,14 +355,14 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
             disks.push_back(disk + ":");
         }
         lm.disks[*server] = disks;
-    } else if (auto server = serverOfKey(key, "share.")) {
-        lm.shares[*server] = c.hostDirectory(value);
-    } else if (auto server = serverOfKey(key, "status.")) {
-        lm.serverStatus[*server] = signedDecimal(value, 0, 65535);
-    } else if (auto server = serverOfKey(key, "need.")) {
-        lm.needed[*server] = static_cast<std::uint32_t>(decimal(value, lanmanDword));
-    } else if (auto server = serverOfKey(key, "entries.")) {
-        lm.claimed[*server] = static_cast<std::uint32_t>(decimal(value, lanmanWord));
+    } else if (auto shareServer = serverOfKey(key, "share.")) {
+        lm.shares[*shareServer] = c.hostDirectory(value);
+    } else if (auto statusServer = serverOfKey(key, "status.")) {
+        lm.serverStatus[*statusServer] = signedDecimal(value, 0, 65535);
+    } else if (auto needServer = serverOfKey(key, "need.")) {
+        lm.needed[*needServer] = static_cast<std::uint32_t>(decimal(value, lanmanDword));
+    } else if (auto entriesServer = serverOfKey(key, "entries.")) {
+        lm.claimed[*entriesServer] = static_cast<std::uint32_t>(decimal(value, lanmanWord));
     } else if (auto field = std::find_if(std::begin(lanmanFields), std::end(lanmanFields),
                                          [&](const LanmanField& f) { return key == f.name; });
                field != std::end(lanmanFields)) {
