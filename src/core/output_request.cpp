@@ -13,12 +13,13 @@ struct TypeRow {
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 5> typeRows = {{
+constexpr std::array<TypeRow, 6> typeRows = {{
     {"DBASE", TypeDbase, "DBF"},
     {"ASCII", TypeDelimited, "ASC"},
     {"LOTUS", TypeWorksheet, "WK1"},
     {"BATCH", TypeBatch, "BAT"},
     {"BATCHFILE", TypeBatch, "BAT"},
+    {"PGSQL", TypePostgres, ""},  // a database: no file of its own
 }};
 
 }  // namespace

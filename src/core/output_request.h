@@ -17,6 +17,7 @@ enum OutputType : int {
     TypeDelimited = 3,
     TypeWorksheet = 4,
     TypeBatch = 5,
+    TypePostgres = 8,
 };
 
 // The output type a FILETYPE word chooses, compared exactly (option values are already upper
@@ -32,7 +33,7 @@ struct OutputRequest {
     int state = 0;             // 0 no output file, 1 open, 2 finished
     bool open = false;         // output open flag
     bool requested = false;    // an output file type was chosen
-    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch
+    int type = 0;              // 1 dBASE, 2 Paradox, 3 delimited text, 4 worksheet, 5 batch, 8 PostgreSQL
     int kind = 0;              // dataset kind of the current command
     std::string path;          // current output path
     std::string batchTemplate; // batch line template

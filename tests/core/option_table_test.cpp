@@ -219,6 +219,9 @@ const ExpectedRow kExpected[] = {
     {"SKIPDIRS", "SKR", 195, "switch", false, qor::opt::SKIPDIRS},
     {"ZIP", "Z", 183, "switch", false, qor::opt::ZIP},
     {"LOCKWAIT", "LKW", 182, "number 1 to 86400", false, qor::opt::LOCKWAIT},
+    {"PGSQL", "-", 198, "switch", false, qor::opt::PGSQL},
+    {"PGCONN", "PGC", 199, "text", false, qor::opt::PGCONN},
+    {"SPOOLDIR", "SPD", 200, "text", false, qor::opt::SPOOLDIR},
 };
 
 // "number 1 to 1000" gives 1 and 1000; false for a value without a range.
@@ -274,7 +277,7 @@ TEST(OptionTableRows, CodesAreUniqueAndWithinTheSwitchArray) {
     for (const auto& def : optionDefinitions()) {
         EXPECT_TRUE(seen.insert(def.code).second) << def.name;
         EXPECT_GE(def.code, 1);
-        EXPECT_LE(def.code, 195);
+        EXPECT_LE(def.code, 200);
     }
 }
 
