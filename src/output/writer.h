@@ -41,6 +41,9 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // Where the records go when that is no file (a database table): the file rules, the
+    // existing-file rule and the take-back of an abnormal end then do not apply. None: a file.
+    virtual std::optional<std::string> target(Run&) { return std::nullopt; }
     // Whether `existing` is what a first run killed while making the file of `form` left: 0
     // bytes, or the first bytes of that form. Such a file is replaced by the empty form.
     virtual bool isLeftover(const std::string& existing, const std::string& form) const {
@@ -52,6 +55,7 @@ std::unique_ptr<Writer> makeDbaseWriter();
 std::unique_ptr<Writer> makeDelimitedWriter();
 std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
+std::unique_ptr<Writer> makePostgresWriter();
 
 // The writer of an output type; null for a type that has none.
 std::unique_ptr<Writer> makeWriter(int outputType);

@@ -1,0 +1,54 @@
+// One connection to a PostgreSQL server (libpq), and what this program does over it: make
+// the tables a run needs when they are missing, and put a run in as one transaction.
+#pragma once
+
+#include "output/spool_file.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+struct pg_conn;
+
+namespace qor::output {
+
+enum class SendResult {
+    Sent,          // the run is in the database now
+    AlreadyThere,  // a run of that id was there already: nothing was added
+    Unreached,     // the server went away (or never answered): nothing was added
+    Refused,       // the server refused the run (an SQL error): nothing was added
+};
+
+class PostgresConnection {
+public:
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+    ~PostgresConnection();
+
+    // Connects with `conninfo` (a connection string or URI; empty: libpq's environment and
+    // service file). None when the server is not reached; `error` then says why, without
+    // the password.
+    static std::unique_ptr<PostgresConnection> open(const std::string& conninfo, std::string& error);
+
+    // Where the connection goes, as "host/port/dbname/user": never the password.
+    std::string description() const;
+
+    // Puts `run` in: its runs row (unless one of that id is there) and its records, in one
+    // transaction. `error` says why when the result is Unreached or Refused.
+    SendResult send(const SpooledRun& run, std::string& error);
+
+private:
+    explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
+    bool ensureTables(const SpooledRun& run, std::string& error);
+    bool knownColumns(const std::string& table, std::set<std::string>& columns, std::string& error);
+    bool execute(const std::string& statement, std::string& error);
+    SendResult failure(std::string& error);
+
+    pg_conn* connection_;
+    std::set<std::string> readyTables_;  // made and complete in this connection
+};
+
+// The column names of a run's fields: lower case, a name that repeats gets "_2", "_3".
+std::vector<std::string> columnNames(const std::vector<SpooledField>& fields);
+
+}  // namespace qor::output

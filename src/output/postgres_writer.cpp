@@ -1,0 +1,206 @@
+#include "output/postgres_writer.h"
+
+#include "core/messages.h"
+#include "core/option_table.h"
+#include "core/run.h"
+#include "core/screen_output.h"
+#include "output/field_table.h"
+#include "output/output_lifecycle.h"
+#include "output/output_state.h"
+#include "output/postgres_connection.h"
+#include "output/spool_file.h"
+#include "output/writer.h"
+#include "platform/host_defaults.h"
+#include "platform/machine.h"
+#include "platform/spool_folder.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#ifndef QOR_BUILD_VERSION
+#define QOR_BUILD_VERSION "unknown"
+#endif
+
+namespace qor::output {
+namespace {
+
+constexpr const char* SpoolSuffix = ".QSP";
+constexpr const char* AsideSuffix = ".BAD";
+constexpr const char* ProfileSpool = "C:\\QOR\\SPOOL";
+
+// A run id no other run has: 128 random bits in hex.
+std::string newRunId() {
+    std::random_device source;
+    std::string id;
+    char digits[9];
+    for (int part = 0; part < 4; ++part) {
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
+        id += digits;
+    }
+    return id;
+}
+
+std::string timeText(const platform::DateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+// Spool files are named for the moment they were made, so that name order is age order
+// (the host's clock: a machine profile's clock may stand still).
+std::string spoolName(const std::string& runId) {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%016llX",
+                  static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+    std::string id = runId;
+    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::string(stamp) + "-" + id + SpoolSuffix;
+}
+
+std::string asideName(const std::string& name) {
+    return name.substr(0, name.size() - std::strlen(SpoolSuffix)) + AsideSuffix;
+}
+
+// Makes a DOS folder path folder by folder; its host path, or none.
+std::optional<std::string> madeDosFolder(Run& run, const std::string& dosPath) {
+    const std::string full = run.machine.files().fullPath(dosPath);
+    std::optional<std::string> host;
+    for (std::size_t at = full.find('\\', 3); ; at = full.find('\\', at + 1)) {
+        host = run.machine.files().hostPath(at == std::string::npos ? full : full.substr(0, at));
+        if (!host || !platform::makeSpoolFolder(*host)) return std::nullopt;
+        if (at == std::string::npos) return host;
+    }
+}
+
+class PostgresWriter : public Writer {
+public:
+    bool open(Run& run, const WriterOpen&, const RecordBuffer& record) override {
+        records_.runId = newRunId();
+        records_.command = run.commandWord;
+        records_.host = run.machine.dos().machineName().value_or("");
+        records_.started = timeText(run.machine.dos().now());
+        records_.version = QOR_BUILD_VERSION;
+        records_.table = tableName(run.output.kind);
+        records_.fields = spooledFields(record);
+        return true;
+    }
+
+    std::optional<std::string> target(Run& run) override { return "PostgreSQL table " + tableName(run.output.kind); }
+
+    bool write(Run&, const RecordBuffer& record, std::uint32_t) override {
+        appendRecord(records_, record);
+        return true;
+    }
+
+    void discardPending(Run&) override { finished_ = true; }
+
+    bool close(Run& run) override {
+        if (finished_) return true;
+        finished_ = true;
+        records_.ended = timeText(run.machine.dos().now());
+        const std::optional<SpoolPlace> place = spoolPlace(run);
+        std::string error;
+        auto connection = PostgresConnection::open(core::optionValue(run, opt::PGCONN), error);
+        if (connection && (!place || sendSpooled(run, *connection, *place, error))) {
+            const SendResult result = connection->send(records_, error);
+            if (result == SendResult::Sent || result == SendResult::AlreadyThere) {
+                core::showLine(run, "Database: ", connection->description());
+                return true;
+            }
+        }
+        return spoolOwnRun(run, place, error);
+    }
+
+private:
+    // The runs the spool folder holds, oldest first, each removed once the server has it.
+    // One sender at a time: another run waits for the lock and then finds them gone. False
+    // when the server went away or refused one (`error` says why); the rest stay.
+    bool sendSpooled(Run& run, PostgresConnection& connection, const SpoolPlace& place, std::string& error) {
+        if (platform::spooledNames(place.host, SpoolSuffix).empty()) return true;
+        auto lock = platform::SpoolLock::take(place.host, lockWait(run));
+        if (!lock) return true;  // another run is sending them; ours goes on its own
+        int sent = 0;
+        for (const std::string& name : platform::spooledNames(place.host, SpoolSuffix)) {
+            const auto bytes = platform::readSpoolFile(place.host, name);
+            std::string fault;
+            const auto spooled = bytes ? decodeSpooledRun(*bytes, fault) : std::nullopt;
+            if (!spooled) {
+                setAside(run, place, name, bytes ? fault : std::strerror(errno));
+                continue;
+            }
+            const SendResult result = connection.send(*spooled, error);
+            if (result == SendResult::Unreached || result == SendResult::Refused) return false;
+            platform::removeSpoolFile(place.host, name);
+            ++sent;
+        }
+        if (sent > 0) core::showLine(run, "Spooled runs sent to the database: ", std::to_string(sent));
+        return true;
+    }
+
+    void setAside(Run& run, const SpoolPlace& place, const std::string& name, const std::string& fault) {
+        const std::string aside = asideName(name);
+        platform::setSpoolFileAside(place.host, name, aside);
+        core::report(run, msg::CorruptResource, place.shown + (place.shown.find('\\') != std::string::npos ? "\\" : "/") + name + " (" + fault + "; kept as " + aside + ")");
+    }
+
+    // The server is away: the run's records go to the spool folder whole, and the run ends
+    // with exit code 185; a spool that cannot be written is a write failure (exit code 1).
+    bool spoolOwnRun(Run& run, const std::optional<SpoolPlace>& place, const std::string& error) {
+        state(run).failed = true;  // no count line: nothing reached the database
+        if (!place) {
+            core::report(run, 20, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + " (" + error + ")", "2");
+            return false;
+        }
+        if (!platform::writeSpoolFile(place->host, spoolName(records_.runId), encodeSpooledRun(records_))) {
+            const int why = errno;
+            core::report(run, 20, place->shown + ": cannot keep the run (" + std::strerror(why) + "; " + error + ")",
+                         std::to_string(why));
+            return false;
+        }
+        core::report(run, msg::RunSpooled, place->shown, error);
+        return false;
+    }
+
+    SpooledRun records_;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+std::string tableName(int kind) {
+    std::string name = "qor" + std::string(kindSuffix(kind));
+    name = name.substr(0, name.find('.'));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty() && name.back() == '$') name.pop_back();
+    return name;
+}
+
+std::optional<SpoolPlace> spoolPlace(Run& run) {
+    const std::string given = core::optionGiven(run, opt::SPOOLDIR) ? core::optionValue(run, opt::SPOOLDIR) : "";
+    std::optional<std::string> host;
+    std::string shown = given;
+    if (!given.empty() && given.front() == '/') {
+        host = platform::makeSpoolFolder(given) ? std::optional<std::string>(given) : std::nullopt;
+    } else if (!given.empty()) {
+        host = madeDosFolder(run, given);
+        shown = run.machine.files().fullPath(given);
+    } else if (const auto folder = run.machine.hostDefaults().spoolFolder()) {
+        host = platform::makeSpoolFolder(*folder) ? folder : std::nullopt;
+        shown = *folder;
+    } else {
+        host = madeDosFolder(run, ProfileSpool);
+        shown = ProfileSpool;
+    }
+    if (!host) return std::nullopt;
+    return SpoolPlace{*host, shown};
+}
+
+std::unique_ptr<Writer> makePostgresWriter() { return std::make_unique<PostgresWriter>(); }
+
+}  // namespace qor::output
