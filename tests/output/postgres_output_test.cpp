@@ -1,8 +1,7 @@
 // Runs of qor into a real PostgreSQL server (started by the test run), read back with psql
 // and compared with the dBASE output of the same run.
-#include "support/postgres_server.h"
+#include "postgres_site.h"
 #include "support/capture.h"
-#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,42 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A small PC with a fixed clock and a few files on C:, and a database of its own.
-struct PgSite {
-    PgSite() : server(qortest::sharedPostgres()) {
-        fs::create_directories(dir / "c" / "DOCS");
-        fs::create_directories(dir / "c" / "BIN");
-        qortest::writeFile(dir / "c" / "DOCS" / "README.TXT", "read me\r\n");
-        qortest::writeFile(dir / "c" / "DOCS" / "NOTES.TXT", std::string(1234, 'n'));
-        qortest::writeFile(dir / "c" / "BIN" / "TOOL.EXE", std::string(4096, 'x'));
-        qortest::writeFile(dir / "machine.ini",
-                           "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                           "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = PC42\n"
-                           "[drives]\nC = c, total=41943040, free=10000000\n");
-        options.env["QORMACHINE"] = (dir / "machine.ini").string();
-        options.cwd = dir / "c";
-        if (server.running()) database = server.newDatabase();
-    }
-    std::vector<std::string> toPostgres(std::vector<std::string> args) const {
-        args.push_back("/PGSQL");
-        args.push_back("/PGCONN=" + server.uri(database));
-        args.push_back("/SPOOLDIR=" + (dir / "spool").string());
-        return args;
-    }
-    std::string query(const std::string& sql) const {
-        const auto r = server.psql(database, sql);
-        EXPECT_EQ(r.exitCode, 0) << sql << ": " << r.out;
-        return r.out;
-    }
-    qortest::PostgresServer& server;
-    qortest::TempDir dir;
-    qortest::RunOptions options;
-    std::string database;
-};
-
 // Compares the records of the DBF with the rows of the table, field by field, in order;
 // prints "same N" or the first difference.
-std::string compareWithDbase(const PgSite& site, const fs::path& dbf, const std::string& table) {
+std::string compareWithDbase(const qortest::PgSite& site, const fs::path& dbf, const std::string& table) {
     return qortest::python(
                "import csv, io, subprocess, os\n"
                "from dbfread import DBF\n"
@@ -88,7 +54,7 @@ void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 class PostgresKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
-    PgSite site;
+    qortest::PgSite site;
     QOR_NEED_POSTGRES(site.server);
     const KindCase& c = GetParam();
     std::vector<std::string> dbase = c.args;
