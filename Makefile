@@ -23,6 +23,9 @@ PREFIX ?= /usr/local
 # The host's PCI names (libpci); the host device tests and bench_host compare with these listers.
 BUILD_PACKAGES += libpci-dev pkg-config
 TEST_PACKAGES += pciutils usbutils lshw
+# The SQLite output (libsqlite3); its tests read the files back with the sqlite3 shell.
+BUILD_PACKAGES += libsqlite3-dev
+TEST_PACKAGES += sqlite3
 # The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
 TEST_PACKAGES += bfs time
 # The PostgreSQL writer (libpq) and the real server its tests start and read with psql.

@@ -25,6 +25,7 @@ qor_layer(qor_core DIRS core LINK qor_dbase)
 qor_layer(qor_identity DIRS identity LINK qor_core)
 qor_layer(qor_signatures DIRS signatures LINK qor_core)
 qor_layer(qor_output DIRS output LINK qor_identity)
+target_link_libraries(qor_output PUBLIC PkgConfig::SQLITE3)
 target_link_libraries(qor_output PRIVATE PkgConfig::LIBPQ)
 
 # One line per feature folder: the folder, then the feature folders it includes.
