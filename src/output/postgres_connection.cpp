@@ -2,12 +2,14 @@
 
 #include "core/connection_secret.h"
 #include "output/postgres_text.h"
+#include "output/sql_schema.h"
 
 #include <libpq-fe.h>
 
 #include <array>
 #include <cctype>
-#include <map>
+#include <optional>
+#include <vector>
 
 namespace qor::output {
 namespace {
@@ -15,28 +17,7 @@ namespace {
 // Whoever makes or widens a table holds this advisory lock, so concurrent first runs do not
 // trip over each other's CREATE TABLE.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7277011)";
-constexpr const char* RunsTable =
-    "CREATE TABLE IF NOT EXISTS runs (run_id text PRIMARY KEY, command text, host text, "
-    "started timestamp, ended timestamp, version text, records bigint)";
-constexpr const char* AddRun =
-    "INSERT INTO runs (run_id, command, host, started, ended, version, records) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (run_id) DO NOTHING";
 constexpr std::size_t CopyChunk = 256 * 1024;
-
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-const char* sqlType(char type) {
-    switch (type) {
-    case 'N': return "bigint";
-    case 'D': return "date";
-    default: return "text";
-    }
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void ignoreNotice(void*, const char*) {}
 
@@ -64,13 +45,22 @@ std::string withRunId(const SpooledRun& run, std::size_t& from) {
 
 }  // namespace
 
-std::vector<std::string> columnNames(const std::vector<SpooledField>& fields) {
+const SqlTable* tableNamed(const std::string& name) {
+    for (const SqlTable& table : sqlTables())
+        if (table.name == name) return &table;
+    return nullptr;
+}
+
+std::optional<std::vector<std::string>> columnsOf(const SqlTable& table, const std::vector<SpooledField>& fields,
+                                                  std::string& error) {
     std::vector<std::string> names;
-    std::map<std::string, int> seen;
     for (const SpooledField& field : fields) {
-        const std::string name = lowerCase(field.name);
-        const int count = ++seen[name];
-        names.push_back(count == 1 ? name : name + "_" + std::to_string(count));
+        const std::optional<std::size_t> column = columnIndex(table, field.name);
+        if (!column) {
+            error = "no column for the field " + field.name + " in the table " + table.name;
+            return std::nullopt;
+        }
+        names.push_back(table.columns[*column].name);
     }
     return names;
 }
@@ -121,59 +111,54 @@ SendResult PostgresConnection::failure(std::string& error) {
     return PQstatus(connection_) == CONNECTION_BAD ? SendResult::Unreached : SendResult::Refused;
 }
 
-bool PostgresConnection::knownColumns(const std::string& table, std::set<std::string>& columns, std::string& error) {
-    const char* query =
-        "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped";
+bool PostgresConnection::tableExists(const std::string& table, bool& exists, std::string& error) {
     const std::array<const char*, 1> values = {table.c_str()};
-    PGresult* result = PQexecParams(connection_, query, 1, nullptr, values.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
-    if (ok)
-        for (int row = 0; row < PQntuples(result); ++row) columns.insert(PQgetvalue(result, row, 0));
+    PGresult* result =
+        PQexecParams(connection_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+    if (ok) exists = std::string(PQgetvalue(result, 0, 0)) == "t";
     else error = trimmed(PQerrorMessage(connection_));
     PQclear(result);
     return ok;
 }
 
-// The runs table and the run's record table, with a column for each of its fields: made or
-// widened under the schema lock when something is missing, left alone otherwise.
-bool PostgresConnection::ensureTables(const SpooledRun& run, std::string& error) {
-    const std::vector<std::string> names = columnNames(run.fields);
-    std::string key = run.table;
-    for (const std::string& name : names) key += " " + name;
-    if (readyTables_.count(key) != 0) return true;
-    std::set<std::string> columns, runsColumns;
-    if (!knownColumns(run.table, columns, error) || !knownColumns("runs", runsColumns, error)) return false;
-    bool complete = !runsColumns.empty() && columns.count("run_id") != 0;
-    for (const std::string& name : names) complete = complete && columns.count(name) != 0;
-    if (complete) {
-        readyTables_.insert(key);
-        return true;
+// The runs table and the run's record table: made under the schema lock when one is
+// missing, left alone otherwise.
+bool PostgresConnection::ensureTables(const SqlTable& table, std::string& error) {
+    if (readyTables_.count(table.name) != 0) return true;
+    bool runsThere = false, tableThere = false;
+    if (!tableExists(std::string(RunsTable), runsThere, error) || !tableExists(table.name, tableThere, error)) return false;
+    if (!runsThere || !tableThere) {
+        std::string statements = std::string("BEGIN; ") + SchemaLock + ";";
+        for (const std::string& statement : createStatements(table, SqlDialect::Postgres)) statements += " " + statement + ";";
+        statements += " COMMIT";
+        if (!execute(statements, error)) {
+            std::string ignored;
+            if (PQstatus(connection_) != CONNECTION_BAD) execute("ROLLBACK", ignored);
+            return false;
+        }
     }
-    const std::string table = quoted(run.table);
-    std::string statements = std::string("BEGIN; ") + SchemaLock + "; " + RunsTable + "; CREATE TABLE IF NOT EXISTS " + table +
-                             " (run_id text NOT NULL REFERENCES runs (run_id)); CREATE INDEX IF NOT EXISTS " +
-                             quoted(run.table + "_run_id") + " ON " + table + " (run_id);";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        statements += " ALTER TABLE " + table + " ADD COLUMN IF NOT EXISTS " + quoted(names[i]) + " " +
-                      sqlType(run.fields[i].type) + ";";
-    statements += " COMMIT";
-    if (!execute(statements, error)) {
-        std::string ignored;
-        if (PQstatus(connection_) != CONNECTION_BAD) execute("ROLLBACK", ignored);
-        return false;
-    }
-    readyTables_.insert(key);
+    readyTables_.insert(table.name);
     return true;
 }
 
 SendResult PostgresConnection::send(const SpooledRun& run, std::string& error) {
     error.clear();
-    if (!ensureTables(run, error) || !execute("BEGIN", error)) return failure(error);
+    const SqlTable* table = tableNamed(run.table);
+    if (!table) {
+        error = "no table " + run.table + " in this program's schema";
+        return SendResult::Refused;
+    }
+    const auto columns = columnsOf(*table, run.fields, error);
+    if (!columns) return SendResult::Refused;
+    if (!ensureTables(*table, error) || !execute("BEGIN", error)) return failure(error);
     const std::string count = std::to_string(run.count);
-    const std::array<const char*, 7> values = {run.runId.c_str(), run.command.c_str(), run.host.c_str(),
-                                               run.started.c_str(), run.ended.c_str(), run.version.c_str(),
-                                               count.c_str()};
-    PGresult* added = PQexecParams(connection_, AddRun, 7, nullptr, values.data(), nullptr, nullptr, 0);
+    const std::array<const char*, RunColumnCount> values = {run.runId.c_str(),   table->name.c_str(),   run.command.c_str(),
+                                                            run.host.c_str(),    run.started.c_str(),   run.ended.c_str(),
+                                                            run.version.c_str(), count.c_str()};
+    const std::string addRun = insertRunStatement(SqlDialect::Postgres) + " ON CONFLICT (" + quotedName(RunIdColumn) + ") DO NOTHING";
+    PGresult* added = PQexecParams(connection_, addRun.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                   nullptr, nullptr, 0);
     const bool ok = PQresultStatus(added) == PGRES_COMMAND_OK;
     const bool isNew = ok && std::string(PQcmdTuples(added)) == "1";
     PQclear(added);
@@ -183,8 +168,8 @@ SendResult PostgresConnection::send(const SpooledRun& run, std::string& error) {
     }
     if (!isNew) return execute("COMMIT", error) ? SendResult::AlreadyThere : failure(error);
 
-    std::string copy = "COPY " + quoted(run.table) + " (run_id";
-    for (const std::string& name : columnNames(run.fields)) copy += ", " + quoted(name);
+    std::string copy = "COPY " + quotedName(table->name) + " (" + quotedName(RunIdColumn);
+    for (const std::string& name : *columns) copy += ", " + quotedName(name);
     copy += ") FROM STDIN";
     PGresult* started = PQexec(connection_, copy.c_str());
     const bool copying = PQresultStatus(started) == PGRES_COPY_IN;

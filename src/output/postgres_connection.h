@@ -12,6 +12,8 @@ struct pg_conn;
 
 namespace qor::output {
 
+struct SqlTable;
+
 enum class SendResult {
     Sent,          // the run is in the database now
     AlreadyThere,  // a run of that id was there already: nothing was added
@@ -39,16 +41,13 @@ public:
 
 private:
     explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
-    bool ensureTables(const SpooledRun& run, std::string& error);
-    bool knownColumns(const std::string& table, std::set<std::string>& columns, std::string& error);
+    bool ensureTables(const SqlTable& table, std::string& error);
+    bool tableExists(const std::string& table, bool& exists, std::string& error);
     bool execute(const std::string& statement, std::string& error);
     SendResult failure(std::string& error);
 
     pg_conn* connection_;
-    std::set<std::string> readyTables_;  // made and complete in this connection
+    std::set<std::string> readyTables_;  // known to be there in this connection
 };
-
-// The column names of a run's fields: lower case, a name that repeats gets "_2", "_3".
-std::vector<std::string> columnNames(const std::vector<SpooledField>& fields);
 
 }  // namespace qor::output

@@ -1,5 +1,4 @@
-// Texts as a PostgreSQL database in UTF-8 takes them, and as its COPY text format carries
-// them.
+// Texts as the COPY text format of PostgreSQL carries them (the spool files use it too).
 #pragma once
 
 #include <string>
@@ -7,12 +6,8 @@
 
 namespace qor::output {
 
-// A text that is valid UTF-8 as it stands; any other is read as code page 437, the DOS
-// screen's, byte by byte. NUL bytes, which no database text holds, are dropped.
-std::string utf8Text(std::string_view bytes);
-
 // Appends `text` in the COPY text format: backslash, tab, line feed and carriage return
-// escaped.
+// escaped, NUL bytes (which no database text holds) dropped.
 void appendCopyEscaped(std::string& out, std::string_view text);
 
 // The text of a COPY field (the escapes undone).

@@ -9,6 +9,7 @@
 #include "output/output_state.h"
 #include "output/postgres_connection.h"
 #include "output/spool_file.h"
+#include "output/sql_schema.h"
 #include "output/writer.h"
 #include "platform/host_defaults.h"
 #include "platform/machine.h"
@@ -19,11 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <random>
-
-#ifndef QOR_BUILD_VERSION
-#define QOR_BUILD_VERSION "unknown"
-#endif
 
 namespace qor::output {
 namespace {
@@ -31,18 +27,6 @@ namespace {
 constexpr const char* SpoolSuffix = ".QSP";
 constexpr const char* AsideSuffix = ".BAD";
 constexpr const char* ProfileSpool = "C:\\QOR\\SPOOL";
-
-// A run id no other run has: 128 random bits in hex.
-std::string newRunId() {
-    std::random_device source;
-    std::string id;
-    char digits[9];
-    for (int part = 0; part < 4; ++part) {
-        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
-        id += digits;
-    }
-    return id;
-}
 
 std::string timeText(const platform::DateTime& t) {
     char text[32];
@@ -63,6 +47,21 @@ std::string spoolName(const std::string& runId) {
     return std::string(stamp) + "-" + id + SpoolSuffix;
 }
 
+bool knownTable(const std::string& name) {
+    for (const SqlTable& table : sqlTables())
+        if (table.name == name) return true;
+    return false;
+}
+
+// The command word and its file arguments; never the options, which may hold a connection
+// string.
+std::string commandOf(const Run& run) {
+    std::string command = run.commandWord;
+    for (const std::string& spec : run.fileSpecs)
+        if (!spec.empty()) command += " " + spec;
+    return command;
+}
+
 std::string asideName(const std::string& name) {
     return name.substr(0, name.size() - std::strlen(SpoolSuffix)) + AsideSuffix;
 }
@@ -81,17 +80,29 @@ std::optional<std::string> madeDosFolder(Run& run, const std::string& dosPath) {
 class PostgresWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen&, const RecordBuffer& record) override {
-        records_.runId = newRunId();
-        records_.command = run.commandWord;
+        const SqlTable* table = sqlTableOf(run.output.kind);
+        if (!table) {
+            core::report(run, 25, "no database table for dataset kind " + std::to_string(run.output.kind));
+            return false;
+        }
+        records_.runId = makeRunId();
+        if (records_.runId.empty()) {
+            core::report(run, 25, "no random bytes for a run id");
+            return false;
+        }
+        records_.command = commandOf(run);
         records_.host = run.machine.dos().machineName().value_or("");
         records_.started = timeText(run.machine.dos().now());
-        records_.version = QOR_BUILD_VERSION;
-        records_.table = tableName(run.output.kind);
+        records_.version = programVersion();
+        records_.table = table->name;
         records_.fields = spooledFields(record);
         return true;
     }
 
-    std::optional<std::string> target(Run& run) override { return "PostgreSQL table " + tableName(run.output.kind); }
+    std::optional<std::string> target(Run& run) override {
+        const SqlTable* table = sqlTableOf(run.output.kind);
+        return "PostgreSQL table " + (table ? table->name : std::string("?"));
+    }
 
     bool write(Run&, const RecordBuffer& record, std::uint32_t) override {
         appendRecord(records_, record);
@@ -129,7 +140,11 @@ private:
         for (const std::string& name : platform::spooledNames(place.host, SpoolSuffix)) {
             const auto bytes = platform::readSpoolFile(place.host, name);
             std::string fault;
-            const auto spooled = bytes ? decodeSpooledRun(*bytes, fault) : std::nullopt;
+            auto spooled = bytes ? decodeSpooledRun(*bytes, fault) : std::nullopt;
+            if (spooled && !knownTable(spooled->table)) {
+                fault = "no table " + spooled->table + " in this program's schema";
+                spooled.reset();
+            }
             if (!spooled) {
                 setAside(run, place, name, bytes ? fault : std::strerror(errno));
                 continue;
@@ -172,14 +187,6 @@ private:
 };
 
 }  // namespace
-
-std::string tableName(int kind) {
-    std::string name = "qor" + std::string(kindSuffix(kind));
-    name = name.substr(0, name.find('.'));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!name.empty() && name.back() == '$') name.pop_back();
-    return name;
-}
 
 std::optional<SpoolPlace> spoolPlace(Run& run) {
     const std::string given = core::optionGiven(run, opt::SPOOLDIR) ? core::optionValue(run, opt::SPOOLDIR) : "";

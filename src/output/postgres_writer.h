@@ -19,8 +19,4 @@ struct SpoolPlace {
 };
 std::optional<SpoolPlace> spoolPlace(Run& run);
 
-// The table that holds the records of a dataset kind: the name its file would have, in lower
-// case ("qorinv" for the status dataset).
-std::string tableName(int kind);
-
 }  // namespace qor::output

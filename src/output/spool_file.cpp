@@ -1,6 +1,7 @@
 #include "output/spool_file.h"
 
 #include "output/postgres_text.h"
+#include "output/sql_schema.h"
 
 #include <charconv>
 #include <string_view>
@@ -17,16 +18,6 @@ void appendLine(std::string& out, std::string_view key, std::string_view value) 
     out += '\n';
 }
 
-// "YYYYMMDD" as a date the server reads; none for a blank or impossible date.
-bool appendDate(std::string& out, const std::string& digits) {
-    if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    const int month = std::stoi(digits.substr(4, 2));
-    const int day = std::stoi(digits.substr(6, 2));
-    if (month < 1 || month > 12 || day < 1 || day > 31 || digits.substr(0, 4) == "0000") return false;
-    out += digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
-    return true;
-}
-
 void appendValue(std::string& out, const RecordBuffer& record, std::size_t slot) {
     const char written = record.fields[slot].type;
     if (!record.hasValue(slot)) {
@@ -40,9 +31,10 @@ void appendValue(std::string& out, const RecordBuffer& record, std::size_t slot)
         if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size()) out += std::to_string(value);
         else out += "\\N";
     } else if (written == 'D') {
-        if (!appendDate(out, record.texts[slot])) out += "\\N";
+        const std::optional<std::string> date = sqlDate(record.texts[slot]);
+        out += date ? *date : std::string("\\N");
     } else {
-        appendCopyEscaped(out, utf8Text(record.texts[slot]));
+        appendCopyEscaped(out, sqlText(record.texts[slot]));
     }
 }
 

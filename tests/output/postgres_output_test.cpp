@@ -67,7 +67,7 @@ TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
     const std::string compared = compareWithDbase(site, site.dir / "c" / c.dbf, c.table);
     EXPECT_EQ(compared.substr(0, 5), "same ") << compared;
     EXPECT_NE(compared, "same 0\n") << "the run wrote no records";
-    EXPECT_EQ(site.query("SELECT count(*), min(command), min(host) FROM runs"), "1|" + c.args[0] + "|PC42\n");
+    EXPECT_EQ(site.query("SELECT count(*), min(split_part(command, ' ', 1)), min(host), min(dataset) FROM runs"), "1|" + c.args[0] + "|PC42|" + c.table + "\n");
     EXPECT_EQ(site.query("SELECT count(DISTINCT run_id) FROM " + std::string(c.table) +
                          " WHERE run_id = (SELECT run_id FROM runs)"),
               "1\n");
@@ -75,10 +75,10 @@ TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCommandKind, PostgresKinds,
-    testing::Values(KindCase{"Status", {"STATUS", "/NOHW", "/TIMESTAMP", "/ID", "/DESC"}, "QORINV.DBF", "qorinv"},
-                    KindCase{"StatusUnpacked", {"STATUS", "/NOHW", "/UNPACKFIELDS"}, "QORINV.DBF", "qorinv"},
-                    KindCase{"Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "qorfiles"},
-                    KindCase{"DiskSpace", {"DISKSPACE", "/DRIVES=C"}, "QORDSKSP.DBF", "qordsksp"}),
+    testing::Values(KindCase{"Status", {"STATUS", "/NOHW", "/TIMESTAMP", "/ID", "/DESC"}, "QORINV.DBF", "status"},
+                    KindCase{"StatusUnpacked", {"STATUS", "/NOHW", "/UNPACKFIELDS"}, "QORINV.DBF", "status"},
+                    KindCase{"Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "files"},
+                    KindCase{"DiskSpace", {"DISKSPACE", "/DRIVES=C"}, "QORDSKSP.DBF", "disk_space"}),
     [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 }  // namespace

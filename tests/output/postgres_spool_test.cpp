@@ -31,10 +31,10 @@ TEST(PostgresSpool, RunsMadeWhileTheServerIsAwayArriveOldestFirstAndOnce) {
     EXPECT_TRUE(contains(back.err, "Spooled runs sent to the database: 2")) << back.err;
     EXPECT_TRUE(site.spooled().empty());
     // Arrival order is the order of the runs table's rows.
-    EXPECT_EQ(site.query("SELECT string_agg(command, ' ' ORDER BY ctid) FROM runs"), "STATUS DISKSPACE FILES\n");
-    EXPECT_EQ(site.query("SELECT (SELECT count(*) FROM qorinv) = (SELECT records FROM runs WHERE command = 'STATUS')"),
+    EXPECT_EQ(site.query("SELECT string_agg(split_part(command, ' ', 1), ' ' ORDER BY ctid) FROM runs"), "STATUS DISKSPACE FILES\n");
+    EXPECT_EQ(site.query("SELECT (SELECT count(*) FROM status) = (SELECT record_count FROM runs WHERE command = 'STATUS')"),
               "t\n");
-    EXPECT_EQ(site.query("SELECT count(*) FROM qordsksp"), "1\n");
+    EXPECT_EQ(site.query("SELECT count(*) FROM disk_space"), "1\n");
     const auto again = qortest::runQor(site.toPostgres({"DISKSPACE", "/DRIVES=C"}), site.options);
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(site.query("SELECT count(*) FROM runs"), "4\n");
@@ -50,12 +50,12 @@ TEST(PostgresSpool, AResentRunAddsNothing) {
     const fs::path kept = site.dir / "spool" / site.spooled().front();
     const std::string bytes = qortest::readFile(kept);
     ASSERT_EQ(qortest::runQor(site.toPostgres({"DISKSPACE", "/DRIVES=C"}), site.options).exitCode, 0);
-    const std::string records = site.query("SELECT count(*) FROM qorinv");
+    const std::string records = site.query("SELECT count(*) FROM status");
     qortest::writeFile(kept, bytes);
     const auto resent = qortest::runQor(site.toPostgres({"DISKSPACE", "/DRIVES=C"}), site.options);
     EXPECT_EQ(resent.exitCode, 0) << resent.err;
     EXPECT_TRUE(site.spooled().empty());
-    EXPECT_EQ(site.query("SELECT count(*) FROM qorinv"), records);
+    EXPECT_EQ(site.query("SELECT count(*) FROM status"), records);
     EXPECT_EQ(site.query("SELECT count(*) FROM runs WHERE command = 'STATUS'"), "1\n");
 }
 
@@ -136,7 +136,7 @@ TEST(PostgresSecrets, ThePasswordIsNeverShownOrStored) {
     }
     for (const std::string& name : site.spooled()) everything += qortest::readFile(site.dir / "spool" / name);
     ASSERT_EQ(site.spooled().size(), 1u);
-    everything += site.query("SELECT * FROM runs") + site.query("SELECT * FROM qorinv");
+    everything += site.query("SELECT * FROM runs") + site.query("SELECT * FROM status");
     EXPECT_TRUE(contains(everything, "ANN"));
     EXPECT_FALSE(contains(everything, qortest::PostgresServer::Password)) << everything;
 }
