@@ -136,6 +136,7 @@ private:
         if (platform::spooledNames(place.host, SpoolSuffix).empty()) return true;
         auto lock = platform::SpoolLock::take(place.host, lockWait(run));
         if (!lock) return true;  // another run is sending them; ours goes on its own
+        platform::removeStaleSpoolTemporaries(place.host);
         int sent = 0;
         for (const std::string& name : platform::spooledNames(place.host, SpoolSuffix)) {
             const auto bytes = platform::readSpoolFile(place.host, name);

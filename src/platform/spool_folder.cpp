@@ -1,7 +1,10 @@
 #include "platform/spool_folder.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -96,6 +99,24 @@ std::vector<std::string> spooledNames(const std::string& hostFolder, const std::
     ::closedir(folder);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void removeStaleSpoolTemporaries(const std::string& hostFolder) {
+    DIR* folder = ::opendir(hostFolder.c_str());
+    if (!folder) return;
+    std::vector<std::string> stale;
+    constexpr std::string_view Suffix = ".TMP";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.front() != '.' || name.size() <= Suffix.size() + 1 || !name.ends_with(Suffix)) continue;
+        const std::string rest = name.substr(0, name.size() - Suffix.size());
+        const std::size_t dot = rest.rfind('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        const long pid = std::strtol(rest.c_str() + dot + 1, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : stale) ::unlink(joined(hostFolder, name).c_str());
 }
 
 std::optional<std::string> readSpoolFile(const std::string& hostFolder, const std::string& name) {

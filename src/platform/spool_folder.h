@@ -23,6 +23,10 @@ bool writeSpoolFile(const std::string& hostFolder, const std::string& name, cons
 // The names of the spooled runs in `hostFolder` that end in `suffix`, in name order.
 std::vector<std::string> spooledNames(const std::string& hostFolder, const std::string& suffix);
 
+// Removes the temporary files of writers that died before their rename (their process is
+// gone).
+void removeStaleSpoolTemporaries(const std::string& hostFolder);
+
 // The whole file; none (errno set) when it cannot be read.
 std::optional<std::string> readSpoolFile(const std::string& hostFolder, const std::string& name);
 
