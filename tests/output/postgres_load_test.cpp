@@ -117,7 +117,7 @@ TEST(PostgresLoad, WritersKilledAtRandomMomentsLeaveOnlyWholeRuns) {
     LoadSite site;
     QOR_NEED_POSTGRES(site.server);
     constexpr int Writers = 20, Runs = 20;
-    site.load(Writers, Runs, 60);
+    site.load(Writers, Runs, 150);
     const auto exits = site.exits();
     std::printf("exit codes (code:runs): %s\n", describe(exits).c_str());
     EXPECT_GT(exits.count(137) ? exits.at(137) : 0, 0) << describe(exits);

@@ -2,6 +2,7 @@
 // in the spool folder and ends with exit code 185; the next run that reaches it sends them
 // first, oldest first, each once. A password given in the connection never shows.
 #include "postgres_site.h"
+#include "support/fault_support.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,29 @@ TEST(PostgresSecrets, ThePasswordIsNeverShownOrStored) {
     everything += site.query("SELECT * FROM runs") + site.query("SELECT * FROM status");
     EXPECT_TRUE(contains(everything, "ANN"));
     EXPECT_FALSE(contains(everything, qortest::PostgresServer::Password)) << everything;
+}
+
+}  // namespace
+
+namespace {
+
+// A spool folder on a full disk: the run cannot keep its records, says so with the system's
+// error text and ends with exit code 1; nothing half-written is left to be sent later.
+TEST(PostgresSpool, AFullDiskUnderTheSpoolLeavesNoPartOfTheRun) {
+    qortest::PgSite site;
+    const fs::path disk = site.dir / "disk";
+    const std::string why = qortest::mountSmallDisk(disk, 64 * 1024);
+    if (!why.empty()) GTEST_SKIP() << why;
+    qortest::fillDisk(disk / "FILLER", 0);
+    for (int i = 0; i < 100; ++i) site.options.env["QORFILL" + std::to_string(i)] = std::string(150, 'v');
+    auto args = site.whileAway({"STATUS", "ENV", "/NOHW"});
+    args.back() = "/SPOOLDIR=" + (disk / "spool").string();
+    fs::create_directories(disk / "spool");
+    const auto r = qortest::runQor(args, site.options);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "No space left on device")) << r.err;
+    EXPECT_TRUE(fs::is_empty(disk / "spool"));
+    qortest::unmountDisk(disk);
 }
 
 }  // namespace
