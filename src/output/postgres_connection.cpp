@@ -17,7 +17,6 @@ namespace {
 // Whoever makes or widens a table holds this advisory lock, so concurrent first runs do not
 // trip over each other's CREATE TABLE.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7277011)";
-constexpr std::size_t CopyChunk = 256 * 1024;
 
 void ignoreNotice(void*, const char*) {}
 
@@ -26,21 +25,6 @@ std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
     return core::maskPasswords(text);
-}
-
-// Every COPY line of the run with its run id in front.
-std::string withRunId(const SpooledRun& run, std::size_t& from) {
-    std::string out;
-    std::string prefix;
-    appendCopyEscaped(prefix, run.runId);
-    prefix += '\t';
-    while (from < run.rows.size() && out.size() < CopyChunk) {
-        const std::size_t end = run.rows.find('\n', from);
-        out += prefix;
-        out.append(run.rows, from, end - from + 1);
-        from = end + 1;
-    }
-    return out;
 }
 
 }  // namespace
@@ -142,7 +126,7 @@ bool PostgresConnection::ensureTables(const SqlTable& table, std::string& error)
     return true;
 }
 
-SendResult PostgresConnection::send(const SpooledRun& run, std::string& error) {
+SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows, std::string& error) {
     error.clear();
     const SqlTable* table = tableNamed(run.table);
     if (!table) {
@@ -179,11 +163,14 @@ SendResult PostgresConnection::send(const SpooledRun& run, std::string& error) {
         return failure(error);
     }
     bool put = true;
-    for (std::size_t from = 0; put && from < run.rows.size();) {
-        const std::string chunk = withRunId(run, from);
-        put = PQputCopyData(connection_, chunk.data(), static_cast<int>(chunk.size())) == 1;
+    bool readable = true;
+    for (std::string piece; put;) {
+        piece.clear();
+        readable = rows(piece);
+        if (!readable || piece.empty()) break;
+        put = PQputCopyData(connection_, piece.data(), static_cast<int>(piece.size())) == 1;
     }
-    put = PQputCopyEnd(connection_, put ? nullptr : "cut short") == 1 && put;
+    put = PQputCopyEnd(connection_, put && readable ? nullptr : "the records could not be read") == 1 && put && readable;
     bool copied = put;
     while (PGresult* result = PQgetResult(connection_)) {
         copied = copied && PQresultStatus(result) == PGRES_COMMAND_OK;

@@ -4,6 +4,7 @@
 
 #include "output/spool_file.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,9 +36,14 @@ public:
     // Where the connection goes, as "host/port/dbname/user": never the password.
     std::string description() const;
 
-    // Puts `run` in: its runs row (unless one of that id is there) and its records, in one
-    // transaction. `error` says why when the result is Unreached or Refused.
-    SendResult send(const SpooledRun& run, std::string& error);
+    // The COPY lines of a run, piece by piece: false when they cannot be read; an empty
+    // piece after the last.
+    using RowSource = std::function<bool(std::string& piece)>;
+
+    // Puts `run` in: its runs row (unless one of that id is there) and its records, the COPY
+    // lines `rows` gives, in one transaction. `error` says why when the result is Unreached
+    // or Refused.
+    SendResult send(const SpooledRun& run, const RowSource& rows, std::string& error);
 
 private:
     explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}

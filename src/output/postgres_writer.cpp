@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/spool_folder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,16 @@ namespace {
 constexpr const char* SpoolSuffix = ".QSP";
 constexpr const char* AsideSuffix = ".BAD";
 constexpr const char* ProfileSpool = "C:\\QOR\\SPOOL";
+constexpr std::size_t StageAt = 1024 * 1024;  // bytes of records a run holds in memory
+
+// The COPY lines of a spooled run read back whole.
+PostgresConnection::RowSource rowsOf(const SpooledRun& run) {
+    return [&run, sent = false](std::string& piece) mutable {
+        if (!sent) piece = run.rows;
+        sent = true;
+        return true;
+    };
+}
 
 std::string timeText(const platform::DateTime& t) {
     char text[32];
@@ -104,28 +115,35 @@ public:
         return "PostgreSQL table " + (table ? table->name : std::string("?"));
     }
 
-    bool write(Run&, const RecordBuffer& record, std::uint32_t) override {
+    bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
         appendRecord(records_, record);
+        if (records_.rows.size() >= StageAt) stage(run);
         return true;
     }
 
-    void discardPending(Run&) override { finished_ = true; }
+    void discardPending(Run&) override {
+        finished_ = true;
+        file_.reset();
+        records_.rows.clear();
+    }
 
     bool close(Run& run) override {
         if (finished_) return true;
         finished_ = true;
         records_.ended = timeText(run.machine.dos().now());
-        const std::optional<SpoolPlace> place = spoolPlace(run);
+        if (file_) stage(run);
+        const std::optional<SpoolPlace>& place = spoolFolder(run);
         std::string error;
         auto connection = PostgresConnection::open(core::optionValue(run, opt::PGCONN), error);
         if (connection && (!place || sendSpooled(run, *connection, *place, error))) {
-            const SendResult result = connection->send(records_, error);
+            const SendResult result = connection->send(records_, ownRows(), error);
             if (result == SendResult::Sent || result == SendResult::AlreadyThere) {
+                file_.reset();
                 core::showLine(run, "Database: ", connection->description());
                 return true;
             }
         }
-        return spoolOwnRun(run, place, error);
+        return spoolOwnRun(run, error);
     }
 
 private:
@@ -150,7 +168,7 @@ private:
                 setAside(run, place, name, bytes ? fault : std::strerror(errno));
                 continue;
             }
-            const SendResult result = connection.send(*spooled, error);
+            const SendResult result = connection.send(*spooled, rowsOf(*spooled), error);
             if (result == SendResult::Unreached || result == SendResult::Refused) return false;
             platform::removeSpoolFile(place.host, name);
             ++sent;
@@ -165,16 +183,72 @@ private:
         core::report(run, msg::CorruptResource, place.shown + (place.shown.find('\\') != std::string::npos ? "\\" : "/") + name + " (" + fault + "; kept as " + aside + ")");
     }
 
+    const std::optional<SpoolPlace>& spoolFolder(Run& run) {
+        if (!placeLooked_) place_ = spoolPlace(run);
+        placeLooked_ = true;
+        return place_;
+    }
+
+    // A long run's records wait in its spool file, under its temporary name, instead of in
+    // memory: the file is renamed into place only when the server cannot be reached, and
+    // removed once the server has them.
+    void stage(Run& run) {
+        if (!file_) {
+            const std::optional<SpoolPlace>& place = spoolFolder(run);
+            if (!place) endOnWriteFailure(run, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made", ENOENT);
+            file_ = platform::SpoolFileWriter::create(place->host, spoolName(records_.runId));
+            if (!file_ || !file_->append(spoolHeader(records_))) stagingFailed(run);
+            rowsAt_ = static_cast<std::int64_t>(spoolHeader(records_).size());
+        }
+        if (!file_->append(records_.rows)) stagingFailed(run);
+        records_.rows.clear();
+    }
+
+    [[noreturn]] void stagingFailed(Run& run) {
+        const int error = errno;
+        endOnWriteFailure(run, spoolFolder(run)->shown + ": cannot write the run's records (" + std::strerror(error) + ")", error);
+    }
+
+    // The run's own COPY lines: from its spool file when they went there, else from memory.
+    PostgresConnection::RowSource ownRows() {
+        if (!file_) {
+            return [this, sent = false](std::string& piece) mutable {
+                if (!sent) piece = records_.rows;
+                sent = true;
+                return true;
+            };
+        }
+        return [this, at = rowsAt_, end = rowsAt_ + static_cast<std::int64_t>(records_.rowBytes)](std::string& piece) mutable {
+            constexpr std::size_t Piece = 256 * 1024;
+            const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - at, Piece));
+            piece.resize(wanted);
+            const std::int64_t got = wanted == 0 ? 0 : file_->readAt(at, piece.data(), wanted);
+            if (got < 0 || (wanted > 0 && got == 0)) return false;
+            piece.resize(static_cast<std::size_t>(got));
+            at += got;
+            return true;
+        };
+    }
+
     // The server is away: the run's records go to the spool folder whole, and the run ends
     // with exit code 185; a spool that cannot be written is a write failure (exit code 1).
-    bool spoolOwnRun(Run& run, const std::optional<SpoolPlace>& place, const std::string& error) {
+    bool spoolOwnRun(Run& run, const std::string& error) {
         state(run).failed = true;  // no count line: nothing reached the database
+        const std::optional<SpoolPlace>& place = spoolFolder(run);
         if (!place) {
-            core::report(run, 20, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + " (" + error + ")", "2");
+            core::report(run, 20, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made (" + error + ")",
+                         std::to_string(ENOENT));
             return false;
         }
-        if (!platform::writeSpoolFile(place->host, spoolName(records_.runId), encodeSpooledRun(records_))) {
-            const int why = errno;
+        bool kept = false;
+        if (!file_) file_ = platform::SpoolFileWriter::create(place->host, spoolName(records_.runId));
+        if (file_) {
+            const bool header = rowsAt_ != 0 || file_->append(spoolHeader(records_));
+            kept = header && file_->append(records_.rows) && file_->append(spoolTrailer(records_)) && file_->keep();
+        }
+        const int why = errno;
+        file_.reset();
+        if (!kept) {
             core::report(run, 20, place->shown + ": cannot keep the run (" + std::strerror(why) + "; " + error + ")",
                          std::to_string(why));
             return false;
@@ -184,6 +258,10 @@ private:
     }
 
     SpooledRun records_;
+    std::unique_ptr<platform::SpoolFileWriter> file_;  // the run's own spool file, once staged
+    std::int64_t rowsAt_ = 0;                          // where its rows begin
+    std::optional<SpoolPlace> place_;
+    bool placeLooked_ = false;
     bool finished_ = false;
 };
 

@@ -63,28 +63,35 @@ std::vector<SpooledField> spooledFields(const RecordBuffer& record) {
 }
 
 void appendRecord(SpooledRun& run, const RecordBuffer& record) {
+    const std::size_t before = run.rows.size();
+    appendCopyEscaped(run.rows, run.runId);
     for (std::size_t slot = 0; slot < record.fields.size(); ++slot) {
-        if (slot > 0) run.rows += '\t';
+        run.rows += '\t';
         appendValue(run.rows, record, slot);
     }
     run.rows += '\n';
     ++run.count;
+    run.rowBytes += run.rows.size() - before;
 }
 
-std::string encodeSpooledRun(const SpooledRun& run) {
+std::string spoolHeader(const SpooledRun& run) {
     std::string out(Magic);
     out += '\n';
     appendLine(out, "run", run.runId);
     appendLine(out, "command", run.command);
     appendLine(out, "host", run.host);
     appendLine(out, "started", run.started);
-    appendLine(out, "ended", run.ended);
     appendLine(out, "version", run.version);
     appendLine(out, "table", run.table);
     for (const SpooledField& field : run.fields) appendLine(out, "field", field.name + " " + std::string(1, field.type));
-    appendLine(out, "records", std::to_string(run.count) + " " + std::to_string(run.rows.size()));
-    out += run.rows;
-    out += "end\n";
+    out += "rows\n";
+    return out;
+}
+
+std::string spoolTrailer(const SpooledRun& run) {
+    std::string out;
+    appendLine(out, "ended", run.ended);
+    appendLine(out, "end", std::to_string(run.count) + " " + std::to_string(run.rowBytes));
     return out;
 }
 
@@ -98,8 +105,7 @@ std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string
     fault = "header cut short or damaged";
     if (!readLine(bytes, at, "run", run.runId) || run.runId.empty() || !readLine(bytes, at, "command", run.command) ||
         !readLine(bytes, at, "host", run.host) || !readLine(bytes, at, "started", run.started) ||
-        !readLine(bytes, at, "ended", run.ended) || !readLine(bytes, at, "version", run.version) ||
-        !readLine(bytes, at, "table", run.table) || run.table.empty())
+        !readLine(bytes, at, "version", run.version) || !readLine(bytes, at, "table", run.table) || run.table.empty())
         return std::nullopt;
     std::string value;
     while (readLine(bytes, at, "field", value)) {
@@ -107,26 +113,35 @@ std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string
             return std::nullopt;
         run.fields.push_back({value.substr(0, value.size() - 2), value.back()});
     }
-    std::uint64_t length = 0;
-    if (run.fields.empty() || !readLine(bytes, at, "records", value)) return std::nullopt;
+    if (run.fields.empty() || bytes.compare(at, 5, "rows\n") != 0) return std::nullopt;
+    const std::size_t rowsAt = at + 5;
+
+    // The trailer: its last line holds the count and length of the rows, which end where
+    // its "ended" line begins.
+    fault = "records cut short or damaged";
+    if (bytes.size() < rowsAt + 1 || bytes.back() != '\n') return std::nullopt;
+    const std::size_t endLine = bytes.rfind('\n', bytes.size() - 2) + 1;
+    std::size_t cursor = endLine;
+    if (endLine == 0 || !readLine(bytes, cursor, "end", value) || cursor != bytes.size()) return std::nullopt;
     const std::size_t space = value.find(' ');
     if (space == std::string::npos || !readNumber(std::string_view(value).substr(0, space), run.count) ||
-        !readNumber(std::string_view(value).substr(space + 1), length))
+        !readNumber(std::string_view(value).substr(space + 1), run.rowBytes) || rowsAt + run.rowBytes > endLine)
         return std::nullopt;
-    fault = "records cut short or damaged";
-    if (bytes.size() - at < length || bytes.compare(at + length, std::string::npos, "end\n") != 0) return std::nullopt;
-    run.rows = bytes.substr(at, length);
+    cursor = rowsAt + run.rowBytes;
+    if (!readLine(bytes, cursor, "ended", run.ended) || cursor != endLine) return std::nullopt;
+    run.rows = bytes.substr(rowsAt, run.rowBytes);
+
     std::uint64_t lines = 0;
-    for (char c : run.rows) lines += c == '\n' ? 1 : 0;
-    if (lines != run.count || (!run.rows.empty() && run.rows.back() != '\n')) return std::nullopt;
-    const std::size_t columns = run.fields.size();
-    for (std::size_t from = 0; from < run.rows.size();) {
+    const std::size_t columns = run.fields.size() + 1;  // the run id first
+    for (std::size_t from = 0; from < run.rows.size(); ++lines) {
         const std::size_t end = run.rows.find('\n', from);
+        if (end == std::string::npos) return std::nullopt;
         std::size_t tabs = 0;
         for (std::size_t i = from; i < end; ++i) tabs += run.rows[i] == '\t' ? 1 : 0;
-        if (tabs + 1 != columns) return std::nullopt;
+        if (tabs + 1 != columns || run.rows.compare(from, run.runId.size() + 1, run.runId + "\t") != 0) return std::nullopt;
         from = end + 1;
     }
+    if (lines != run.count) return std::nullopt;
     fault.clear();
     return run;
 }

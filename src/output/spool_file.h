@@ -1,14 +1,16 @@
 // One run's records as they go to a database server, and as the spool keeps them while the
-// server cannot be reached: a versioned text file, read back only when it is whole.
+// server cannot be reached: a versioned text file, written front to back as the records
+// come, and read back only when it is whole.
 //
 //   QORSPOOL 1
 //   run <run id>            command <word>      host <name>
-//   started <time>          ended <time>        version <program version>
+//   started <time>          version <program version>
 //   table <table name>
 //   field <name> <C|N|D>    (one line per field, in record order)
-//   records <count> <bytes>
-//   <count lines of COPY text, <bytes> bytes in all>
-//   end
+//   rows
+//   <one COPY text line per record: the run id, then the fields>
+//   ended <time>
+//   end <count> <bytes of the rows>
 //
 // Keys and values are separated by one tab; values are COPY-escaped.
 #pragma once
@@ -36,20 +38,23 @@ struct SpooledRun {
     std::string version;
     std::string table;
     std::vector<SpooledField> fields;
-    std::uint64_t count = 0;
-    std::string rows;  // COPY text: one line per record, tab between fields, \N for none
+    std::uint64_t count = 0;      // records
+    std::uint64_t rowBytes = 0;   // bytes of all their COPY lines
+    std::string rows;             // the COPY lines not yet written elsewhere
 };
 
 // The fields of a record buffer.
 std::vector<SpooledField> spooledFields(const RecordBuffer& record);
 
-// Adds the current record of `record` to `run` as one COPY line.
+// Adds the current record of `record` to `run.rows` as one COPY line.
 void appendRecord(SpooledRun& run, const RecordBuffer& record);
 
-std::string encodeSpooledRun(const SpooledRun& run);
+// The parts of a spool file: what stands before the rows, and after them.
+std::string spoolHeader(const SpooledRun& run);
+std::string spoolTrailer(const SpooledRun& run);
 
-// The run a spool file holds; none, with `fault` saying what is wrong, when the file is not
-// a whole spool file of a version this program reads.
+// The run a spool file holds, its rows included; none, with `fault` saying what is wrong,
+// when the file is not a whole spool file of a version this program reads.
 std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string& fault);
 
 }  // namespace qor::output

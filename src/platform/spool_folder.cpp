@@ -64,26 +64,46 @@ bool makeSpoolFolder(const std::string& hostFolder) {
     return false;
 }
 
-bool writeSpoolFile(const std::string& hostFolder, const std::string& name, const std::string& bytes) {
+std::unique_ptr<SpoolFileWriter> SpoolFileWriter::create(const std::string& hostFolder, const std::string& name) {
     const std::string temporary = joined(hostFolder, "." + name + "." + std::to_string(::getpid()) + ".TMP");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<SpoolFileWriter>(new SpoolFileWriter(hostFolder, temporary, name, fd));
+}
+
+SpoolFileWriter::~SpoolFileWriter() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+bool SpoolFileWriter::append(const std::string& bytes) { return fd_ >= 0 && writeAll(fd_, bytes); }
+
+std::int64_t SpoolFileWriter::readAt(std::int64_t offset, char* into, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, into, count, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool SpoolFileWriter::keep() {
+    bool ok = ::fsync(fd_) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (::close(fd_) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temporary.c_str(), joined(hostFolder, name).c_str()) != 0) {
+    fd_ = -1;
+    if (ok && ::rename(temporary_.c_str(), joined(folder_, name_).c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
         errno = error;
         return false;
     }
-    return syncFolder(hostFolder);
+    return syncFolder(folder_);
 }
 
 std::vector<std::string> spooledNames(const std::string& hostFolder, const std::string& suffix) {

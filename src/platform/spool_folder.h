@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +17,28 @@ namespace qor::platform {
 // False (errno set) when it cannot be made or is no directory.
 bool makeSpoolFolder(const std::string& hostFolder);
 
-// Writes `bytes` as the file `name` of `hostFolder`: a temporary name first, synced, then
-// renamed over `name` and the folder synced. False (errno set) when any step fails; nothing
-// is left under either name then.
-bool writeSpoolFile(const std::string& hostFolder, const std::string& name, const std::string& bytes);
+// A spool file being written: under a temporary name of its own (which no listing shows)
+// until it is kept, then renamed into place whole. Removed unless kept.
+class SpoolFileWriter {
+public:
+    SpoolFileWriter(const SpoolFileWriter&) = delete;
+    SpoolFileWriter& operator=(const SpoolFileWriter&) = delete;
+    ~SpoolFileWriter();
+    // Null (errno set) when it cannot be made.
+    static std::unique_ptr<SpoolFileWriter> create(const std::string& hostFolder, const std::string& name);
+    bool append(const std::string& bytes);  // false (errno set) on a short or failed write
+    // Up to `count` bytes of what it holds, from `offset`; -1 (errno set) on an error.
+    std::int64_t readAt(std::int64_t offset, char* into, std::size_t count);
+    // Puts the file on the medium and renames it into place; false (errno set) when a step
+    // fails, and the file is removed then.
+    bool keep();
+
+private:
+    SpoolFileWriter(std::string folder, std::string temporary, std::string name, int fd)
+        : folder_(std::move(folder)), temporary_(std::move(temporary)), name_(std::move(name)), fd_(fd) {}
+    std::string folder_, temporary_, name_;
+    int fd_ = -1;
+};
 
 // The names of the spooled runs in `hostFolder` that end in `suffix`, in name order.
 std::vector<std::string> spooledNames(const std::string& hostFolder, const std::string& suffix);

@@ -166,3 +166,29 @@ TEST(PostgresSpool, AFullDiskUnderTheSpoolLeavesNoPartOfTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of more records than it keeps in memory stages them in its spool file: kept whole
+// while the server is away, sent from there once it is back.
+TEST(PostgresSpool, ALongRunGoesThroughItsSpoolFile) {
+    qortest::PgSite site;
+    QOR_NEED_POSTGRES(site.server);
+    constexpr int Files = 16000;  // about 1.25 MB of records
+    fs::create_directories(site.dir / "c" / "MANY");
+    for (int i = 0; i < Files; ++i) qortest::writeFile(site.dir / "c" / "MANY" / ("F" + std::to_string(i) + ".TXT"), "");
+    const auto away = qortest::runQor(site.whileAway({"FILES", "C:\\MANY\\*.*"}), site.options);
+    EXPECT_EQ(away.exitCode, SpooledExit) << away.err;
+    ASSERT_EQ(site.spooled().size(), 1u);
+    EXPECT_GT(fs::file_size(site.dir / "spool" / site.spooled().front()), 1024u * 1024u);
+    const auto sent = qortest::runQor(site.toPostgres({"FILES", "C:\\MANY\\*.*"}), site.options);
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_TRUE(site.spooled().empty());
+    EXPECT_EQ(site.query("SELECT string_agg(record_count::text, ' ' ORDER BY ctid) FROM runs"), "16000 16000\n");
+    EXPECT_EQ(site.query("SELECT count(*), count(DISTINCT filename) FROM files"), "32000|16000\n");
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(site.dir / "spool")) left += entry.path().filename() != "SPOOL.LCK";
+    EXPECT_EQ(left, 0u) << "no temporary file stays";
+}
+
+}  // namespace
