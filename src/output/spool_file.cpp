@@ -3,6 +3,7 @@
 #include "output/postgres_text.h"
 #include "output/sql_schema.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -33,8 +34,10 @@ void appendValue(std::string& out, const RecordBuffer& record, std::size_t slot)
     } else if (written == 'D') {
         const std::optional<std::string> date = sqlDate(record.texts[slot]);
         out += date ? *date : std::string("\\N");
-    } else {
-        appendCopyEscaped(out, sqlText(record.texts[slot]));
+    } else {  // as wide as the field, as every other output has it
+        const std::string& text = record.texts[slot];
+        const auto width = static_cast<std::size_t>(std::max(record.fields[slot].width, 1));
+        appendCopyEscaped(out, sqlText(std::string_view(text).substr(0, width)));
     }
 }
 
