@@ -41,11 +41,12 @@ std::string asOwner(const std::string& command) {
                             : "/bin/sh -c '" + command + "'";
 }
 
+// The time of one run; negative when it failed.
 double seconds(const std::string& command) {
     const auto start = std::chrono::steady_clock::now();
     if (shell(command) != 0) {
         std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
+        return -1;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -66,6 +67,7 @@ Pair measure(const std::string& prefix, const std::string& args, const std::stri
     for (int r = 0; r < rounds; ++r) {
         dbase.push_back(seconds(prefix + args + " /FILETYPE=DBASE /APPEND" + quiet));
         postgres.push_back(seconds(prefix + args + " /PGSQL /PGCONN=" + conn + " /SPOOLDIR=" + spool.string() + quiet));
+        if (dbase.back() < 0 || postgres.back() < 0) return {-1, -1};
     }
     return {median(dbase), median(postgres)};
 }
@@ -106,13 +108,18 @@ int main(int argc, char** argv) {
     const std::string host = "cd " + dir.string() + " && " + qor + " STATUS";
 
     const Pair pc = measure(simulated, "", conn, dir / "spool", rounds);
-    const Pair own = measure(host, "", conn, dir / "spool", std::max(5, rounds / 4));
-    std::printf("median of %d runs each, alternating\n", rounds);
-    std::printf("simulated PC, STATUS ENV /NOHW (~50 records): dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
-                pc.dbase, pc.postgres, pc.postgres / pc.dbase);
-    std::printf("this host, STATUS:                            dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
-                own.dbase, own.postgres, own.postgres / own.dbase);
+    const Pair own = pc.dbase < 0 ? pc : measure(host, "", conn, dir / "spool", std::max(5, rounds / 4));
+    const bool failed = pc.dbase < 0 || own.dbase < 0;
+    if (failed) {
+        std::fprintf(stderr, "a run failed: no figures\n");
+    } else {
+        std::printf("median of %d runs each, alternating\n", rounds);
+        std::printf("simulated PC, STATUS ENV /NOHW (~50 records): dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
+                    pc.dbase, pc.postgres, pc.postgres / pc.dbase);
+        std::printf("this host, STATUS:                            dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
+                    own.dbase, own.postgres, own.postgres / own.dbase);
+    }
     shell(asOwner(bin + "/pg_ctl -D " + pg + "/data -m fast -w stop >/dev/null"));
     fs::remove_all(dir);
-    return 0;
+    return failed ? 1 : 0;
 }
