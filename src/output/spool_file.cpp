@@ -140,7 +140,8 @@ std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string
         const std::size_t end = run.rows.find('\n', from);
         if (end == std::string::npos) return std::nullopt;
         std::size_t tabs = 0;
-        for (std::size_t i = from; i < end; ++i) tabs += run.rows[i] == '\t' ? 1 : 0;
+        for (std::size_t i = from; i < end; ++i)
+            if (run.rows[i] == '\t') ++tabs;
         if (tabs + 1 != columns || run.rows.compare(from, run.runId.size() + 1, run.runId + "\t") != 0) return std::nullopt;
         from = end + 1;
     }

@@ -79,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"StatusUnpacked", {"STATUS", "/NOHW", "/UNPACKFIELDS"}, "QORINV.DBF", "status"},
                     KindCase{"Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "files"},
                     KindCase{"DiskSpace", {"DISKSPACE", "/DRIVES=C"}, "QORDSKSP.DBF", "disk_space"}),
-    [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<KindCase>& row) { return row.param.name; });
 
 }  // namespace

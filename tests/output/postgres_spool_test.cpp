@@ -91,7 +91,7 @@ TEST_P(PostgresSpoolDamage, ADamagedSpoolFileIsKeptAsideAndNotSent) {
 INSTANTIATE_TEST_SUITE_P(Damage, PostgresSpoolDamage,
                          testing::Values(DamageCase{"CutShort", ""}, DamageCase{"Garbage", "not a spool file\n"},
                                          DamageCase{"NewerVersion", "QORSPOOL 9\nrun\tx\n"}),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DamageCase>& row) { return row.param.name; });
 
 // Under a machine profile, without SPOOLDIR, the spool is C:\QOR\SPOOL.
 TEST(PostgresSpool, AProfileSpoolsToTheQorFolderOfDriveC) {
