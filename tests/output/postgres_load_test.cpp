@@ -43,7 +43,8 @@ struct LoadSite : OwnServer, qortest::PgSite {
               << "    sleep $(awk -v r=$RANDOM 'BEGIN { printf \"%.3f\", r % " << killAfter << " / 1000 }')\n"
               << "    kill -9 $pid 2>/dev/null; wait $pid; echo $? >> '" << (dir / "exits.").string() << "'$w\n";
         } else {
-            s << "    \"$QOR_BIN\"" << args << " >/dev/null 2>&1; echo $? >> '" << (dir / "exits.").string() << "'$w\n";
+            s << "    \"$QOR_BIN\"" << args << " >/dev/null 2>>'" << (dir / "err.").string() << "'$w; echo $? >> '"
+              << (dir / "exits.").string() << "'$w\n";
         }
         s << "  done) &\ndone\nwait\n";
         return s.str();
@@ -61,6 +62,18 @@ struct LoadSite : OwnServer, qortest::PgSite {
             for (int code; in >> code;) ++counted[code];
         }
         return counted;
+    }
+    // The spooled runs that the runs of the load say they sent, all together.
+    int sentFromSpool() const {
+        int sent = 0;
+        const std::string line = "Spooled runs sent to the database: ";
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (!entry.path().filename().string().starts_with("err.")) continue;
+            std::istringstream in(qortest::readFile(entry.path()));
+            for (std::string text; std::getline(in, text);)
+                if (const auto at = text.find(line); at != std::string::npos) sent += std::stoi(text.substr(at + line.size()));
+        }
+        return sent;
     }
     // Runs in the database whose records are not all there (or more than all).
     std::string brokenRuns() const {
@@ -104,9 +117,13 @@ TEST(PostgresLoad, RunsMadeWhileTheServerWasStoppedArriveAfterItComesBack) {
     const int spooledRuns = exits.count(SpooledExit) ? exits.at(SpooledExit) : 0;
     EXPECT_GT(spooledRuns, 0) << describe(exits);
     EXPECT_EQ(spooledRuns + (exits.count(0) ? exits.at(0) : 0), Writers * Runs) << describe(exits);
-    // The next run sends what is still kept.
+    // The next run sends what is still kept; no kept run was sent by two runs.
     const auto next = qortest::runQor(site.toPostgres({"STATUS", "ENV", "/NOHW"}), site.options);
     EXPECT_EQ(next.exitCode, 0) << next.err;
+    const std::string line = "Spooled runs sent to the database: ";
+    const auto at = next.err.find(line);
+    const int sentLast = at == std::string::npos ? 0 : std::stoi(next.err.substr(at + line.size()));
+    EXPECT_EQ(site.sentFromSpool() + sentLast, spooledRuns);
     EXPECT_TRUE(site.spooled().empty());
     EXPECT_EQ(site.query("SELECT count(*), count(DISTINCT run_id) FROM runs"),
               std::to_string(Writers * Runs + 1) + "|" + std::to_string(Writers * Runs + 1) + "\n");
