@@ -29,28 +29,35 @@ struct LoadSite : OwnServer, qortest::PgSite {
         for (int i = 0; i < EnvironmentStrings; ++i) options.env["QORFILL" + std::to_string(i)] = std::string(60, 'v');
     }
     // A shell script: `writers` loops of `runs` STATUS runs each, all at once; each exit code
-    // is one line of exits.<writer>. With `killAfter`, each run is killed after a random
-    // delay of up to that many milliseconds (or ends first).
-    std::string script(int writers, int runs, int killAfter = 0) const {
+    // is one line of exits.<writer>. With `killing`, every other run is killed after a random
+    // delay of up to 1.2 times what the writer's last whole run took, so that kills land in
+    // every part of a run however fast the machine is.
+    std::string script(int writers, int runs, bool killing = false) const {
         std::ostringstream s;
+        const std::string exits = "'" + (dir / "exits.").string() + "'$w";
         s << "cd '" << (dir / "c").string() << "'\n";
         for (const auto& [name, value] : options.env) s << "export " << name << "='" << value << "'\n";
-        s << "for w in $(seq " << writers << "); do (\n  for r in $(seq " << runs << "); do\n";
+        s << "for w in $(seq " << writers << "); do (\n  d=50\n  for r in $(seq " << runs << "); do\n";
         std::string args;
         for (const std::string& a : toPostgres({"STATUS", "ENV", "/NOHW"})) args += " '" + a + "'";
-        if (killAfter > 0) {
-            s << "    \"$QOR_BIN\"" << args << " >/dev/null 2>&1 & pid=$!\n"
-              << "    sleep $(awk -v r=$RANDOM 'BEGIN { printf \"%.3f\", r % " << killAfter << " / 1000 }')\n"
-              << "    kill -9 $pid 2>/dev/null; wait $pid; echo $? >> '" << (dir / "exits.").string() << "'$w\n";
+        const std::string whole = "    \"$QOR_BIN\"" + args + " >/dev/null 2>>'" + (dir / "err.").string() + "'$w; echo $? >> " + exits + "\n";
+        if (killing) {
+            s << "    if [ $((r % 2)) -eq 0 ]; then\n"
+              << "      t0=$(date +%s%N)\n  " << whole
+              << "      d=$(( ($(date +%s%N) - t0) / 1000000 + 1 ))\n"
+              << "    else\n"
+              << "      \"$QOR_BIN\"" << args << " >/dev/null 2>&1 & pid=$!\n"
+              << "      sleep $(awk -v r=$RANDOM -v d=$d 'BEGIN { printf \"%.3f\", r % (d * 12 / 10 + 1) / 1000 }')\n"
+              << "      kill -9 $pid 2>/dev/null; wait $pid; echo $? >> " << exits << "\n"
+              << "    fi\n";
         } else {
-            s << "    \"$QOR_BIN\"" << args << " >/dev/null 2>>'" << (dir / "err.").string() << "'$w; echo $? >> '"
-              << (dir / "exits.").string() << "'$w\n";
+            s << whole;
         }
         s << "  done) &\ndone\nwait\n";
         return s.str();
     }
-    qortest::RunResult load(int writers, int runs, int killAfter = 0) const {
-        qortest::writeFile(dir / "load.sh", script(writers, runs, killAfter));
+    qortest::RunResult load(int writers, int runs, bool killing = false) const {
+        qortest::writeFile(dir / "load.sh", script(writers, runs, killing));
         return qortest::runShell("QOR_BIN='" + std::string(std::getenv("QOR_BIN")) + "' /bin/sh '" + (dir / "load.sh").string() + "'");
     }
     // How often each exit code came.
@@ -134,7 +141,7 @@ TEST(PostgresLoad, WritersKilledAtRandomMomentsLeaveOnlyWholeRuns) {
     LoadSite site;
     QOR_NEED_POSTGRES(site.server);
     constexpr int Writers = 20, Runs = 20;
-    site.load(Writers, Runs, 150);
+    site.load(Writers, Runs, true);
     const auto exits = site.exits();
     std::printf("exit codes (code:runs): %s\n", describe(exits).c_str());
     EXPECT_GT(exits.count(137) ? exits.at(137) : 0, 0) << describe(exits);
@@ -145,6 +152,7 @@ TEST(PostgresLoad, WritersKilledAtRandomMomentsLeaveOnlyWholeRuns) {
     const int inDatabase = std::stoi(site.query("SELECT count(*) FROM runs"));
     EXPECT_GE(inDatabase, done);
     EXPECT_LE(inDatabase, Writers * Runs);
+    EXPECT_GE(done, Writers * Runs / 2) << "every run not killed ends normally";
     EXPECT_TRUE(site.spooled().empty());
 }
 
