@@ -71,7 +71,18 @@ PostgresServer::PostgresServer() : bin_(serverBin()) {
         failure_ = "cannot give the configuration to nobody";
         return;
     }
-    start();
+    if (start()) watchTestProcess();
+}
+
+// A test process that dies without its destructors (a crash, a kill) leaves no server
+// behind: a watcher stops it and removes its folder once the process is gone.
+void PostgresServer::watchTestProcess() const {
+    const std::string stop = quotedArg(bin_ + "/pg_ctl") + " -D " + quotedArg(folder_ + "/data") + " -m immediate stop";
+    const std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string watcher = "while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done; " +
+                                "[ -d " + quotedArg(folder_ + "/data") + " ] && " + prefix + "/bin/sh -c " +
+                                quotedArg(stop) + "; rm -rf " + quotedArg(folder_);
+    runShell("setsid /bin/sh -c " + quotedArg(watcher) + " </dev/null >/dev/null 2>&1 &");
 }
 
 PostgresServer::~PostgresServer() {

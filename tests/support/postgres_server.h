@@ -40,6 +40,7 @@ public:
 
 private:
     RunResult asOwner(const std::string& command) const;
+    void watchTestProcess() const;
     std::string bin_;     // the server's bin folder
     std::string folder_;  // data/, the socket, the log
     bool running_ = false;
