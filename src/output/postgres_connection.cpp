@@ -1,20 +1,18 @@
 #include "output/postgres_connection.h"
 
 #include "core/connection_secret.h"
-#include "output/postgres_text.h"
 #include "output/sql_schema.h"
 
 #include <libpq-fe.h>
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <vector>
 
 namespace qor::output {
 namespace {
 
-// Whoever makes or widens a table holds this advisory lock, so concurrent first runs do not
+// Whoever makes a table holds this advisory lock, so concurrent first runs do not
 // trip over each other's CREATE TABLE.
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7277011)";
 
@@ -26,8 +24,6 @@ std::string trimmed(std::string text) {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
     return core::maskPasswords(text);
 }
-
-}  // namespace
 
 const SqlTable* tableNamed(const std::string& name) {
     for (const SqlTable& table : sqlTables())
@@ -48,6 +44,8 @@ std::optional<std::vector<std::string>> columnsOf(const SqlTable& table, const s
     }
     return names;
 }
+
+}  // namespace
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
 

@@ -3,8 +3,6 @@
 #include "core/messages.h"
 #include "core/option_table.h"
 #include "core/run.h"
-#include "core/screen_output.h"
-#include "output/field_table.h"
 #include "output/output_lifecycle.h"
 #include "output/output_state.h"
 #include "output/postgres_connection.h"
