@@ -1,9 +1,11 @@
 // Writing status records through the record-writing interface: 1,000,000 records of an ID
 // and a 40-character VALUE to a .DBF and to delimited text, in alternating rounds, each as a
 // new file and then appended to that file (through its staging file, copied in at the close).
-// Prints the times (best of the rounds) and their ratios.
+// Prints the times (best of the rounds) and their ratios. The same records appended to an
+// SQLite database run beside them; and whole `qor STATUS` runs of a simulated PC (the qor
+// program beside this one, or QOR_BIN), appended to a .DBF and to an SQLite file in turns.
 //
-//   bench_output [records] [rounds]
+//   bench_output [records] [rounds] [qor runs]
 #include "core/option_table.h"
 #include "core/run.h"
 #include "output/dataset.h"
@@ -18,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +48,30 @@ double writeRecords(qor::platform::Machine& machine, int type, long records, boo
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One `qor STATUS` run appending to the output of `fileType` in `dir`; its wall time.
+double qorStatusRun(const std::string& qor, const fs::path& dir, const std::string& fileType) {
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir((dir / "c").c_str()) != 0) _exit(127);
+        setenv("QORMACHINE", (dir / "profile.ini").c_str(), 1);
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(qor.c_str(), qor.c_str(), "STATUS", "/NOHW", "/APPEND", ("/FILETYPE=" + fileType).c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,8 +83,11 @@ int main(int argc, char** argv) {
                                           "[drives]\nC = c\n";
     auto machine = qor::platform::loadProfileMachine((dir / "profile.ini").string());
 
-    double dbf = 1e9, text = 1e9, dbfAppend = 1e9, textAppend = 1e9;
+    const int qorRuns = argc > 3 ? std::atoi(argv[3]) : 40;
+    double dbf = 1e9, text = 1e9, dbfAppend = 1e9, textAppend = 1e9, sqlite = 1e9, sqliteAppend = 1e9;
     for (int r = 0; r < rounds; ++r) {
+        sqlite = std::min(sqlite, writeRecords(*machine, qor::core::TypeSqlite, records));
+        sqliteAppend = std::min(sqliteAppend, writeRecords(*machine, qor::core::TypeSqlite, records, true));
         text = std::min(text, writeRecords(*machine, qor::output::TypeDelimited, records));
         textAppend = std::min(textAppend, writeRecords(*machine, qor::output::TypeDelimited, records, true));
         dbf = std::min(dbf, writeRecords(*machine, qor::output::TypeDbase, records));
@@ -66,6 +98,21 @@ int main(int argc, char** argv) {
     std::printf("dBASE           %.3f s, appended %.3f s\n", dbf, dbfAppend);
     std::printf("ratio dBASE / delimited  %.2f\n", dbf / text);
     std::printf("ratio appended / new: delimited %.2f, dBASE %.2f\n", textAppend / text, dbfAppend / dbf);
+    std::printf("SQLite          %.3f s, appended %.3f s\n", sqlite, sqliteAppend);
+    std::printf("ratio SQLite appended / dBASE appended  %.2f\n", sqliteAppend / dbfAppend);
+
+    const char* given = std::getenv("QOR_BIN");
+    const std::string qor = given ? given : (fs::absolute(argv[0]).parent_path() / "qor").string();
+    std::vector<double> dbaseRuns, sqliteRuns;
+    for (int r = 0; r < qorRuns; ++r) {
+        dbaseRuns.push_back(qorStatusRun(qor, dir, "DBASE"));
+        sqliteRuns.push_back(qorStatusRun(qor, dir, "SQLITE"));
+    }
+    if (qorRuns > 0) {
+        std::printf("qor STATUS, %d runs each in turns, median: appended to dBASE %.4f s, to SQLite %.4f s\n", qorRuns,
+                    median(dbaseRuns), median(sqliteRuns));
+        std::printf("ratio qor STATUS SQLite / dBASE  %.2f\n", median(sqliteRuns) / median(dbaseRuns));
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/option_forms.h"
 #include "core/option_table.h"
+#include "core/output_request.h"
 #include "status/request_types.h"
 
 #include <string_view>
@@ -37,13 +38,22 @@ std::string statusTypeWords() {
     return words;
 }
 
+std::string fileTypeWords() {
+    std::string words;
+    for (std::string_view word : core::fileTypeWords()) words += std::string(words.empty() ? "" : " ") + std::string(word);
+    return words;
+}
+
 const char* const completionFunction = R"(
 _qor()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     local upper=${cur^^}
     COMPREPLY=()
-    if [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 1 )); then
+    if [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 2 )) &&
+       [[ ${COMP_WORDS[COMP_CWORD-2]^^} == [/-]@(FILETYPE|FTYPE) ]]; then
+        COMPREPLY=($(compgen -W "$_qor_file_types" -- "$upper"))
+    elif [[ $prev == "=" || $prev == ":" ]] && (( COMP_CWORD > 1 )); then
         COMPREPLY=($(compgen -f -- "$cur"))
     elif (( COMP_CWORD == 1 )); then
         if [[ $cur == [/-]* ]]; then
@@ -72,7 +82,8 @@ std::string bashCompletion() {
            "# Made from the program's command and option tables by the build; do not edit.\n"
            "_qor_commands=\"" + commandWords() + "\"\n"
            "_qor_options=\"" + optionWords() + "\"\n"
-           "_qor_status_types=\"" + statusTypeWords() + "\"\n" + completionFunction;
+           "_qor_status_types=\"" + statusTypeWords() + "\"\n"
+           "_qor_file_types=\"" + fileTypeWords() + "\"\n" + completionFunction;
 }
 
 }  // namespace qor::app

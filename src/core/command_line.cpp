@@ -21,7 +21,7 @@ namespace {
 
 // Option names that stand for FILETYPE with themselves as the value: /DBASE is
 // /FILETYPE=DBASE.
-constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX", "PGSQL"};
+constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX", "SQLITE", "PGSQL"};
 
 void showCommandLine(Run& run, const std::string& line) {
     const auto user = run.machine.dos().getEnv("QORUSER");

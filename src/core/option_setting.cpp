@@ -115,6 +115,8 @@ void setDerived(Run& run, std::string_view name, std::string_view value = {}) {
 
 void chooseOutputType(Run& run) {
     run.output.requested = false;
+    // SQLITE set by name (an INI line) stands for FILETYPE=SQLITE, as /SQLITE does on the command line.
+    if (optionGiven(run, opt::SQLITE) && !optionGiven(run, opt::FILETYPE)) setDerived(run, "FILETYPE", "SQLITE");
     if (!optionGiven(run, opt::FILETYPE)) return;
     const std::string word = optionValue(run, opt::FILETYPE);
     const std::optional<int> type = outputTypeOf(word);

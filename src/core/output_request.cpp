@@ -13,12 +13,13 @@ struct TypeRow {
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 6> typeRows = {{
+constexpr std::array<TypeRow, 7> typeRows = {{
     {"DBASE", TypeDbase, "DBF"},
     {"ASCII", TypeDelimited, "ASC"},
     {"LOTUS", TypeWorksheet, "WK1"},
     {"BATCH", TypeBatch, "BAT"},
     {"BATCHFILE", TypeBatch, "BAT"},
+    {"SQLITE", TypeSqlite, "DB"},
     {"PGSQL", TypePostgres, ""},  // a database: no file of its own
 }};
 
@@ -34,6 +35,12 @@ std::string_view fileTypeExtension(int type) {
     for (const TypeRow& row : typeRows)
         if (row.type == type) return row.extension;
     return {};
+}
+
+std::vector<std::string_view> fileTypeWords() {
+    std::vector<std::string_view> words;
+    for (const TypeRow& row : typeRows) words.push_back(row.word);
+    return words;
 }
 
 }  // namespace qor::core

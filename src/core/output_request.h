@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor::core {
 
@@ -17,6 +18,7 @@ enum OutputType : int {
     TypeDelimited = 3,
     TypeWorksheet = 4,
     TypeBatch = 5,
+    TypeSqlite = 7,
     TypePostgres = 8,
 };
 
@@ -28,6 +30,9 @@ std::optional<int> outputTypeOf(std::string_view filetypeWord);
 // The extension of an output type's FILETYPE word ("DBF", "ASC", "WK1", "BAT"); empty for a
 // type without one.
 std::string_view fileTypeExtension(int type);
+
+// Every FILETYPE word a writer answers to, in table order (for the shell completion).
+std::vector<std::string_view> fileTypeWords();
 
 struct OutputRequest {
     int state = 0;             // 0 no output file, 1 open, 2 finished

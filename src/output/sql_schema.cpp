@@ -138,7 +138,7 @@ std::string parameterList(SqlDialect dialect, std::size_t count) {
     return list;
 }
 
-bool validUtf8(std::string_view text) {
+bool isUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -307,8 +307,10 @@ std::optional<std::string> sqlDate(std::string_view dbaseDate) {
            std::string(dbaseDate.substr(6, 2));
 }
 
+bool validUtf8(std::string_view text) { return isUtf8(text); }
+
 std::string sqlText(std::string_view text) {
-    if (validUtf8(text)) return std::string(text);
+    if (isUtf8(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {

@@ -94,5 +94,6 @@ std::optional<std::string> sqlDate(std::string_view dbaseDate);
 // A record text as UTF-8: text that is valid UTF-8 stays as it is, any other is read as
 // code page 437 (the DOS texts of a simulated PC and of old files).
 std::string sqlText(std::string_view text);
+bool validUtf8(std::string_view text);
 
 }  // namespace qor::output

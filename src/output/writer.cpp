@@ -10,6 +10,7 @@ std::unique_ptr<Writer> makeWriter(int outputType) {
     case TypeDelimited: return makeDelimitedWriter();
     case TypeWorksheet: return makeWorksheetWriter();
     case TypeBatch: return makeBatchWriter();
+    case core::TypeSqlite: return makeSqliteWriter();
     case core::TypePostgres: return makePostgresWriter();
     default: return nullptr;
     }

@@ -55,6 +55,7 @@ std::unique_ptr<Writer> makeDbaseWriter();
 std::unique_ptr<Writer> makeDelimitedWriter();
 std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
+std::unique_ptr<Writer> makeSqliteWriter();
 std::unique_ptr<Writer> makePostgresWriter();
 
 // The writer of an output type; null for a type that has none.

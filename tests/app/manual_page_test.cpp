@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"qor --v", "--version"}, CompletionCase{"qor ST /outd", "/OUTDIR= /OUTDIRNOV"},
                       CompletionCase{"qor ST -appe", "-APPEND"}, CompletionCase{"qor ST /NOSUCH", ""},
                       CompletionCase{"qor DIS", "DISKSPACE"}, CompletionCase{"qor st me", "MEM"},
-                      CompletionCase{"qor FILES zzqqnofile", ""}));
+                      CompletionCase{"qor FILES zzqqnofile", ""}, CompletionCase{"qor ST /FILETYPE = sq", "SQLITE"},
+                      CompletionCase{"qor ST -ftype : BATCH", "BATCH BATCHFILE"}));
 
 }  // namespace

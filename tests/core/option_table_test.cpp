@@ -219,6 +219,7 @@ const ExpectedRow kExpected[] = {
     {"SKIPDIRS", "SKR", 195, "switch", false, qor::opt::SKIPDIRS},
     {"ZIP", "Z", 183, "switch", false, qor::opt::ZIP},
     {"LOCKWAIT", "LKW", 182, "number 1 to 86400", false, qor::opt::LOCKWAIT},
+    {"SQLITE", "-", 197, "switch", false, qor::opt::SQLITE},
     {"PGSQL", "-", 198, "switch", false, qor::opt::PGSQL},
     {"PGCONN", "PGC", 199, "text", false, qor::opt::PGCONN},
     {"SPOOLDIR", "SPD", 200, "text", false, qor::opt::SPOOLDIR},

@@ -60,13 +60,19 @@ struct Format {
     const char* type;
     const char* file;
 };
-constexpr Format Formats[] = {{"DBASE", "QORINV.DBF"}, {"ASCII", "QORINV.ASC"}, {"LOTUS", "QORINV.WK1"}};
+constexpr Format Formats[] = {
+    {"DBASE", "QORINV.DBF"}, {"ASCII", "QORINV.ASC"}, {"LOTUS", "QORINV.WK1"}, {"SQLITE", "QORINV.DB"}};
 
 // Records an independent reader finds in the file: python3-dbfread for .DBF, ssconvert for
-// worksheets (rows below the two header rows), CR LF lines for delimited text.
+// worksheets (rows below the two header rows), the sqlite3 shell for SQLite, CR LF lines for
+// delimited text.
 long recordsIn(const std::filesystem::path& file, const std::string& type) {
     if (type == "DBASE") {
         auto r = qortest::python("from dbfread import DBF\nprint(len(list(DBF('" + file.string() + "'))))\n");
+        return r.exitCode == 0 ? std::stol(r.out) : -1;
+    }
+    if (type == "SQLITE") {
+        auto r = qortest::runShell("sqlite3 '" + file.string() + "' 'SELECT count(*) FROM status' 2>/dev/null");
         return r.exitCode == 0 ? std::stol(r.out) : -1;
     }
     if (type == "LOTUS") {
