@@ -44,7 +44,9 @@ void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNo
     output::addbasedata(run, Date, recordDate(record.date));
     output::addbasedata(run, Time, recordTime(record.time));
     if (given(run, opt::SERVERS) && !directory.server.empty()) output::addbasedata(run, Server, directory.server);
+    run.output.currentFilePath = entryPath(directory, record.name);  // the database outputs name the host file
     output::writebaserec(run);
+    run.output.currentFilePath.clear();
 }
 
 void writeBatchLine(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {

@@ -104,12 +104,17 @@ void addKind(std::vector<SqlColumn>& columns, int kind) {
         if (row.kind == kind) addField(columns, row);
 }
 
+bool namesFiles(int kind) { return kind == KindFiles || kind == KindPrograms; }
+
 SqlTable makeTable(const TableName& entry) {
     SqlTable table{entry.kind, entry.name, {}};
     for (const FieldRow& row : timeStampFields) addField(table.columns, row);
     addKind(table.columns, KindIdentity);
     addKind(table.columns, entry.kind);
     addKind(table.columns, KindUnpacked);
+    if (namesFiles(entry.kind))
+        for (std::string_view name : {HostPathColumn, LongNameColumn})
+            table.columns.push_back({std::string(name), 'C', 0, 0, SqlType::Text});
     return table;
 }
 

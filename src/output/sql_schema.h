@@ -34,6 +34,11 @@ struct SqlTable {
 };
 
 inline constexpr std::string_view RunIdColumn = "run_id";
+// Tables whose records name a file (files, programs) end their record columns with the file's
+// host path and its long name: on a Linux host the writer fills them from the file the record
+// names; under a machine profile, and in every other table, they stay NULL.
+inline constexpr std::string_view HostPathColumn = "host_path";
+inline constexpr std::string_view LongNameColumn = "long_name";
 inline constexpr std::string_view RunsTable = "runs";
 
 // The columns of the runs table, in the order of RunRow and of insertRunStatement's parameters.

@@ -105,6 +105,8 @@ public:
         if (platform::refusedNameAt(*host)) endOnRefusedName(run, request.path);
         if (!request.append && !makeEmptyFile(run, request.path, *host)) return false;
         if (!openDatabase(run, *host)) return false;
+        hostPathColumn_ = columnIndex(*table_, HostPathColumn);
+        longNameColumn_ = columnIndex(*table_, LongNameColumn);
         startTime_ = timeText(run.machine.dos().now());
         runId_ = makeRunId();
         if (runId_.empty()) {
@@ -125,6 +127,7 @@ public:
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
         for (std::size_t i = 0; i < columnOfField_.size(); ++i) bindValue(insert, columnOfField_[i] + 1, record, i);
+        bindHostFile(run, insert);
         const std::string& id = runId_;
         sqlite3_bind_text(insert, static_cast<int>(table_->columns.size() + 1), id.data(), static_cast<int>(id.size()),
                           SQLITE_STATIC);
@@ -285,6 +288,18 @@ private:
         }
     }
 
+    // On the host, the file a record names by its host path and long name.
+    void bindHostFile(Run& run, sqlite3_stmt* statement) {
+        const std::string& dosPath = run.output.currentFilePath;
+        if (!hostPathColumn_ || !longNameColumn_ || dosPath.empty() || !run.machine.files().longNames()) return;
+        const auto host = run.machine.files().hostPath(dosPath);
+        if (!host) return;
+        const auto slash = host->rfind('/');
+        bindText(statement, static_cast<int>(*hostPathColumn_ + 1), sqlText(*host));
+        bindText(statement, static_cast<int>(*longNameColumn_ + 1),
+                 sqlText(slash == std::string::npos ? *host : host->substr(slash + 1)));
+    }
+
     [[noreturn]] void failWrite(Run& run, const std::string& what, int result) {
         const std::string why = sqlite3_errmsg(db_.get());
         const int error = errorNumber(db_.get(), result);
@@ -306,6 +321,8 @@ private:
     Statement stagedInsert_;
     const SqlTable* table_ = nullptr;
     std::vector<int> columnOfField_;  // the column of each record field
+    std::optional<std::size_t> hostPathColumn_;
+    std::optional<std::size_t> longNameColumn_;
     std::string path_;
     std::string runId_;
     std::string startTime_;

@@ -106,7 +106,10 @@ bool writeRecord(Run& run, const FoundProgram& p) {
     }
     // The layout has SERVER only with DESC.
     if (!p.server.empty() && core::optionGiven(run, opt::DESC)) output::addbasedata(run, Server, p.server);
-    return output::writebaserec(run);
+    run.output.currentFilePath = p.fullPath;  // the database outputs name the host file
+    const bool written = output::writebaserec(run);
+    run.output.currentFilePath.clear();
+    return written;
 }
 
 bool processingShown(const Run& run) {

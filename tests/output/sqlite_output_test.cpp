@@ -149,6 +149,25 @@ TEST(SqliteOutput, CommandsWriteWhatTheirDbaseRunWrites) {
     }
 }
 
+// On the host a file record also names the file by its host path and long name; a simulated
+// PC keeps the DOS names only.
+TEST(SqliteOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
+    qortest::TempDir dir;
+    fs::create_directories(dir / "tree" / "Some Folder");
+    fs::create_directories(dir / "out");
+    qortest::writeFile(dir / "tree" / "Some Folder" / "a long name.txt", "x");
+    qortest::RunOptions host;
+    host.cwd = dir.path();
+    const auto r = qortest::runQor({"FILES", (dir / "tree").string(), "/SQLITE", "/OUTDIR=" + (dir / "out").string()}, host);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(sqlite(dir / "out" / "QORFILES.DB", "SELECT filename, ext, host_path, long_name FROM files"),
+              "ALONGN~1|TXT|" + (dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
+
+    Site site;
+    ASSERT_EQ(site.run({"FILES", "C:\\DOS\\*.*", "/SQLITE"}).exitCode, 0);
+    EXPECT_EQ(sqlite(site.out("QORFILES.DB"), "SELECT filename, host_path IS NULL, long_name IS NULL FROM files"), "EDIT|1|1\n");
+}
+
 TEST(SqliteOutput, TwoRunsAreTwoRunsRowsWithTheirRecordCounts) {
     Site site;
     for (int i = 0; i < 2; ++i) {
