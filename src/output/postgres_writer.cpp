@@ -105,6 +105,10 @@ public:
         records_.version = programVersion();
         records_.table = table->name;
         records_.fields = spooledFields(record);
+        // Records that name a file carry its host path and long name on the host.
+        hostFile_ = columnIndex(*table, HostPathColumn) && columnIndex(*table, LongNameColumn);
+        if (hostFile_)
+            for (std::string_view name : {HostPathColumn, LongNameColumn}) records_.fields.push_back({std::string(name), 'C'});
         return true;
     }
 
@@ -114,7 +118,8 @@ public:
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
-        appendRecord(records_, record);
+        if (hostFile_) appendRecord(records_, record, hostFileOf(run));
+        else appendRecord(records_, record);
         if (records_.rows.size() >= StageAt) stage(run);
         return true;
     }
@@ -179,6 +184,16 @@ private:
         const std::string aside = asideName(name);
         platform::setSpoolFileAside(place.host, name, aside);
         core::report(run, msg::CorruptResource, place.shown + (place.shown.find('\\') != std::string::npos ? "\\" : "/") + name + " (" + fault + "; kept as " + aside + ")");
+    }
+
+    // The host path and long name of the file the record names; none under a profile.
+    static std::vector<std::optional<std::string>> hostFileOf(Run& run) {
+        const std::string& dosPath = run.output.currentFilePath;
+        if (dosPath.empty() || !run.machine.files().longNames()) return {std::nullopt, std::nullopt};
+        const auto host = run.machine.files().hostPath(dosPath);
+        if (!host) return {std::nullopt, std::nullopt};
+        const auto slash = host->rfind('/');
+        return {*host, slash == std::string::npos ? *host : host->substr(slash + 1)};
     }
 
     const std::optional<SpoolPlace>& spoolFolder(Run& run) {
@@ -260,6 +275,7 @@ private:
     std::int64_t rowsAt_ = 0;                          // where its rows begin
     std::optional<SpoolPlace> place_;
     bool placeLooked_ = false;
+    bool hostFile_ = false;  // the table has the host path and long name columns
     bool finished_ = false;
 };
 

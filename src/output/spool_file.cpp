@@ -65,12 +65,17 @@ std::vector<SpooledField> spooledFields(const RecordBuffer& record) {
     return fields;
 }
 
-void appendRecord(SpooledRun& run, const RecordBuffer& record) {
+void appendRecord(SpooledRun& run, const RecordBuffer& record, const std::vector<std::optional<std::string>>& extra) {
     const std::size_t before = run.rows.size();
     appendCopyEscaped(run.rows, run.runId);
     for (std::size_t slot = 0; slot < record.fields.size(); ++slot) {
         run.rows += '\t';
         appendValue(run.rows, record, slot);
+    }
+    for (const std::optional<std::string>& value : extra) {
+        run.rows += '\t';
+        if (value) appendCopyEscaped(run.rows, sqlText(*value));
+        else run.rows += "\\N";
     }
     run.rows += '\n';
     ++run.count;

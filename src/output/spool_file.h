@@ -46,8 +46,9 @@ struct SpooledRun {
 // The fields of a record buffer.
 std::vector<SpooledField> spooledFields(const RecordBuffer& record);
 
-// Adds the current record of `record` to `run.rows` as one COPY line.
-void appendRecord(SpooledRun& run, const RecordBuffer& record);
+// Adds the current record of `record` to `run.rows` as one COPY line, then `extra` values
+// for fields the record buffer does not hold (none: \N).
+void appendRecord(SpooledRun& run, const RecordBuffer& record, const std::vector<std::optional<std::string>>& extra = {});
 
 // The parts of a spool file: what stands before the rows, and after them.
 std::string spoolHeader(const SpooledRun& run);

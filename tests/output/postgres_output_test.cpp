@@ -82,3 +82,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KindCase>& row) { return row.param.name; });
 
 }  // namespace
+
+namespace {
+
+// On the host a file record also names the file by its host path and long name; a simulated
+// PC keeps the DOS names only.
+TEST(PostgresOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
+    qortest::PgSite site;
+    QOR_NEED_POSTGRES(site.server);
+    fs::create_directories(site.dir / "tree" / "Some Folder");
+    qortest::writeFile(site.dir / "tree" / "Some Folder" / "a long name.txt", "x");
+    qortest::RunOptions host;
+    host.cwd = site.dir.path();
+    const auto r = qortest::runQor(site.toPostgres({"FILES", (site.dir / "tree").string()}), host);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(site.query("SELECT filename, ext, host_path, long_name FROM files"),
+              "ALONGN~1|TXT|" + (site.dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
+    const auto simulated = qortest::runQor(site.toPostgres({"FILES", "C:\\DOCS\\README.TXT"}), site.options);
+    ASSERT_EQ(simulated.exitCode, 0) << simulated.err;
+    EXPECT_EQ(site.query("SELECT filename, host_path IS NULL, long_name IS NULL FROM files WHERE filename = 'README'"),
+              "README|t|t\n");
+}
+
+}  // namespace
