@@ -33,6 +33,9 @@ BUILD_PACKAGES += libsqlite3-dev
 TEST_PACKAGES += sqlite3
 # The walk benchmarks run bfs beside find and take peak memory from /usr/bin/time.
 TEST_PACKAGES += bfs time
+# The PostgreSQL writer (libpq) and the real server its tests start and read with psql.
+BUILD_PACKAGES += libpq-dev
+TEST_PACKAGES += postgresql postgresql-client
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 

@@ -27,6 +27,7 @@ qor_layer(qor_signatures DIRS signatures LINK qor_core)
 qor_layer(qor_output DIRS output LINK qor_identity)
 target_link_libraries(qor_output PRIVATE PkgConfig::NLOHMANN_JSON)
 target_link_libraries(qor_output PUBLIC PkgConfig::SQLITE3)
+target_link_libraries(qor_output PRIVATE PkgConfig::LIBPQ)
 
 # One line per feature folder: the folder, then the feature folders it includes.
 execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers --feature-uses ${CMAKE_SOURCE_DIR}

@@ -2,6 +2,7 @@
 // and options.
 #include "core/command_line.h"
 
+#include "core/connection_secret.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/option_table.h"
@@ -20,11 +21,11 @@ namespace {
 
 // Option names that stand for FILETYPE with themselves as the value: /DBASE is
 // /FILETYPE=DBASE.
-constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX", "JSONL", "SQLITE"};
+constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX", "JSONL", "SQLITE", "PGSQL"};
 
 void showCommandLine(Run& run, const std::string& line) {
     const auto user = run.machine.dos().getEnv("QORUSER");
-    if (user && user->find("SHOWCMD") == std::string::npos) showLine(run, "Command Line: ", line);
+    if (user && user->find("SHOWCMD") == std::string::npos) showLine(run, "Command Line: ", maskPasswords(line));
 }
 
 bool isShortcut(std::string_view name) {
@@ -61,6 +62,16 @@ std::string_view optionNameOf(std::string_view body) {
     std::string_view name = body.substr(0, separator);
     if (!name.empty() && name.back() == '^') name.remove_suffix(1);
     return name;
+}
+
+// The option word as setting reads it: upper case, except the value of an option that keeps
+// the case it was typed in (a connection string, a host folder).
+std::string caseKept(const Run& run, std::string_view typed, const std::string& upper) {
+    std::size_t separator = upper.find('=');
+    if (separator == std::string::npos) separator = upper.find(':');
+    if (separator == std::string::npos || typed.size() != upper.size()) return upper;
+    if (!keepsCase(run, optionNameOf(std::string_view(upper).substr(1)))) return upper;
+    return upper.substr(0, separator + 1) + std::string(typed.substr(separator + 1));
 }
 
 bool namesOption(const Run& run, std::string_view body) {
@@ -123,7 +134,7 @@ void processArgument(Run& run, std::string_view word) {
         addFileSpec(run, *path);
         return;
     }
-    setOptionWord(run, std::string_view(upper).substr(1));
+    setOptionWord(run, caseKept(run, word, upper).substr(1));
 }
 
 bool parseCommandLine(Run& run, const std::string& text) {

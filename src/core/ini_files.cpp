@@ -5,6 +5,7 @@
 #include "platform/host_defaults.h"
 
 #include "core/command_line.h"
+#include "core/connection_secret.h"
 #include "core/file_utils.h"
 #include "core/messages.h"
 #include "core/option_table.h"
@@ -119,7 +120,7 @@ bool readLines(Run& run, platform::File& file, bool detailed, const std::string&
         }
         if (detailed)
             run.machine.console().out(
-                std::string("    Option: ").append(name).append("  Value: ").append(value).append("\n"));
+                std::string("    Option: ").append(name).append("  Value: ").append(maskPasswords(value)).append("\n"));
         setOptionByName(run, name, value);
     }
     return !reader.failed();
@@ -246,7 +247,10 @@ bool parseIniLine(Run& run, std::string_view line, std::string& name, std::strin
     const std::string_view whole(text);
     const std::string_view before = trimSpace(whole.substr(0, separator));
     if (before.size() > NameLimit) return reportTooLong(run, text);
-    std::string_view after = whole.substr(separator + 1);
+    // A connection string or a host folder keeps the case it was written in.
+    const std::string typed(trimSpace(line));
+    const std::string_view source = keepsCase(run, before) && typed.size() == text.size() ? std::string_view(typed) : whole;
+    std::string_view after = source.substr(separator + 1);
     while (!after.empty() && isSpaceChar(after.front())) after.remove_prefix(1);
     name = before;
     value = after;

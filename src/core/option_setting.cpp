@@ -172,4 +172,10 @@ void postProcessOptions(Run& run) {
     });
 }
 
+bool keepsCase(const Run& run, std::string_view name) {
+    if (!name.empty() && name.back() == '^') name.remove_suffix(1);
+    const int row = run.options.find(name);
+    return row >= 0 && (run.options.definition(row).flags & optflag::KeepCase) != 0;
+}
+
 }  // namespace qor::core

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint16_t Ranged = optflag::Ranged;
 constexpr std::uint16_t NoLock = optflag::NoLock;
+constexpr std::uint16_t KeepCase = optflag::KeepCase;
 constexpr std::size_t MaxOptions = 300;
 constexpr std::size_t ValueLimit = 99;
 

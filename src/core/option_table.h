@@ -20,6 +20,7 @@ namespace optflag {
 inline constexpr std::uint16_t Locked = 0x01;
 inline constexpr std::uint16_t Ranged = 0x02;
 inline constexpr std::uint16_t NoLock = 0x10;
+inline constexpr std::uint16_t KeepCase = 0x20;  // the value keeps the case it was typed in
 }  // namespace optflag
 
 // One row of core/options.def.
@@ -27,7 +28,7 @@ struct OptionDef {
     const char* name;
     const char* abbreviation;  // "" when none
     int code;
-    std::uint16_t flags;       // Ranged, NoLock as the table fixes them
+    std::uint16_t flags;       // Ranged, NoLock, KeepCase as the table fixes them
     const char* kind;          // "switch", "number", "text", "letters", ...
     long smallest;             // the range of a Ranged option
     long largest;
@@ -96,6 +97,8 @@ bool setOptionByName(Run& run, std::string_view name, std::string_view value);
 void postProcessOptions(Run& run);
 
 bool optionGiven(const Run& run, int code);
+// Whether the option of that name (or abbreviation) keeps the case its value was typed in.
+bool keepsCase(const Run& run, std::string_view name);
 std::string optionValue(const Run& run, std::string_view name);
 std::string optionValue(const Run& run, int code);
 

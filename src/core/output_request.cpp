@@ -13,7 +13,7 @@ struct TypeRow {
 };
 
 // FILETYPE words; BATCHFILE is the word the /BATCHFILE shortcut gives.
-constexpr std::array<TypeRow, 7> typeRows = {{
+constexpr std::array<TypeRow, 8> typeRows = {{
     {"DBASE", OutputType::Dbase, "DBF"},
     {"ASCII", OutputType::Delimited, "ASC"},
     {"LOTUS", OutputType::Worksheet, "WK1"},
@@ -21,6 +21,7 @@ constexpr std::array<TypeRow, 7> typeRows = {{
     {"BATCHFILE", OutputType::Batch, "BAT"},
     {"JSONL", OutputType::JsonLines, "JSL"},
     {"SQLITE", OutputType::Sqlite, "DB"},
+    {"PGSQL", OutputType::Postgres, ""},  // a database: no file of its own
 }};
 
 }  // namespace

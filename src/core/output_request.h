@@ -22,6 +22,7 @@ enum class OutputType : int {
     Batch = 5,
     JsonLines = 6,
     Sqlite = 7,
+    Postgres = 8,
 };
 
 // The output of the current command: none opened yet, a file open (an abnormal end takes it

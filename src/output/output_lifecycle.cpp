@@ -205,6 +205,31 @@ bool startSharedFile(Run& run, Writer& writer, const std::string& path, const Re
     endOnWriteFailure(run, path + ": cannot create (" + std::strerror(error) + ")", error);
 }
 
+void markOpen(Run& run, std::unique_ptr<Writer> writer, const std::string& path) {
+    auto& out = state(run);
+    run.output.path = path;
+    run.output.state = OutputState::Open;
+    out.activeWriter = run.output.type;
+    out.writer = std::move(writer);
+    out.recordNumber = 0;
+    out.failed = false;
+    takeStamps(run);
+}
+
+// Records that go to no file (a database table) are always added to what is there; nothing
+// of a file's life applies to them.
+bool openTarget(Run& run, std::unique_ptr<Writer> writer, const std::string& target) {
+    auto& out = state(run);
+    if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
+    out.createdThisRun = out.appendedThisRun = false;
+    out.headerBefore.clear();
+    out.appendedSpans.clear();
+    if (!writer->open(run, WriterOpen{target, true, run.machine.files().longNames()}, *out.buffer)) return false;
+    if (fileMessagesShown(run)) core::showLine(run, "Appending Datafile - ", target);
+    markOpen(run, std::move(writer), target);
+    return true;
+}
+
 }  // namespace
 
 bool openOutputFile(Run& run) {
@@ -219,6 +244,7 @@ bool openOutputFile(Run& run) {
         core::report(run, msg::InternalError, "no writer for output type " + std::to_string(static_cast<int>(run.output.type)));
         return false;
     }
+    if (const auto target = writer->target(run)) return openTarget(run, std::move(writer), *target);
     const auto built = buildOutputPath(run);
     if (!built) return false;
     const std::string path = core::upperCase(run.machine.files().fullPath(*built));
@@ -251,13 +277,7 @@ bool openOutputFile(Run& run) {
     }
     if (fileMessagesShown(run))
         core::showLine(run, append && !madeShared ? "Appending Datafile - " : "Created Datafile - ", path);
-    run.output.path = path;
-    run.output.state = OutputState::Open;
-    out.activeWriter = run.output.type;
-    out.writer = std::move(writer);
-    out.recordNumber = 0;
-    out.failed = false;
-    takeStamps(run);
+    markOpen(run, std::move(writer), path);
     return true;
 }
 

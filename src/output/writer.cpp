@@ -7,13 +7,14 @@
 namespace qor::output {
 namespace {
 
-constexpr std::array<OutputTypeRow, 6> rows{{
+constexpr std::array<OutputTypeRow, 7> rows{{
     {OutputType::Dbase, makeDbaseWriter},
     {OutputType::Delimited, makeDelimitedWriter},
     {OutputType::Worksheet, makeWorksheetWriter},
     {OutputType::Batch, makeBatchWriter, false, true, false, core::DatasetKind::Batch},
     {OutputType::JsonLines, makeJsonLinesWriter},
     {OutputType::Sqlite, makeSqliteWriter},
+    {OutputType::Postgres, makePostgresWriter},
 }};
 
 }  // namespace

@@ -47,6 +47,9 @@ public:
     // Whether the records should name the host file they describe (record.hostPath and
     // record.longName): only writers of formats beyond the DOS ones, on the host.
     virtual bool carriesHostNames() const { return false; }
+    // Where the records go when that is no file (a database table): the file rules, the
+    // existing-file rule and the take-back of an abnormal end then do not apply. None: a file.
+    virtual std::optional<std::string> target(Run&) { return std::nullopt; }
     // Whether `existing` is what a first run killed while making the file of `form` left: 0
     // bytes, or the first bytes of that form. Such a file is replaced by the empty form.
     virtual bool isLeftover(const std::string& existing, const std::string& form) const {
@@ -60,6 +63,7 @@ std::unique_ptr<Writer> makeBatchWriter();
 std::unique_ptr<Writer> makeWorksheetWriter();
 std::unique_ptr<Writer> makeJsonLinesWriter();
 std::unique_ptr<Writer> makeSqliteWriter();
+std::unique_ptr<Writer> makePostgresWriter();
 
 // One row per output type that has a writer: how to make the writer, and what the type's
 // file takes of each record. The rest of the program asks these questions through

@@ -54,6 +54,13 @@ std::optional<std::string> LinuxHostDefaults::stateFile() {
     return joinHost(*folder, kStateFileName);
 }
 
+std::optional<std::string> LinuxHostDefaults::spoolFolder() {
+    const std::optional<std::string> folder =
+        stateFolderFor(static_cast<unsigned>(::geteuid()), environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
+    if (!folder) return std::nullopt;
+    return joinHost(*folder, "spool");
+}
+
 bool LinuxHostDefaults::makeStateFolder() {
     const std::optional<std::string> file = stateFile();
     if (!file) return true;  // no folder of our own: the DOS default stands

@@ -23,6 +23,10 @@ public:
     // cannot be made.
     virtual bool makeStateFolder() { return true; }
 
+    // The host folder of the runs kept while their database server is not reached, when no
+    // option names one: "spool" in the state file's folder.
+    virtual std::optional<std::string> spoolFolder() { return std::nullopt; }
+
     // The host path of the machine's own QOR.INI, read with the local one.
     virtual std::optional<std::string> systemIni() { return std::nullopt; }
 
@@ -44,6 +48,7 @@ public:
     std::optional<std::string> computerId() override;
     std::optional<std::string> stateFile() override;
     bool makeStateFolder() override;
+    std::optional<std::string> spoolFolder() override;
     std::optional<std::string> systemIni() override { return std::string("/etc/qor/QOR.INI"); }
     bool drawsProgress(ConsoleStream stream) override;
     std::optional<std::string> pathArgument(const std::string& word) override;

@@ -40,9 +40,9 @@ TEST(MakeShell, IniWritesEveryOptionCommentedWithCrLf) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string text = qortest::readFile(dir / "QORSHELL.INI");
     EXPECT_EQ(text.rfind("  QORSHELL.INI file  \r\n\r\n  ; DEBUG1  \r\n  ; DEBUG2  \r\n", 0), 0u) << text.substr(0, 80);
-    EXPECT_EQ(occurrences(text, "\r\n  ; "), 193u);
+    EXPECT_EQ(occurrences(text, "\r\n  ; "), 196u);
     EXPECT_EQ(occurrences(text, "\n"), occurrences(text, "\r\n")) << "every line ends CR LF";
-    const std::string last = "  ; SQLITE  \r\n";
+    const std::string last = "  ; SPOOLDIR  \r\n";
     EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
 }
 

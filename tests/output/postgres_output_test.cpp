@@ -1,0 +1,107 @@
+// Runs of qor into a real PostgreSQL server (started by the test run), read back with psql
+// and compared with the dBASE output of the same run.
+#include "postgres_site.h"
+#include "support/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Compares the records of the DBF with the rows of the table, field by field, in order;
+// prints "same N" or the first difference.
+std::string compareWithDbase(const qortest::PgSite& site, const fs::path& dbf, const std::string& table) {
+    return qortest::python(
+               "import csv, io, subprocess, os\n"
+               "from dbfread import DBF\n"
+               "t = DBF('" + dbf.string() + "', char_decode_errors='replace')\n"
+               "names = [f.name.lower() for f in t.fields]\n"
+               "cols, seen = [], {}\n"
+               "for n in names:\n"
+               "    seen[n] = seen.get(n, 0) + 1\n"
+               "    cols.append(n if seen[n] == 1 else '%s_%d' % (n, seen[n]))\n"
+               "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " + table + " ORDER BY ctid'\n"
+               "env = dict(os.environ, PGPASSWORD='" + qortest::PostgresServer::Password + "')\n"
+               "out = subprocess.run(['psql', '-X', '--csv', '-h', '" + site.server.socketFolder() + "', '-U', 'qortest',\n"
+               "    '-d', '" + site.database + "', '-c', sql], capture_output=True, text=True, env=env)\n"
+               "if out.returncode: print(out.stderr); raise SystemExit\n"
+               "rows = list(csv.reader(io.StringIO(out.stdout)))[1:]\n"
+               "recs = list(t)\n"
+               "def norm(v):\n"
+               "    if v is None: return ''\n"
+               "    if hasattr(v, 'isoformat'): return v.isoformat()\n"
+               "    return str(v).rstrip()\n"
+               "if len(rows) != len(recs): print('rows', len(rows), 'records', len(recs)); raise SystemExit\n"
+               "for i, (r, rec) in enumerate(zip(rows, recs)):\n"
+               "    for c, n, f in zip(cols, r, t.fields):\n"
+               "        if norm(rec[f.name]) != n.rstrip(): print('row', i, c, repr(rec[f.name]), repr(n)); raise SystemExit\n"
+               "print('same', len(rows))\n")
+        .out;
+}
+
+struct KindCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* dbf;
+    const char* table;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class PostgresKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
+    qortest::PgSite site;
+    QOR_NEED_POSTGRES(site.server);
+    const KindCase& c = GetParam();
+    std::vector<std::string> dbase = c.args;
+    dbase.push_back("/FILETYPE=DBASE");
+    const auto written = qortest::runQor(dbase, site.options);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const auto sent = qortest::runQor(site.toPostgres(c.args), site.options);
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.err.find(std::string("Appending Datafile - PostgreSQL table ") + c.table), std::string::npos) << sent.err;
+    const std::string compared = compareWithDbase(site, site.dir / "c" / c.dbf, c.table);
+    EXPECT_EQ(compared.substr(0, 5), "same ") << compared;
+    EXPECT_NE(compared, "same 0\n") << "the run wrote no records";
+    EXPECT_EQ(site.query("SELECT count(*), min(split_part(command, ' ', 1)), min(host), min(dataset) FROM runs"), "1|" + c.args[0] + "|PC42|" + c.table + "\n");
+    EXPECT_EQ(site.query("SELECT count(DISTINCT run_id) FROM " + std::string(c.table) +
+                         " WHERE run_id = (SELECT run_id FROM runs)"),
+              "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommandKind, PostgresKinds,
+    testing::Values(KindCase{"Status", {"STATUS", "/NOHW", "/TIMESTAMP", "/ID", "/DESC"}, "QORINV.DBF", "status"},
+                    KindCase{"StatusUnpacked", {"STATUS", "/NOHW", "/UNPACKFIELDS"}, "QORINV.DBF", "status"},
+                    KindCase{"Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "files"},
+                    KindCase{"DiskSpace", {"DISKSPACE", "/DRIVES=C"}, "QORDSKSP.DBF", "disk_space"}),
+    [](const testing::TestParamInfo<KindCase>& row) { return row.param.name; });
+
+}  // namespace
+
+namespace {
+
+// On the host a file record also names the file by its host path and long name; a simulated
+// PC keeps the DOS names only.
+TEST(PostgresOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
+    qortest::PgSite site;
+    QOR_NEED_POSTGRES(site.server);
+    fs::create_directories(site.dir / "tree" / "Some Folder");
+    qortest::writeFile(site.dir / "tree" / "Some Folder" / "a long name.txt", "x");
+    qortest::RunOptions host;
+    host.cwd = site.dir.path();
+    const auto r = qortest::runQor(site.toPostgres({"FILES", (site.dir / "tree").string()}), host);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(site.query("SELECT filename, ext, host_path, long_name FROM files"),
+              "ALONGN~1|TXT|" + (site.dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
+    const auto simulated = qortest::runQor(site.toPostgres({"FILES", "C:\\DOCS\\README.TXT"}), site.options);
+    ASSERT_EQ(simulated.exitCode, 0) << simulated.err;
+    EXPECT_EQ(site.query("SELECT filename, host_path IS NULL, long_name IS NULL FROM files WHERE filename = 'README'"),
+              "README|t|t\n");
+}
+
+}  // namespace
