@@ -216,7 +216,7 @@ private:
     // The last line of the file; empty when the file is empty or the line is longer than
     // the tail read.
     std::string lastLine() {
-        constexpr std::int64_t Tail = 64 * 1024;
+        constexpr std::int64_t Tail = std::int64_t{64} * 1024;
         const std::int64_t size = file_->size();
         if (size <= 0) return {};
         const std::int64_t from = std::max<std::int64_t>(0, size - Tail);

@@ -3,7 +3,7 @@
 #include "core/connection_secret.h"
 #include "output/sql_schema.h"
 
-#include <libpq-fe.h>
+#include "platform/libpq.h"
 
 #include <array>
 #include <optional>
@@ -17,6 +17,12 @@ namespace {
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7277011)";
 
 void ignoreNotice(void*, const char*) {}
+
+// Only called once a connection is open, which needs the library loaded.
+const platform::LibPq& pq() {
+    std::string unused;
+    return *platform::libPq(unused);
+}
 
 // libpq's message on one line, without a password it may have quoted.
 std::string trimmed(std::string text) {
@@ -47,24 +53,25 @@ std::optional<std::vector<std::string>> columnsOf(const SqlTable& table, const s
 
 }  // namespace
 
-PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
+PostgresConnection::~PostgresConnection() { pq().PQfinish(connection_); }
 
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& conninfo, std::string& error) {
     // A server that does not answer costs the run ten seconds at most, unless the connection
     // says otherwise; the connection string's own words come after these and win.
     const std::array<const char*, 4> keys = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
     const std::array<const char*, 4> values = {"10", "qor", conninfo.c_str(), nullptr};
-    PGconn* connection = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!platform::libPq(error)) return nullptr;
+    PGconn* connection = pq().PQconnectdbParams(keys.data(), values.data(), 1);
     if (!connection) {
         error = "out of memory";
         return nullptr;
     }
-    if (PQstatus(connection) != CONNECTION_OK) {
-        error = trimmed(PQerrorMessage(connection));
-        PQfinish(connection);
+    if (pq().PQstatus(connection) != CONNECTION_OK) {
+        error = trimmed(pq().PQerrorMessage(connection));
+        pq().PQfinish(connection);
         return nullptr;
     }
-    PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
+    pq().PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
     std::unique_ptr<PostgresConnection> opened(new PostgresConnection(connection));
     if (!opened->execute("SET client_encoding = 'UTF8'", error)) return nullptr;
     return opened;
@@ -72,35 +79,35 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& 
 
 std::string PostgresConnection::description() const {
     const auto text = [](const char* value) { return std::string(value ? value : ""); };
-    return text(PQhost(connection_)) + "/" + text(PQport(connection_)) + "/" + text(PQdb(connection_)) + "/" +
-           text(PQuser(connection_));
+    return text(pq().PQhost(connection_)) + "/" + text(pq().PQport(connection_)) + "/" + text(pq().PQdb(connection_)) + "/" +
+           text(pq().PQuser(connection_));
 }
 
 bool PostgresConnection::execute(const std::string& statement, std::string& error) {
-    PGresult* result = PQexec(connection_, statement.c_str());
-    const ExecStatusType status = PQresultStatus(result);
+    PGresult* result = pq().PQexec(connection_, statement.c_str());
+    const ExecStatusType status = pq().PQresultStatus(result);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok) error = trimmed(PQerrorMessage(connection_));
-    PQclear(result);
+    if (!ok) error = trimmed(pq().PQerrorMessage(connection_));
+    pq().PQclear(result);
     return ok;
 }
 
 SendResult PostgresConnection::failure(std::string& error) {
-    if (PQstatus(connection_) == CONNECTION_BAD) return SendResult::Unreached;
+    if (pq().PQstatus(connection_) == CONNECTION_BAD) return SendResult::Unreached;
     std::string ignored;
-    if (PQtransactionStatus(connection_) != PQTRANS_IDLE) execute("ROLLBACK", ignored);
+    if (pq().PQtransactionStatus(connection_) != PQTRANS_IDLE) execute("ROLLBACK", ignored);
     if (error.empty()) error = "refused";
-    return PQstatus(connection_) == CONNECTION_BAD ? SendResult::Unreached : SendResult::Refused;
+    return pq().PQstatus(connection_) == CONNECTION_BAD ? SendResult::Unreached : SendResult::Refused;
 }
 
 bool PostgresConnection::tableExists(const std::string& table, bool& exists, std::string& error) {
     const std::array<const char*, 1> values = {table.c_str()};
     PGresult* result =
-        PQexecParams(connection_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
-    if (ok) exists = std::string(PQgetvalue(result, 0, 0)) == "t";
-    else error = trimmed(PQerrorMessage(connection_));
-    PQclear(result);
+        pq().PQexecParams(connection_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values.data(), nullptr, nullptr, 0);
+    const bool ok = pq().PQresultStatus(result) == PGRES_TUPLES_OK && pq().PQntuples(result) == 1;
+    if (ok) exists = std::string(pq().PQgetvalue(result, 0, 0)) == "t";
+    else error = trimmed(pq().PQerrorMessage(connection_));
+    pq().PQclear(result);
     return ok;
 }
 
@@ -116,7 +123,7 @@ bool PostgresConnection::ensureTables(const SqlTable& table, std::string& error)
         statements += " COMMIT";
         if (!execute(statements, error)) {
             std::string ignored;
-            if (PQstatus(connection_) != CONNECTION_BAD) execute("ROLLBACK", ignored);
+            if (pq().PQstatus(connection_) != CONNECTION_BAD) execute("ROLLBACK", ignored);
             return false;
         }
     }
@@ -139,13 +146,13 @@ SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows
                                                             run.host.c_str(),    run.started.c_str(),   run.ended.c_str(),
                                                             run.version.c_str(), count.c_str()};
     const std::string addRun = insertRunStatement(SqlDialect::Postgres) + " ON CONFLICT (" + quotedName(RunIdColumn) + ") DO NOTHING";
-    PGresult* added = PQexecParams(connection_, addRun.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+    PGresult* added = pq().PQexecParams(connection_, addRun.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                    nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(added) == PGRES_COMMAND_OK;
-    const bool isNew = ok && std::string(PQcmdTuples(added)) == "1";
-    PQclear(added);
+    const bool ok = pq().PQresultStatus(added) == PGRES_COMMAND_OK;
+    const bool isNew = ok && std::string(pq().PQcmdTuples(added)) == "1";
+    pq().PQclear(added);
     if (!ok) {
-        error = trimmed(PQerrorMessage(connection_));
+        error = trimmed(pq().PQerrorMessage(connection_));
         return failure(error);
     }
     if (!isNew) return execute("COMMIT", error) ? SendResult::AlreadyThere : failure(error);
@@ -153,11 +160,11 @@ SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows
     std::string copy = "COPY " + quotedName(table->name) + " (" + quotedName(RunIdColumn);
     for (const std::string& name : *columns) copy += ", " + quotedName(name);
     copy += ") FROM STDIN";
-    PGresult* started = PQexec(connection_, copy.c_str());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
-    PQclear(started);
+    PGresult* started = pq().PQexec(connection_, copy.c_str());
+    const bool copying = pq().PQresultStatus(started) == PGRES_COPY_IN;
+    pq().PQclear(started);
     if (!copying) {
-        error = trimmed(PQerrorMessage(connection_));
+        error = trimmed(pq().PQerrorMessage(connection_));
         return failure(error);
     }
     bool put = true;
@@ -166,16 +173,16 @@ SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows
         piece.clear();
         readable = rows(piece);
         if (!readable || piece.empty()) break;
-        put = PQputCopyData(connection_, piece.data(), static_cast<int>(piece.size())) == 1;
+        put = pq().PQputCopyData(connection_, piece.data(), static_cast<int>(piece.size())) == 1;
     }
-    put = PQputCopyEnd(connection_, put && readable ? nullptr : "the records could not be read") == 1 && put && readable;
+    put = pq().PQputCopyEnd(connection_, put && readable ? nullptr : "the records could not be read") == 1 && put && readable;
     bool copied = put;
-    while (PGresult* result = PQgetResult(connection_)) {
-        copied = copied && PQresultStatus(result) == PGRES_COMMAND_OK;
-        PQclear(result);
+    while (PGresult* result = pq().PQgetResult(connection_)) {
+        copied = copied && pq().PQresultStatus(result) == PGRES_COMMAND_OK;
+        pq().PQclear(result);
     }
     if (!copied) {
-        error = trimmed(PQerrorMessage(connection_));
+        error = trimmed(pq().PQerrorMessage(connection_));
         return failure(error);
     }
     return execute("COMMIT", error) ? SendResult::Sent : failure(error);

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* SpoolSuffix = ".QSP";
 constexpr const char* AsideSuffix = ".BAD";
 constexpr const char* ProfileSpool = "C:\\QOR\\SPOOL";
-constexpr std::size_t StageAt = 1024 * 1024;  // bytes of records a run holds in memory
+constexpr std::size_t StageAt = std::size_t{1024} * 1024;  // bytes of records a run holds in memory
 
 // The COPY lines of a spooled run read back whole.
 PostgresConnection::RowSource rowsOf(const SpooledRun& run) {
@@ -232,7 +232,7 @@ private:
             };
         }
         return [this, at = rowsAt_, end = rowsAt_ + static_cast<std::int64_t>(records_.rowBytes)](std::string& piece) mutable {
-            constexpr std::size_t Piece = 256 * 1024;
+            constexpr std::size_t Piece = std::size_t{256} * 1024;
             const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - at, Piece));
             piece.resize(wanted);
             const std::int64_t got = wanted == 0 ? 0 : file_->readAt(at, piece.data(), wanted);

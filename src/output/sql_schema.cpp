@@ -87,7 +87,7 @@ std::string uniqueName(const std::vector<SqlColumn>& columns, const std::string&
     };
     if (!taken(name)) return name;
     for (char digit = '2'; digit <= '9'; ++digit) {
-        const std::string candidate = name.substr(0, MaxNameLength - 1) + digit;
+        std::string candidate = name.substr(0, MaxNameLength - 1) + digit;
         if (!taken(candidate)) return candidate;
     }
     return name;

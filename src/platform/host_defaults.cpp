@@ -75,7 +75,11 @@ bool LinuxHostDefaults::makeStateFolder() {
     return std::filesystem::is_directory(folder, ec);
 }
 
-bool LinuxHostDefaults::drawsProgress(ConsoleStream stream) { return ::isatty(streamDescriptor(stream)) == 1; }
+bool LinuxHostDefaults::drawsProgress(ConsoleStream stream) {
+    std::optional<bool>& draws = drawsOn_[stream == ConsoleStream::Output ? 0 : 1];
+    if (!draws) draws = ::isatty(streamDescriptor(stream)) == 1;
+    return *draws;
+}
 
 std::optional<std::string> LinuxHostDefaults::pathArgument(const std::string& word) {
     if (!isAbsolute(word) || !existsOnHost(word)) return std::nullopt;

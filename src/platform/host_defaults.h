@@ -55,6 +55,7 @@ public:
 
 private:
     DosFileSystem& files_;
+    std::optional<bool> drawsOn_[2];  // per stream, asked once: a run never changes its streams
 };
 
 // The folder of the state file for a user: /var/lib/qor for root (uid 0), else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -15,16 +16,17 @@ using CaptureRoutine = bool (*)(Run&);
 // The type codes: they place item codes in a type (item table) and name the type in records.
 enum RequestTypeCode : int {
 #define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) \
-    constant = code,
+    constant = (code),
 #include "status/request_types.def"
 #undef QOR_REQUEST_TYPE
 };
 
-inline constexpr std::size_t RequestTypeCount = 0
-#define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) +1
+inline constexpr RequestTypeCode RequestTypeCodes[] = {
+#define QOR_REQUEST_TYPE(constant, code, name, abbreviation, reportOrder, capture, description, flags) constant,
 #include "status/request_types.def"
 #undef QOR_REQUEST_TYPE
-    ;
+};
+inline constexpr std::size_t RequestTypeCount = std::size(RequestTypeCodes);
 
 struct RequestType {
     RequestTypeCode code;      // places item codes in a type (item table)

@@ -114,7 +114,10 @@ CommandResult HostMachine::runCommand(const std::string& commandLine) {
 
 void HostMachine::write(ConsoleStream stream, std::string_view text) { writeStandardStream(stream, text); }
 
-bool HostMachine::stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool HostMachine::stdoutIsTerminal() {
+    if (!stdoutTerminal_) stdoutTerminal_ = isatty(STDOUT_FILENO) == 1;
+    return *stdoutTerminal_;
+}
 
 FormResult HostMachine::runForm(Form& form) {
     pollBreak();

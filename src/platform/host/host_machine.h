@@ -72,6 +72,7 @@ private:
     HostFactsReader hostFacts_;
     std::unique_ptr<LinuxHostDefaults> hostDefaults_;
     std::optional<std::optional<std::vector<std::uint8_t>>> nvram_;  // read once
+    std::optional<bool> stdoutTerminal_;  // asked once: a run never changes its standard output
 };
 
 }  // namespace qor::platform::host
