@@ -164,7 +164,8 @@ struct Bench {
                "' FILES /ASCII /OUTDIR=D:\\\\ /OVERWRITE /DRIVES=C >/dev/null 2>&1";
     }
     std::string finderCommand(const std::string& finder, const fs::path& tree) const {
-        return finder + " '" + tree.string() + "' ! -type d -printf " + kPrintf + " > '" + (out / (finder + ".txt")).string() + "'";
+        return finder + " '" + tree.string() + "' ! -type d -printf " + kPrintf + " > '" +
+               (out / (finder + ".txt")).string() + "'";
     }
 };
 
@@ -204,8 +205,9 @@ int speedRow(Bench& b, const std::string& label, const fs::path& tree, int round
 }
 
 int speed(const std::string& qor, int rounds) {
-    std::printf("| tree | records / find lines | qor FILES /ASCII | find -printf | bfs -printf | qor/find | qor/bfs |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| tree | records / find lines | qor FILES /ASCII | find -printf | bfs -printf | qor/find | qor/bfs |\n"
+        "|---|---|---|---|---|---|---|\n");
     int failures = 0;
     {
         Bench b(qor, "tree");
@@ -232,16 +234,19 @@ int speed(const std::string& qor, int rounds) {
 }
 
 std::string whereCommand(const Bench& b, const std::string& prefix = {}) {
-    return prefix + "'" + b.qor + "' WHERE README /ASCII /OUTDIR=" + b.out.string() + " /OVERWRITE /DRIVES=C >/dev/null 2>&1";
+    return prefix + "'" + b.qor + "' WHERE README /ASCII /OUTDIR=" + b.out.string() +
+           " /OVERWRITE /DRIVES=C >/dev/null 2>&1";
 }
 
 int where(const std::string& qor, int rounds) {
     Bench b(qor, "where");
-    const std::string find = "find / -xdev -iname '*readme*' ! -type d > '" + (b.out / "find.txt").string() + "' 2>/dev/null";
+    const std::string find =
+        "find / -xdev -iname '*readme*' ! -type d > '" + (b.out / "find.txt").string() + "' 2>/dev/null";
     std::vector<double> t = alternate({whereCommand(b), find}, rounds);
-    std::printf("| WHERE README over C: | find / -xdev -iname '*readme*' | ratio | files found (qor / find) |\n"
-                "|---|---|---|---|\n| %.3f s | %.3f s | %.2f | %ld / %ld |\n",
-                t[0], t[1], t[0] / t[1], linesOf(b.out / "QORFILES.ASC"), linesOf(b.out / "find.txt"));
+    std::printf(
+        "| WHERE README over C: | find / -xdev -iname '*readme*' | ratio | files found (qor / find) |\n"
+        "|---|---|---|---|\n| %.3f s | %.3f s | %.2f | %ld / %ld |\n",
+        t[0], t[1], t[0] / t[1], linesOf(b.out / "QORFILES.ASC"), linesOf(b.out / "find.txt"));
     return 0;
 }
 
@@ -257,7 +262,8 @@ int memory(const std::string& qor) {
         std::fflush(stdout);
     }
     Bench b(qor, "memory");
-    std::printf("| WHERE README over C: | %ld KB |\n", peakKB(whereCommand(b, timeReport(b.root / "time.txt")), b.root / "time.txt"));
+    std::printf("| WHERE README over C: | %ld KB |\n",
+                peakKB(whereCommand(b, timeReport(b.root / "time.txt")), b.root / "time.txt"));
     return 0;
 }
 

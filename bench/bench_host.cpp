@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     ratio("lshw -short / qor STATUS HOS", lshwSeries, hos, 20);
     ratio("lsblk + lspci + lsusb / qor STATUS HOS", listerSeries, hos, 5);
     ratio("lshw -short / qor STATUS", lshwSeries, status, 20);
-    std::printf("qor STATUS with / without the host section: %.2f (target: under 3)\n", status.median() / series[2].median());
+    std::printf("qor STATUS with / without the host section: %.2f (target: under 3)\n",
+                status.median() / series[2].median());
     std::printf("qor STATUS HOS - qor STATUS TSR (the host section beyond start-up): %.1f ms\n",
                 (hos.median() - startUp.median()) * 1000);
     ratio("lsblk + lspci + lsusb / qor STATUS TSR (the most start-up allows)", listerSeries, startUp, 5);

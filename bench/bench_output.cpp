@@ -105,7 +105,9 @@ double median(std::vector<double> times) {
 int main(int argc, char** argv) {
     const long records = argc > 1 ? std::atol(argv[1]) : 1'000'000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    const fs::path dir = fs::temp_directory_path() / ("qor_bench_output_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("qor_bench_output_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(dir / "c");
     std::ofstream(dir / "profile.ini") << "[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n"
                                           "[drives]\nC = c\n";
@@ -139,10 +141,10 @@ int main(int argc, char** argv) {
         filesDbf = std::min(filesDbf, writeFileRecords(*machine, qor::core::OutputType::Dbase, records, true));
         filesJsonl = std::min(filesJsonl, writeFileRecords(*machine, jsonl, records, true));
     }
-    std::printf("appended STATUS records: dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n",
-                statusDbf, statusJsonl, statusJsonl / statusDbf);
-    std::printf("appended FILES records:  dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n",
-                filesDbf, filesJsonl, filesJsonl / filesDbf);
+    std::printf("appended STATUS records: dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n", statusDbf,
+                statusJsonl, statusJsonl / statusDbf);
+    std::printf("appended FILES records:  dBASE %.3f s, JSON Lines %.3f s, ratio JSON Lines / dBASE %.2f\n", filesDbf,
+                filesJsonl, filesJsonl / filesDbf);
     std::printf("SQLite          %.3f s, appended %.3f s\n", sqlite, sqliteAppend);
     std::printf("ratio SQLite appended / dBASE appended  %.2f\n", sqliteAppend / dbfAppend);
 

@@ -61,7 +61,8 @@ struct Pair {
 };
 
 // Alternating rounds of the two runs; the median of each.
-Pair measure(const std::string& prefix, const std::string& args, const std::string& conn, const fs::path& spool, int rounds) {
+Pair measure(const std::string& prefix, const std::string& args, const std::string& conn, const fs::path& spool,
+             int rounds) {
     std::vector<double> dbase, postgres;
     const std::string quiet = " >/dev/null 2>&1";
     for (int r = 0; r < rounds; ++r) {
@@ -75,7 +76,8 @@ Pair measure(const std::string& prefix, const std::string& args, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string qor = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "qor").string();
+    const std::string qor =
+        fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "qor").string();
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 41;
     const std::string bin = serverBin();
     if (bin.empty()) {
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
     const std::string pg = (dir / "pg").string();
     if (shell(asOwner(bin + "/initdb -D " + pg + "/data -U qor --auth-local=trust -E UTF8 --locale=C.UTF-8 >" + pg +
                       "/initdb.log 2>&1")) != 0 ||
-        shell(asOwner(bin + "/pg_ctl -D " + pg + "/data -l " + pg + "/server.log -w -o \"-c listen_addresses= -k " + pg +
-                      "\" start >/dev/null")) != 0) {
+        shell(asOwner(bin + "/pg_ctl -D " + pg + "/data -l " + pg + "/server.log -w -o \"-c listen_addresses= -k " +
+                      pg + "\" start >/dev/null")) != 0) {
         std::fprintf(stderr, "the server did not start: see %s\n", pg.c_str());
         return 1;
     }
@@ -103,8 +105,9 @@ int main(int argc, char** argv) {
                                           "machine_name = PC42\n[drives]\nC = c\n";
     std::string fill;
     for (int i = 0; i < 40; ++i) fill += " QORFILL" + std::to_string(i) + "=" + std::string(60, 'v');
-    const std::string simulated = "cd " + (dir / "c").string() + " && env QORMACHINE=" + (dir / "profile.ini").string() +
-                                  fill + " " + qor + " STATUS ENV /NOHW";
+    const std::string simulated = "cd " + (dir / "c").string() +
+                                  " && env QORMACHINE=" + (dir / "profile.ini").string() + fill + " " + qor +
+                                  " STATUS ENV /NOHW";
     const std::string host = "cd " + dir.string() + " && " + qor + " STATUS";
 
     const Pair pc = measure(simulated, "", conn, dir / "spool", rounds);
@@ -114,10 +117,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a run failed: no figures\n");
     } else {
         std::printf("median of %d runs each, alternating\n", rounds);
-        std::printf("simulated PC, STATUS ENV /NOHW (~50 records): dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
-                    pc.dbase, pc.postgres, pc.postgres / pc.dbase);
-        std::printf("this host, STATUS:                            dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
-                    own.dbase, own.postgres, own.postgres / own.dbase);
+        std::printf(
+            "simulated PC, STATUS ENV /NOHW (~50 records): dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
+            pc.dbase, pc.postgres, pc.postgres / pc.dbase);
+        std::printf(
+            "this host, STATUS:                            dBASE appended %.4f s, PostgreSQL %.4f s, ratio %.2f\n",
+            own.dbase, own.postgres, own.postgres / own.dbase);
     }
     shell(asOwner(bin + "/pg_ctl -D " + pg + "/data -m fast -w stop >/dev/null"));
     fs::remove_all(dir);

@@ -40,7 +40,7 @@ std::vector<std::string> makeTree(const fs::path& root, long files, long records
         for (long i = 0; i < perDirectory && made < files; ++i, ++made) {
             char program[32];
             std::snprintf(program, sizeof program, "PRG%05ld.EXE", (made * 7) % records);
-            std::string name = i % 100 == 50  ? std::string(program)
+            std::string name = i % 100 == 50 ? std::string(program)
                                : i % 10 == 9 ? "a rather long file name " + std::to_string(i) + ".text"
                                              : "file" + std::to_string(i) + ".txt";
             std::ofstream(d / name) << i;
@@ -52,8 +52,12 @@ std::vector<std::string> makeTree(const fs::path& root, long files, long records
 
 bool writeSignatures(const fs::path& dbf, const fs::path& ndx, long records) {
     Table t;
-    if (!t.create(dbf.string(), {{"NAME", 'C', 15, 0}, {"DESC", 'C', 60, 0}, {"SIZE", 'N', 10, 0},
-                                 {"SIZEVAR", 'N', 6, 0}, {"VERSION", 'C', 9, 0}, {"PROGMETHOD", 'C', 10, 0}}))
+    if (!t.create(dbf.string(), {{"NAME", 'C', 15, 0},
+                                 {"DESC", 'C', 60, 0},
+                                 {"SIZE", 'N', 10, 0},
+                                 {"SIZEVAR", 'N', 6, 0},
+                                 {"VERSION", 'C', 9, 0},
+                                 {"PROGMETHOD", 'C', 10, 0}}))
         return false;
     for (long n = 0; n < records; ++n) {
         char name[32];
@@ -72,8 +76,12 @@ bool writeSignatures(const fs::path& dbf, const fs::path& ndx, long records) {
 
 bool writeProgramTable(const fs::path& dbf, long records) {
     Table t;
-    if (!t.create(dbf.string(), {{"progname", 'C', 12, 0}, {"descrip", 'C', 60, 0}, {"compmethod", 'C', 1, 0},
-                                 {"dirmethod", 'C', 1, 0}, {"size", 'N', 10, 0}, {"version", 'C', 15, 0},
+    if (!t.create(dbf.string(), {{"progname", 'C', 12, 0},
+                                 {"descrip", 'C', 60, 0},
+                                 {"compmethod", 'C', 1, 0},
+                                 {"dirmethod", 'C', 1, 0},
+                                 {"size", 'N', 10, 0},
+                                 {"version", 'C', 15, 0},
                                  {"prodno", 'N', 6, 0}}))
         return false;
     for (long n = 0; n < records; ++n) {
@@ -143,7 +151,8 @@ double median(std::vector<double> v) {
 }
 
 // Alternating rounds of the search and the listing; prints the medians and the ratio.
-void compare(const char* label, const std::string& qor, const std::string& profile, const std::vector<std::string>& search) {
+void compare(const char* label, const std::string& qor, const std::string& profile,
+             const std::vector<std::string>& search) {
     const std::vector<std::string> listing{"FILES", "/ASCII", "/OVERWRITE", "/OUTDIR=D:\\", "/DRIVES=C", "/NOMSG=S"};
     std::vector<double> ours, theirs;
     long peakSearch = 0, peakListing = 0;
@@ -151,7 +160,8 @@ void compare(const char* label, const std::string& qor, const std::string& profi
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches
         Timed a = runQor(qor, search, profile);
         Timed b = runQor(qor, listing, profile);
-        if (a.status != 0 || b.status != 0) std::fprintf(stderr, "%s: exit codes %d and %d\n", label, a.status, b.status);
+        if (a.status != 0 || b.status != 0)
+            std::fprintf(stderr, "%s: exit codes %d and %d\n", label, a.status, b.status);
         if (round < 0) continue;
         ours.push_back(a.seconds);
         theirs.push_back(b.seconds);
@@ -159,8 +169,8 @@ void compare(const char* label, const std::string& qor, const std::string& profi
         peakListing = std::max(peakListing, b.peakKB);
     }
     const double s = median(ours), l = median(theirs);
-    std::printf("%s: PROGRAMS %.3f s, FILES %.3f s (medians of %d), ratio %.2f; peak RSS %ld KB / %ld KB\n", label, s, l,
-                rounds, s / l, peakSearch, peakListing);
+    std::printf("%s: PROGRAMS %.3f s, FILES %.3f s (medians of %d), ratio %.2f; peak RSS %ld KB / %ld KB\n", label, s,
+                l, rounds, s / l, peakSearch, peakListing);
 }
 
 }  // namespace
@@ -193,8 +203,8 @@ int main(int argc, char** argv) {
 
     std::printf("files %ld, signature records %ld\n", files, records);
     indexCost(top / "side/SIG/QORSW1.DBF", top / "side/SIG/QORSW1.NDX", candidates);
-    const std::vector<std::string> common{"/ASCII", "/OVERWRITE", "/OUTDIR=D:\\", "/DRIVES=C", "/NOMSG=S",
-                                          "/PROGSLIMIT=10000000", "/NOREADMSG"};
+    const std::vector<std::string> common{"/ASCII",   "/OVERWRITE",           "/OUTDIR=D:\\", "/DRIVES=C",
+                                          "/NOMSG=S", "/PROGSLIMIT=10000000", "/NOREADMSG"};
     std::vector<std::string> signature{"PROGRAMS", "/INDIR=D:\\SIG"}, table{"PROGRAMS", "/INDIR=D:\\TAB"};
     signature.insert(signature.end(), common.begin(), common.end());
     table.insert(table.end(), common.begin(), common.end());

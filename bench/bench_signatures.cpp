@@ -62,7 +62,8 @@ double median(std::vector<double> v) {
 
 std::string dosPathOf(const fs::path& host) {
     std::string dos = "C:";
-    for (char c : host.string()) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : host.string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return dos;
 }
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "bench_signatures.XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     const fs::path top = pattern;
-    struct stat rootStat {}, topStat {};
+    struct stat rootStat {
+    }, topStat{};
     if (stat("/", &rootStat) != 0 || stat(top.c_str(), &topStat) != 0 || rootStat.st_dev != topStat.st_dev) {
         std::cerr << top << " is not on the root filesystem (drive C:)\n";
         return 1;
@@ -106,8 +108,15 @@ int main(int argc, char** argv) {
     std::printf("qor-signatures over this host's packages: %.3f s (median of %d)\n", median(toolTimes), rounds);
 
     const std::string outdir = "/OUTDIR=" + dosPathOf(top);
-    const std::vector<std::string> search{qor, "PROGRAMS", "C:\\USR\\*.*", "/ASCII", "/OVERWRITE", outdir,
-                                          "/INDIR=" + dosPathOf(top / "db"), "/NOMSG=S", "/PROGSLIMIT=10000000"};
+    const std::vector<std::string> search{qor,
+                                          "PROGRAMS",
+                                          "C:\\USR\\*.*",
+                                          "/ASCII",
+                                          "/OVERWRITE",
+                                          outdir,
+                                          "/INDIR=" + dosPathOf(top / "db"),
+                                          "/NOMSG=S",
+                                          "/PROGSLIMIT=10000000"};
     const std::vector<std::string> listing{qor, "FILES", "C:\\USR\\*.*", "/ASCII", "/OVERWRITE", outdir, "/NOMSG=S"};
     std::vector<double> ours, theirs;
     for (int round = -1; round < rounds; ++round) {
@@ -121,7 +130,8 @@ int main(int argc, char** argv) {
     std::printf("/usr: PROGRAMS /ASCII %.3f s, FILES /ASCII %.3f s (medians of %d), ratio %.2f (limit 1.30)\n", s, l,
                 rounds, s / l);
     const std::string found = readAll(top / "QORPROG.ASC");
-    std::printf("programs listed by the search: %ld\n", static_cast<long>(std::count(found.begin(), found.end(), '\n')));
+    std::printf("programs listed by the search: %ld\n",
+                static_cast<long>(std::count(found.begin(), found.end(), '\n')));
     fs::remove_all(top);
     return 0;
 }

@@ -47,8 +47,8 @@ int writer(const Load& load, int id) {
             for (char** e = environ; *e; ++e) env.emplace_back(*e);
             env.push_back("QORMACHINE=" + (load.site / "machine.ini").string());
             env.push_back("QORLOAD=W" + std::to_string(id) + "R" + std::to_string(r));
-            std::vector<std::string> args{load.qor, "STATUS", "ENV", "/FILETYPE=" + load.fileType, "/NOHW", "/APPEND",
-                                          "/NOMSG=F", "/QUIET"};
+            std::vector<std::string> args{load.qor, "STATUS",  "ENV",      "/FILETYPE=" + load.fileType,
+                                          "/NOHW",  "/APPEND", "/NOMSG=F", "/QUIET"};
             args.insert(args.end(), load.extra.begin(), load.extra.end());
             std::vector<char*> a, e;
             for (auto& s : args) a.push_back(s.data());
@@ -56,7 +56,8 @@ int writer(const Load& load, int id) {
             for (auto& s : env) e.push_back(s.data());
             e.push_back(nullptr);
             const int nothing = open("/dev/null", O_RDWR);
-            const int err = open((load.site / ("err" + std::to_string(id) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int err =
+                open((load.site / ("err" + std::to_string(id) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(nothing, 0);
             dup2(nothing, 1);
             dup2(err, 2);
@@ -122,19 +123,27 @@ int main(int argc, char** argv) {
 
     const long expected = static_cast<long>(load.writers) * load.runsEach;
     const long runs = number(query(load, "SELECT count(*) FROM runs"));
-    const long torn = number(query(load, "SELECT count(*) FROM runs r WHERE record_count <> "
-                                         "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id)"));
-    const long strays = number(query(load, "SELECT count(*) FROM status WHERE run_id NOT IN (SELECT run_id FROM runs)"));
+    const long torn = number(query(load,
+                                   "SELECT count(*) FROM runs r WHERE record_count <> "
+                                   "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id)"));
+    const long strays =
+        number(query(load, "SELECT count(*) FROM status WHERE run_id NOT IN (SELECT run_id FROM runs)"));
     const long tags = number(query(load, "SELECT count(DISTINCT value) FROM status WHERE value LIKE 'QORLOAD=W%'"));
-    const long doubled = number(query(load, "SELECT count(*) FROM (SELECT value FROM status WHERE value LIKE "
-                                            "'QORLOAD=W%' GROUP BY value HAVING count(*) > 1) AS d"));
+    const long doubled = number(query(load,
+                                      "SELECT count(*) FROM (SELECT value FROM status WHERE value LIKE "
+                                      "'QORLOAD=W%' GROUP BY value HAVING count(*) > 1) AS d"));
     std::printf("%s: %d writers x %d runs = %ld runs in %.1f s (%.1f runs/s)\n", load.fileType.c_str(), load.writers,
                 load.runsEach, expected, seconds, static_cast<double>(expected) / seconds);
-    std::printf("runs rows %ld, tagged runs %ld, lost %ld, doubled %ld, torn %ld, stray records %ld, writers with a failed run %d\n",
-                runs, tags, expected - tags, doubled, torn, strays, failedWriters);
-    const bool whole = runs == expected && tags == expected && doubled == 0 && torn == 0 && strays == 0 && failedWriters == 0;
+    std::printf(
+        "runs rows %ld, tagged runs %ld, lost %ld, doubled %ld, torn %ld, stray records %ld, writers with a failed run "
+        "%d\n",
+        runs, tags, expected - tags, doubled, torn, strays, failedWriters);
+    const bool whole =
+        runs == expected && tags == expected && doubled == 0 && torn == 0 && strays == 0 && failedWriters == 0;
     std::printf("%s\n", whole ? "every run there once, whole" : "RUNS LOST, DOUBLED OR TORN");
-    if (whole) fs::remove_all(load.site);
-    else std::printf("kept %s\n", load.site.c_str());
+    if (whole)
+        fs::remove_all(load.site);
+    else
+        std::printf("kept %s\n", load.site.c_str());
     return whole ? 0 : 1;
 }

@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::app {
 

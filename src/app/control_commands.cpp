@@ -19,7 +19,7 @@ using namespace qor::core;
 namespace {
 
 constexpr const char* shellIniName = "QORSHELL.INI";
-constexpr int shellIniLine = 1210;  // source position named by the open and close messages
+constexpr int shellIniLine = 1210;                      // source position named by the open and close messages
 constexpr DatasetKind iniTemplate = DatasetKind::None;  // not a dataset: the QORSHELL.INI template
 
 // The words MAKESHELL takes and what each makes: a dBASE shell of a dataset kind, or the
@@ -30,9 +30,14 @@ struct ShellWord {
 };
 
 constexpr std::array<ShellWord, 8> shellWords{{
-    {"PROGRAMS", DatasetKind::ProgramShell}, {"PROGS", DatasetKind::ProgramShell}, {"P", DatasetKind::ProgramShell},
-    {"MCA", DatasetKind::AdapterShell}, {"BOARDS", DatasetKind::AdapterShell}, {"M", DatasetKind::AdapterShell},
-    {"INI", iniTemplate}, {"I", iniTemplate},
+    {"PROGRAMS", DatasetKind::ProgramShell},
+    {"PROGS", DatasetKind::ProgramShell},
+    {"P", DatasetKind::ProgramShell},
+    {"MCA", DatasetKind::AdapterShell},
+    {"BOARDS", DatasetKind::AdapterShell},
+    {"M", DatasetKind::AdapterShell},
+    {"INI", iniTemplate},
+    {"I", iniTemplate},
 }};
 
 const ShellWord* findShellWord(std::string_view argument) {

@@ -2,7 +2,9 @@
 // the stand-in for commands this version does not have.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::app {
 

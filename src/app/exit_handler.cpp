@@ -28,8 +28,7 @@ void asFarAsItGoes(Step step) {
     try {
         step();
     } catch (const RunExit&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 void takeBackUnfinishedOutput(Run& run) {

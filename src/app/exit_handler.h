@@ -1,7 +1,9 @@
 // The one exit path of a run: what every end, orderly or not, goes through once.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::app {
 

@@ -4,7 +4,9 @@
 // command runs.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::app {
 

@@ -29,9 +29,8 @@ constexpr std::array<WordRow, 4> helpWords{{
 
 // The options a first-time user needs, in the order the usage lists them.
 constexpr std::array<int, 16> mostUsedOptions{
-    opt::FILETYPE, opt::OUTDIR,   opt::FILENAME, opt::APPEND, opt::OVERWRITE, opt::TIMESTAMP,
-    opt::ID,       opt::DRIVES,   opt::NOHW,     opt::QUIET,  opt::BATCH,     opt::ASK,
-    opt::NOSTATUS, opt::ONERROR,  opt::DEBUG,    opt::SAVEFILE,
+    opt::FILETYPE, opt::OUTDIR, opt::FILENAME, opt::APPEND, opt::OVERWRITE, opt::TIMESTAMP, opt::ID,    opt::DRIVES,
+    opt::NOHW,     opt::QUIET,  opt::BATCH,    opt::ASK,    opt::NOSTATUS,  opt::ONERROR,   opt::DEBUG, opt::SAVEFILE,
 };
 
 constexpr std::size_t ScreenWidth = 79;
@@ -146,12 +145,9 @@ std::string versionText() { return std::string("qor ") + ProgramVersion + "\nbui
 
 std::optional<std::string> helpAnswer(const std::vector<std::string>& arguments) {
     switch (helpWordOf(arguments)) {
-    case HelpWord::Usage:
-        return usageText();
-    case HelpWord::Version:
-        return versionText();
-    case HelpWord::None:
-        break;
+        case HelpWord::Usage: return usageText();
+        case HelpWord::Version: return versionText();
+        case HelpWord::None: break;
     }
     return std::nullopt;
 }

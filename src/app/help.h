@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qor::platform { class Console; }
+namespace qor::platform {
+class Console;
+}
 
 namespace qor::app {
 

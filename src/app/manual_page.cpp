@@ -17,8 +17,10 @@ namespace {
 std::string roffText(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else
+            out += c;
     }
     if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
     return out;

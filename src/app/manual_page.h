@@ -8,8 +8,8 @@
 
 namespace qor::app {
 
-std::string manualCommandList();  // roff, one tagged paragraph per command
-std::string manualOptionList();   // roff, one tagged paragraph per option, in table order
+std::string manualCommandList();     // roff, one tagged paragraph per command
+std::string manualOptionList();      // roff, one tagged paragraph per option, in table order
 std::string manualStatusTypeList();  // roff, one tagged paragraph per STATUS request type
 
 // The page with the lists replaced by what the tables make now. A page without the marker

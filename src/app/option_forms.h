@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace qor::core { struct OptionDef; }
+namespace qor::core {
+struct OptionDef;
+}
 
 namespace qor::app {
 

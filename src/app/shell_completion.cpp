@@ -74,10 +74,17 @@ complete -F _qor qor
 std::string bashCompletion() {
     return "# bash completion for qor: command words, aliases, option names and FILETYPE words.\n"
            "# Made from the program's command and option tables by the build; do not edit.\n"
-           "_qor_commands=\"" + commandWords() + "\"\n"
-           "_qor_options=\"" + optionWords() + "\"\n"
-           "_qor_status_types=\"" + statusTypeWords() + "\"\n"
-           "_qor_filetypes=\"" + core::fileTypeWords() + "\"\n" + completionFunction;
+           "_qor_commands=\"" +
+           commandWords() +
+           "\"\n"
+           "_qor_options=\"" +
+           optionWords() +
+           "\"\n"
+           "_qor_status_types=\"" +
+           statusTypeWords() +
+           "\"\n"
+           "_qor_filetypes=\"" +
+           core::fileTypeWords() + "\"\n" + completionFunction;
 }
 
 }  // namespace qor::app

@@ -1,7 +1,9 @@
 // ASK: the ID entry form, then the IDs saved into the autorun state file.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

@@ -2,7 +2,9 @@
 // have passed since the last autorun.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

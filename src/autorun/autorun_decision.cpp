@@ -81,8 +81,9 @@ bool directoriesChanged(Run& run, const SavedAutorun& saved) {
 // A record without the block of full counts holds at most 4 GiB - 1 per drive, so the
 // current counts are compared at that width then.
 bool spaceChanged(Run& run, const SavedAutorun& saved) {
-    const std::uint64_t threshold =
-        core::optionGiven(run, opt::AUTOSPACE) ? numberOption(run, opt::AUTOSPACE) * kSpaceUnit : kDefaultSpaceThreshold;
+    const std::uint64_t threshold = core::optionGiven(run, opt::AUTOSPACE)
+                                        ? numberOption(run, opt::AUTOSPACE) * kSpaceUnit
+                                        : kDefaultSpaceThreshold;
     const auto& current = state(run).current.freeBytes;
     for (std::size_t p = 0; p < DrivePositions; ++p) {
         const std::uint64_t now = saved.fullFreeBytes ? current[p] : saturated32(current[p]);
@@ -95,8 +96,9 @@ bool spaceChanged(Run& run, const SavedAutorun& saved) {
 // Day numbers, not calendar days: the number grows by at least 635 from the last day of a
 // year to 1 January.
 bool periodPassed(Run& run, const SavedAutorun& saved) {
-    const std::uint32_t period =
-        core::optionGiven(run, opt::AUTODAYS) ? static_cast<std::uint32_t>(numberOption(run, opt::AUTODAYS)) : kDefaultPeriod;
+    const std::uint32_t period = core::optionGiven(run, opt::AUTODAYS)
+                                     ? static_cast<std::uint32_t>(numberOption(run, opt::AUTODAYS))
+                                     : kDefaultPeriod;
     return state(run).todayDayNumber >= static_cast<std::uint32_t>(saved.dayNumber + period);
 }
 
@@ -110,9 +112,8 @@ bool evaluate(Run& run, const SavedAutorun& saved) {
         Test test;
     };
     static constexpr Step kOrder[] = {
-        {Condition::Ids, idsChanged},          {Condition::Cmos, cmosChanged},
-        {Condition::Bios, biosChanged},        {Condition::Dirs, directoriesChanged},
-        {Condition::Space, spaceChanged},      {Condition::Days, periodPassed},
+        {Condition::Ids, idsChanged},          {Condition::Cmos, cmosChanged},   {Condition::Bios, biosChanged},
+        {Condition::Dirs, directoriesChanged}, {Condition::Space, spaceChanged}, {Condition::Days, periodPassed},
     };
     const std::string& letters = state(run).conditions;
     for (const Step& step : kOrder)

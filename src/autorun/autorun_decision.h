@@ -1,7 +1,9 @@
 // The autorun decision: whether this AUTO run takes a status inventory.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

@@ -24,7 +24,8 @@ std::uint32_t readLittle(const Record& record, std::size_t offset, int width) {
 }
 
 void writeLittle(Record& record, std::size_t offset, int width, std::uint32_t value) {
-    for (int byte = 0; byte < width; ++byte) record[offset + static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(value >> (8 * byte));
+    for (int byte = 0; byte < width; ++byte)
+        record[offset + static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(value >> (8 * byte));
 }
 
 std::string readText(const Record& record, rec::Field field) {
@@ -41,8 +42,10 @@ void writeText(Record& record, std::size_t offset, std::size_t width, const std:
 
 template <std::size_t N>
 void writeBytes(Record& record, rec::Field field, const std::array<std::uint8_t, N>& bytes, bool present) {
-    if (present) std::copy(bytes.begin(), bytes.end(), record.begin() + field.offset);
-    else std::fill_n(record.begin() + field.offset, field.width, 0);
+    if (present)
+        std::copy(bytes.begin(), bytes.end(), record.begin() + field.offset);
+    else
+        std::fill_n(record.begin() + field.offset, field.width, 0);
 }
 
 // OS version, local drives, remote drives and processor in 30 bytes each, then the first
@@ -104,7 +107,8 @@ void fillAutorunRecord(Run& run) {
     // The block follows the record only when a drive has more free space than the record's
     // 32-bit fields hold; otherwise the file is the record alone, as every reader expects.
     const auto& free = autorun.current.freeBytes;
-    const bool beyond32 = std::any_of(free.begin(), free.end(), [](std::uint64_t bytes) { return bytes != saturated32(bytes); });
+    const bool beyond32 =
+        std::any_of(free.begin(), free.end(), [](std::uint64_t bytes) { return bytes != saturated32(bytes); });
     id.stateExtension = beyond32 ? encodeSpaceExtension(free) : std::vector<std::uint8_t>{};
 }
 

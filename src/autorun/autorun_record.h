@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 
@@ -22,12 +24,12 @@ struct DriveMeasurements {
 };
 
 struct AutorunState {
-    std::string todayDate;        // "MM/DD/YY", taken at the start of each decision
+    std::string todayDate;  // "MM/DD/YY", taken at the start of each decision
     std::uint32_t todayDayNumber = 0;
-    std::string weekday;          // "MON"; empty until the weekday check computes it
-    DriveMeasurements current;    // measured before the record is read
-    std::vector<std::string> tokens;  // from AUTORUN, at most 20 of at most 5 characters
-    std::string conditions;       // the letters of the selected conditions
+    std::string weekday;                  // "MON"; empty until the weekday check computes it
+    DriveMeasurements current;            // measured before the record is read
+    std::vector<std::string> tokens;      // from AUTORUN, at most 20 of at most 5 characters
+    std::string conditions;               // the letters of the selected conditions
     identity::IdRecord idRecordAsRead{};  // before the ID form's entries replaced it
 };
 

@@ -4,7 +4,9 @@
 
 #include "autorun/autorun_state.h"
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

@@ -20,13 +20,11 @@ enum Position : int {
 bool saveAfterRun(Run& run) {
     fillAutorunRecord(run);
     switch (identity::saveStateRecord(run)) {
-        case identity::StateSave::Saved:
-            return true;
+        case identity::StateSave::Saved: return true;
         case identity::StateSave::NotOpened:
             core::reportInternalError(run, "auto", at::StateFileNotOpened);
             return false;
-        case identity::StateSave::NotWritten:
-            return false;
+        case identity::StateSave::NotWritten: return false;
     }
     return false;
 }

@@ -1,7 +1,9 @@
 // The save after an autorun's STATUS: this run's measurements into the state file.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::autorun {
 

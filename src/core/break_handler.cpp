@@ -39,13 +39,11 @@ BreakAction breakAction(const Run& run) {
 
 void onUserBreak(Run& run) {
     switch (breakAction(run)) {
-    case BreakAction::Ignore:
-        return;
-    case BreakAction::Quit:
-        abortRun(run);
-    case BreakAction::Ask:
-        if (userConfirmsAbort(run)) abortRun(run);
-        return;
+        case BreakAction::Ignore: return;
+        case BreakAction::Quit: abortRun(run);
+        case BreakAction::Ask:
+            if (userConfirmsAbort(run)) abortRun(run);
+            return;
     }
 }
 

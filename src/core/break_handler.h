@@ -2,7 +2,9 @@
 // anything else asks through the BIOS whether to abort.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

@@ -21,7 +21,8 @@ namespace {
 
 // Option names that stand for FILETYPE with themselves as the value: /DBASE is
 // /FILETYPE=DBASE.
-constexpr std::string_view kFileTypeShortcuts[] = {"DBASE", "LOTUS", "ASCII", "BATCHFILE", "PARADOX", "JSONL", "SQLITE", "PGSQL"};
+constexpr std::string_view kFileTypeShortcuts[] = {"DBASE",   "LOTUS", "ASCII",  "BATCHFILE",
+                                                   "PARADOX", "JSONL", "SQLITE", "PGSQL"};
 
 void showCommandLine(Run& run, const std::string& line) {
     const auto user = run.machine.dos().getEnv("QORUSER");
@@ -88,8 +89,7 @@ std::optional<std::string> hostPathArgument(Run& run, std::string_view word, con
 }
 
 // The expansion followed by the remaining words of the line; none after message 62.
-std::optional<std::string> expandedLine(Run& run, const std::string& expansion,
-                                        const std::vector<std::string>& words) {
+std::optional<std::string> expandedLine(Run& run, const std::string& expansion, const std::vector<std::string>& words) {
     std::string line = expansion;
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (words[i].size() + line.size() + 2 > CommandLineLimit) {
@@ -139,29 +139,29 @@ void processArgument(Run& run, std::string_view word) {
 
 bool parseCommandLine(Run& run, const std::string& text) {
     return withCheckpoints(run, "opt", 300, [&] {
-    const std::string line = upperCase(text);
-    showCommandLine(run, line);
-    const std::vector<std::string> words = splitWords(line);
-    // The words as typed: a host path keeps its case until it is known to be no option.
-    const std::vector<std::string> typed = splitWords(text);
-    const std::string commandWord = words.empty() ? std::string() : words.front();
+        const std::string line = upperCase(text);
+        showCommandLine(run, line);
+        const std::vector<std::string> words = splitWords(line);
+        // The words as typed: a host path keeps its case until it is known to be no option.
+        const std::vector<std::string> typed = splitWords(text);
+        const std::string commandWord = words.empty() ? std::string() : words.front();
 
-    if (const UserCommand* command = words.empty() ? nullptr : findUserCommand(run, commandWord)) {
-        if (!command->expansion) return false;
-        if (run.userCommands.expansions >= MaxExpansions) {
-            report(run, msg::TooManyNestedCommands);
-            return false;
+        if (const UserCommand* command = words.empty() ? nullptr : findUserCommand(run, commandWord)) {
+            if (!command->expansion) return false;
+            if (run.userCommands.expansions >= MaxExpansions) {
+                report(run, msg::TooManyNestedCommands);
+                return false;
+            }
+            ++run.userCommands.expansions;
+            const std::optional<std::string> expanded = expandedLine(run, *command->expansion, words);
+            if (!expanded) return false;
+            return parseCommandLine(run, *expanded);
         }
-        ++run.userCommands.expansions;
-        const std::optional<std::string> expanded = expandedLine(run, *command->expansion, words);
-        if (!expanded) return false;
-        return parseCommandLine(run, *expanded);
-    }
 
-    for (std::size_t i = 1; i < typed.size(); ++i) processArgument(run, typed[i]);
-    if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
-    run.commandWord = keptTextCopy(run, commandWord);
-    return true;
+        for (std::size_t i = 1; i < typed.size(); ++i) processArgument(run, typed[i]);
+        if (!run.commandWord.empty()) dropTextCopy(run, run.commandWord);
+        run.commandWord = keptTextCopy(run, commandWord);
+        return true;
     });
 }
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

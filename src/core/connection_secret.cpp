@@ -21,8 +21,10 @@ bool keywordAt(std::string_view text, std::size_t at) {
 std::size_t valueEnd(std::string_view text, std::size_t at) {
     if (at < text.size() && text[at] == '\'') {
         for (std::size_t i = at + 1; i < text.size(); ++i) {
-            if (text[i] == '\\') ++i;
-            else if (text[i] == '\'') return i + 1;
+            if (text[i] == '\\')
+                ++i;
+            else if (text[i] == '\'')
+                return i + 1;
         }
         return text.size();
     }

@@ -23,9 +23,8 @@ int within(int value, int low, int high) { return value < low ? low : value > hi
 std::string timeStamp(const platform::DateTime& when) {
     char text[128];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d  ", within(when.month, 0, 99),
-                  within(when.day, 0, 99), ((when.year % 100) + 100) % 100,
-                  within(when.hour, 0, 99), within(when.minute, 0, 99),
-                  within(when.second, 0, 99));
+                  within(when.day, 0, 99), ((when.year % 100) + 100) % 100, within(when.hour, 0, 99),
+                  within(when.minute, 0, 99), within(when.second, 0, 99));
     return text;
 }
 
@@ -33,8 +32,8 @@ std::string timeStamp(Run& run) { return timeStamp(run.machine.dos().now()); }
 
 std::string databaseDate(const platform::DateTime& when) {
     char text[128];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", within(when.year, 0, 9999),
-                  within(when.month, 0, 99), within(when.day, 0, 99));
+    std::snprintf(text, sizeof text, "%04d%02d%02d", within(when.year, 0, 9999), within(when.month, 0, 99),
+                  within(when.day, 0, 99));
     return text;
 }
 
@@ -44,9 +43,9 @@ std::string dateTimeText(const platform::DateTime& when) {
     char text[128];
     std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d",
                   weekdays[static_cast<std::size_t>(within(when.weekday, 0, 6))],
-                  months[static_cast<std::size_t>(within(when.month, 1, 12) - 1)],
-                  within(when.day, 0, 99), within(when.hour, 0, 99), within(when.minute, 0, 99),
-                  within(when.second, 0, 99), within(when.year, 0, 9999));
+                  months[static_cast<std::size_t>(within(when.month, 1, 12) - 1)], within(when.day, 0, 99),
+                  within(when.hour, 0, 99), within(when.minute, 0, 99), within(when.second, 0, 99),
+                  within(when.year, 0, 9999));
     return text;
 }
 
@@ -58,8 +57,7 @@ std::string headerDate(Run& run, std::string_view format) {
 }
 
 std::string userLine(const Run& run) {
-    return "User: " + optionValue(run, opt::USERNAME) +
-           "   Computer ID: " + optionValue(run, opt::COMPUTERID);
+    return "User: " + optionValue(run, opt::USERNAME) + "   Computer ID: " + optionValue(run, opt::COMPUTERID);
 }
 
 }  // namespace qor::core

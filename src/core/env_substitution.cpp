@@ -4,7 +4,6 @@
 #include "core/run.h"
 #include "core/text_utils.h"
 
-
 namespace qor::core {
 
 namespace {

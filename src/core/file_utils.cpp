@@ -11,12 +11,10 @@
 namespace qor::core {
 namespace {
 
-void traceOpen(Run& run, std::string_view path, const char* how, std::string_view source,
-               int line) {
+void traceOpen(Run& run, std::string_view path, const char* how, std::string_view source, int line) {
     if (!debugLetter(run, 'O')) return;
     traceFormatted(run, "Opening file %s for %s at %s/%u", std::string(path).c_str(), how,
-                   std::string(source.substr(0, source.find('.'))).c_str(),
-                   static_cast<unsigned>(line));
+                   std::string(source.substr(0, source.find('.'))).c_str(), static_cast<unsigned>(line));
 }
 
 // Local drive letters, then remote ones: the drives whose free-space call succeeds.
@@ -75,20 +73,19 @@ std::string positionText(std::string_view source, int line) {
     return std::string(source.substr(0, source.find('.'))) + "/" + std::to_string(line);
 }
 
-std::unique_ptr<platform::File> openSharedRead(Run& run, std::string_view path, bool report,
-                                               std::string_view source, int line) {
+std::unique_ptr<platform::File> openSharedRead(Run& run, std::string_view path, bool report, std::string_view source,
+                                               int line) {
     traceOpen(run, path, "readshared 1", source, line);
     std::optional<std::string> resolved = resolveSharedPath(run, path);
     if (!resolved) return nullptr;
     traceOpen(run, *resolved, "readshared 2", source, line);
-    std::unique_ptr<platform::File> file =
-        run.machine.files().open(*resolved, platform::OpenMode::Read, true);
+    std::unique_ptr<platform::File> file = run.machine.files().open(*resolved, platform::OpenMode::Read, true);
     if (!file && report) core::report(run, msg::FileOperationError, *resolved, "OPEN");
     return file;
 }
 
-std::unique_ptr<platform::File> openForWriting(Run& run, std::string_view path, bool append,
-                                               bool report, std::string_view source, int line) {
+std::unique_ptr<platform::File> openForWriting(Run& run, std::string_view path, bool append, bool report,
+                                               std::string_view source, int line) {
     traceOpen(run, path, "writeonly", source, line);
     std::unique_ptr<platform::File> file = run.machine.files().open(
         std::string(path), append ? platform::OpenMode::Append : platform::OpenMode::Create, true);
@@ -142,8 +139,7 @@ std::string pathPart(std::string_view path, int part, int limit) {
     std::string_view nameAndExtension = path.substr(start);
     std::size_t dot = nameAndExtension.rfind('.');
     std::string_view name = nameAndExtension.substr(0, dot);
-    std::string_view extension =
-        dot == std::string_view::npos ? std::string_view() : nameAndExtension.substr(dot + 1);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : nameAndExtension.substr(dot + 1);
     switch (part) {
         case pathpart::Name: return cut(name, limit);
         case pathpart::Extension: return cut(extension, limit);

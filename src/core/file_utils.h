@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 
@@ -23,9 +25,8 @@ std::unique_ptr<platform::File> openSharedRead(Run& run, std::string_view path, 
                                                std::string_view source = "sub", int line = 0);
 
 // Opens a text file for writing: appended to when `append` is set, else created or emptied.
-std::unique_ptr<platform::File> openForWriting(Run& run, std::string_view path, bool append,
-                                               bool report, std::string_view source = "sub",
-                                               int line = 0);
+std::unique_ptr<platform::File> openForWriting(Run& run, std::string_view path, bool append, bool report,
+                                               std::string_view source = "sub", int line = 0);
 
 // Closes the file; a failed close reports message 3 with "fclose," + position. The pointer
 // is emptied either way. False when the close failed.

@@ -26,11 +26,11 @@ namespace {
 
 constexpr std::size_t QorOptLimit = 199;
 constexpr std::size_t QorWordLimit = 99;
-constexpr std::size_t LineReadLimit = 299;   // characters per read; longer lines come in pieces
+constexpr std::size_t LineReadLimit = 299;  // characters per read; longer lines come in pieces
 constexpr std::size_t NameOnlyLimit = 98;
 constexpr std::size_t NameLimit = 99;
 constexpr std::size_t ValuePartLimit = 99;
-constexpr std::size_t QuotedLength = 20;     // characters of an over-long text in message 59
+constexpr std::size_t QuotedLength = 20;  // characters of an over-long text in message 59
 
 // Reads a text file as the C library's line read with a 300-byte buffer does: at most 299
 // characters per line, the line feed kept, the text cut at a NUL byte.
@@ -207,17 +207,18 @@ void applyQorVariable(Run& run) {
 
 bool processIniFile(Run& run, const std::string& dosPath) {
     return withCheckpoints(run, "opt", 200, [&] {
-    if (run.machine.dos().getEnv("INIS")) run.machine.console().out(" --------> " + dosPath + "\n");
-    std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
-    if (!file) return false;
-    bool detailed = false;
-    if (run.options.given(opt::SHOWINI)) {
-        run.machine.console().out("-- Processing file: " + dosPath + "\n");
-        detailed = !run.options.valueOf(opt::SHOWINI).empty();
-    }
-    if (!readLines(run, *file, detailed, dosPath, iniTrustFault(run, dosPath))) report(run, msg::ReadError, dosPath);
-    file->close();
-    return true;
+        if (run.machine.dos().getEnv("INIS")) run.machine.console().out(" --------> " + dosPath + "\n");
+        std::unique_ptr<platform::File> file = openSharedRead(run, dosPath, false, "opt", 200);
+        if (!file) return false;
+        bool detailed = false;
+        if (run.options.given(opt::SHOWINI)) {
+            run.machine.console().out("-- Processing file: " + dosPath + "\n");
+            detailed = !run.options.valueOf(opt::SHOWINI).empty();
+        }
+        if (!readLines(run, *file, detailed, dosPath, iniTrustFault(run, dosPath)))
+            report(run, msg::ReadError, dosPath);
+        file->close();
+        return true;
     });
 }
 
@@ -249,7 +250,8 @@ bool parseIniLine(Run& run, std::string_view line, std::string& name, std::strin
     if (before.size() > NameLimit) return reportTooLong(run, text);
     // A connection string or a host folder keeps the case it was written in.
     const std::string typed(trimSpace(line));
-    const std::string_view source = keepsCase(run, before) && typed.size() == text.size() ? std::string_view(typed) : whole;
+    const std::string_view source =
+        keepsCase(run, before) && typed.size() == text.size() ? std::string_view(typed) : whole;
     std::string_view after = source.substr(separator + 1);
     while (!after.empty() && isSpaceChar(after.front())) after.remove_prefix(1);
     name = before;

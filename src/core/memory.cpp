@@ -36,14 +36,12 @@ void countIn(Run& run, Counted what, std::size_t bytes) {
     state.blocks += 1;
     if (state.bytesInUse > state.peakBytes) state.peakBytes = state.bytesInUse;
     if (!state.accounting) return;
-    if (what == Counted::Allocation && state.reportInterval != 0 &&
-        state.bytesInUse % state.reportInterval == 0) {
+    if (what == Counted::Allocation && state.reportInterval != 0 && state.bytesInUse % state.reportInterval == 0) {
         showLine(run, "Memory alloc: ", decimal(state.bytesInUse));
     }
     const char* traceWord = what == Counted::Allocation ? "Memalloc: " : "Memstrdup: ";
     if (state.traceMemory) {
-        traceTexts(run, {traceWord, decimal(static_cast<std::int64_t>(bytes)),
-                         decimal(state.bytesInUse)});
+        traceTexts(run, {traceWord, decimal(static_cast<std::int64_t>(bytes)), decimal(state.bytesInUse)});
     }
 }
 
@@ -55,10 +53,8 @@ void countOut(Run& run, std::size_t bytes) noexcept {
     state.blocks -= 1;
     if (!state.accounting || !state.traceMemory) return;
     try {
-        traceTexts(run, {"Memfree: ", decimal(static_cast<std::int64_t>(bytes)),
-                         decimal(state.bytesInUse)});
-    } catch (...) {
-    }
+        traceTexts(run, {"Memfree: ", decimal(static_cast<std::int64_t>(bytes)), decimal(state.bytesInUse)});
+    } catch (...) {}
 }
 
 void* rawBlock(Run& run, std::size_t bytes, std::size_t counted) {
@@ -124,14 +120,12 @@ void refreshAccounting(Run& run) {
     const bool memsize = memsizeRow >= 0 && run.options.isSet(memsizeRow);
     state.traceMemory = debugLetter(run, 'M');
     state.accounting = state.traceMemory || memsize;
-    state.reportInterval =
-        memsize ? static_cast<std::uint32_t>(leadingDecimal(optionValue(run, opt::MEMSIZE))) : 0;
+    state.reportInterval = memsize ? static_cast<std::uint32_t>(leadingDecimal(optionValue(run, opt::MEMSIZE))) : 0;
 }
 
 void* countedBlock(Run* run, std::size_t bytes, std::size_t alignment) {
-    void* block = overAligned(alignment)
-                      ? ::operator new(bytes, std::align_val_t(alignment), std::nothrow)
-                      : ::operator new(bytes, std::nothrow);
+    void* block = overAligned(alignment) ? ::operator new(bytes, std::align_val_t(alignment), std::nothrow)
+                                         : ::operator new(bytes, std::nothrow);
     if (!block) blockTooLarge(run);
     if (!run) return block;
     try {

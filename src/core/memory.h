@@ -23,7 +23,9 @@
 #include <type_traits>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 
@@ -81,15 +83,20 @@ public:
 
     Run* run() const noexcept { return run_; }
     template <class U>
-    bool operator==(const CountedAllocator<U>& other) const noexcept { return run_ == other.run(); }
+    bool operator==(const CountedAllocator<U>& other) const noexcept {
+        return run_ == other.run();
+    }
 
 private:
     Run* run_ = nullptr;
 };
 
-template <class T> using CountedVector = std::vector<T, CountedAllocator<T>>;
-template <class T> using CountedDeque = std::deque<T, CountedAllocator<T>>;
-template <class T> using CountedList = std::list<T, CountedAllocator<T>>;
+template <class T>
+using CountedVector = std::vector<T, CountedAllocator<T>>;
+template <class T>
+using CountedDeque = std::deque<T, CountedAllocator<T>>;
+template <class T>
+using CountedList = std::list<T, CountedAllocator<T>>;
 
 // The program's own copy of a text, counted by its length (an empty text needs no block and
 // is not counted). Read it as a std::string; change it only by assigning a new copy.

@@ -15,8 +15,7 @@ namespace {
 constexpr std::size_t LineLimit = 199;
 
 // Every placeholder, whatever its conversion letter, shows the argument text in its place.
-std::string fillPlaceholders(std::string_view format, const std::string& arg1,
-                             const std::string& arg2) {
+std::string fillPlaceholders(std::string_view format, const std::string& arg1, const std::string& arg2) {
     std::string out;
     int used = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -30,8 +29,7 @@ std::string fillPlaceholders(std::string_view format, const std::string& arg1,
             i = j;
             continue;
         }
-        while (j < format.size() && std::string_view("-+ #0123456789.lhL").find(format[j]) !=
-                                        std::string_view::npos) {
+        while (j < format.size() && std::string_view("-+ #0123456789.lhL").find(format[j]) != std::string_view::npos) {
             ++j;
         }
         if (j >= format.size()) break;
@@ -145,13 +143,9 @@ void reportNumber(Run& run, int number, std::string_view text1, std::string_view
     reportRow(run, number, messageRow(known.value_or(msg::UnknownError)));
 }
 
-void showLine(Run& run, std::string_view text1, std::string_view text2) {
-    report(run, msg::TextLine, text1, text2);
-}
+void showLine(Run& run, std::string_view text1, std::string_view text2) { report(run, msg::TextLine, text1, text2); }
 
-void showProcessingStart(Run& run, std::string_view name) {
-    showLine(run, "Starting processing for - ", name);
-}
+void showProcessingStart(Run& run, std::string_view name) { showLine(run, "Starting processing for - ", name); }
 
 void reportInternalError(Run& run, std::string_view source, int line) {
     std::string key = upperCase(source.substr(0, 15));
@@ -164,8 +158,7 @@ void reportInternalError(Run& run, std::string_view source, int line) {
 
 void reportInternalErrorNumber(Run& run, long number) { report(run, msg::InternalError, decimal(number)); }
 
-void reportUnexpectedReturn(Run& run, std::string_view call, long code, std::string_view source,
-                            int line) {
+void reportUnexpectedReturn(Run& run, std::string_view call, long code, std::string_view source, int line) {
     report(run, msg::UnexpectedReturnCode,
            std::string(call) + "-" + decimal(code) + " at " + std::string(source) + ":" + decimal(line));
 }

@@ -25,8 +25,7 @@ std::string hex32(std::uint32_t number) {
 
 std::string groupedDecimal(std::int64_t number) {
     // Digits of the magnitude, built from an unsigned value so the smallest number works too.
-    std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number)
-                                         : static_cast<std::uint64_t>(number);
+    std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
     std::string digits = std::to_string(magnitude);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -46,8 +45,7 @@ std::string rightAligned(std::string_view text, int width) {
 }
 
 std::string zeroPadded(std::int64_t number, int width) {
-    std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number)
-                                         : static_cast<std::uint64_t>(number);
+    std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
     std::string digits = std::to_string(magnitude);
     std::size_t room = width > 0 ? static_cast<std::size_t>(width) : 0;
     if (number < 0 && room > 0) --room;
@@ -99,8 +97,7 @@ Parsed parse(std::string_view text) {
         base = 8;
     }
     for (; i < text.size() && digitValue(text[i]) < base; ++i) {
-        result.whole = result.whole * static_cast<unsigned>(base) +
-                       static_cast<unsigned>(digitValue(text[i]));
+        result.whole = result.whole * static_cast<unsigned>(base) + static_cast<unsigned>(digitValue(text[i]));
     }
     return result;
 }

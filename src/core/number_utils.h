@@ -8,8 +8,8 @@
 namespace qor::core {
 
 std::string decimal(std::int64_t number);
-std::string hex16(std::uint16_t number);   // "%04X"
-std::string hex32(std::uint32_t number);   // "%lX"
+std::string hex16(std::uint16_t number);  // "%04X"
+std::string hex32(std::uint32_t number);  // "%lX"
 // "," between groups of three digits from the right: 1,234,567; byte counts are 64-bit.
 std::string groupedDecimal(std::int64_t number);
 // The text preceded by blanks to the width (longer texts stay whole).

@@ -5,8 +5,7 @@ namespace qor::opt {
 
 // One constant per row of core/options.def, named for the option.
 enum Code : int {
-#define QOR_OPTION(constant, name, abbreviation, code, flags, kind, smallest, largest, meaning) \
-    constant = (code),
+#define QOR_OPTION(constant, name, abbreviation, code, flags, kind, smallest, largest, meaning) constant = (code),
 #include "core/options.def"
 #undef QOR_OPTION
 };

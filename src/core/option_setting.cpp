@@ -58,8 +58,7 @@ bool inRange(Run& run, int row, std::string_view name, std::string_view value) {
 enum class Change { Set, Unset };
 
 // The rules after the row is known; `name` is the name as given, for the messages.
-bool changeRow(Run& run, int row, std::string_view name, Change change, std::string_view value,
-               Strength strength) {
+bool changeRow(Run& run, int row, std::string_view name, Change change, std::string_view value, Strength strength) {
     OptionTable& table = run.options;
     const int code = table.definition(row).code;
     if (code == opt::OVERRIDE) return lockOption(run, value);
@@ -150,25 +149,25 @@ bool rowSet(const Run& run, opt::Code code) {
 
 void postProcessOptions(Run& run) {
     withCheckpoints(run, "opt", 110, [&] {
-    if (rowSet(run, opt::DESCEND)) unsetOption(run, opt::NODESCEND);
-    if (rowSet(run, opt::FORCEGLOBAL)) {
-        setOption(run, opt::ENTIREDISK);
-        setOption(run, opt::ALLDISKS);
-    }
-    run.options.copySetFlagsToSwitches();
-    if (optionGiven(run, opt::BATCH)) {
-        for (opt::Code code : {opt::QUIET, opt::NOREADMSG, opt::OVERWRITE, opt::HIDE}) setOption(run, code);
-        if (!optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "DBASE");
-    }
-    if (optionGiven(run, opt::FLOPPY)) {
-        setOption(run, opt::OUTDIR, "A:\\");
-        setOption(run, opt::NEEDSPACE, "50", Strength::Weak);
-        setOption(run, opt::FILENAME, "TEMP", Strength::Weak);
-    }
-    if (optionGiven(run, opt::RINGBELL)) run.ringBell = true;
-    if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)
-        report(run, msg::IncompatibleOption, "MOVEME", "OS/2");
-    chooseOutputType(run);
+        if (rowSet(run, opt::DESCEND)) unsetOption(run, opt::NODESCEND);
+        if (rowSet(run, opt::FORCEGLOBAL)) {
+            setOption(run, opt::ENTIREDISK);
+            setOption(run, opt::ALLDISKS);
+        }
+        run.options.copySetFlagsToSwitches();
+        if (optionGiven(run, opt::BATCH)) {
+            for (opt::Code code : {opt::QUIET, opt::NOREADMSG, opt::OVERWRITE, opt::HIDE}) setOption(run, code);
+            if (!optionGiven(run, opt::FILETYPE)) setOption(run, opt::FILETYPE, "DBASE");
+        }
+        if (optionGiven(run, opt::FLOPPY)) {
+            setOption(run, opt::OUTDIR, "A:\\");
+            setOption(run, opt::NEEDSPACE, "50", Strength::Weak);
+            setOption(run, opt::FILENAME, "TEMP", Strength::Weak);
+        }
+        if (optionGiven(run, opt::RINGBELL)) run.ringBell = true;
+        if (optionGiven(run, opt::MOVEME) && run.machine.dos().dosVersion().major >= 10)
+            report(run, msg::IncompatibleOption, "MOVEME", "OS/2");
+        chooseOutputType(run);
     });
 }
 

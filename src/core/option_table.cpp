@@ -50,9 +50,7 @@ std::size_t indexOf(int number) {
 
 }  // namespace
 
-bool namesMatch(std::string_view a, std::string_view b) {
-    return caselessEqual(a, b);
-}
+bool namesMatch(std::string_view a, std::string_view b) { return caselessEqual(a, b); }
 
 const std::vector<OptionDef>& optionDefinitions() { return definitions(); }
 const std::vector<OptionRange>& optionRanges() { return ranges(); }
@@ -68,8 +66,7 @@ int OptionTable::find(std::string_view name) const {
     for (std::size_t i = 0; i < definitions().size(); ++i) {
         const OptionDef& d = definitions()[i];
         if (namesMatch(name, d.name)) return static_cast<int>(i);
-        if (d.abbreviation[0] != '\0' && namesMatch(name, d.abbreviation))
-            return static_cast<int>(i);
+        if (d.abbreviation[0] != '\0' && namesMatch(name, d.abbreviation)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 
@@ -28,11 +30,11 @@ struct OptionDef {
     const char* name;
     const char* abbreviation;  // "" when none
     int code;
-    std::uint16_t flags;       // Ranged, NoLock, KeepCase as the table fixes them
-    const char* kind;          // "switch", "number", "text", "letters", ...
-    long smallest;             // the range of a Ranged option
+    std::uint16_t flags;  // Ranged, NoLock, KeepCase as the table fixes them
+    const char* kind;     // "switch", "number", "text", "letters", ...
+    long smallest;        // the range of a Ranged option
     long largest;
-    const char* meaning;       // one line for --help and the manual
+    const char* meaning;  // one line for --help and the manual
 };
 
 // Names of options and user-defined commands compare ignoring the case of ASCII letters.
@@ -60,17 +62,17 @@ public:
     const OptionDef& definition(int row) const;
     std::size_t size() const;
 
-    bool given(int code) const;                       // the switch array entry
-    std::string value(std::string_view name) const;   // at most 99 characters; "" when not set
-    std::string valueOf(int code) const;              // the same by option code
+    bool given(int code) const;                      // the switch array entry
+    std::string value(std::string_view name) const;  // at most 99 characters; "" when not set
+    std::string valueOf(int code) const;             // the same by option code
     bool isSet(int row) const;
     std::uint16_t flags(int row) const;
 
     // Raw access for the setting rules (setOption) and start-up.
     void clearSwitches();
     void copySetFlagsToSwitches();
-    void store(int row, std::string_view value);      // set flag, switch entry and value
-    void unset(int row);                              // clear set flag and switch entry
+    void store(int row, std::string_view value);  // set flag, switch entry and value
+    void unset(int row);                          // clear set flag and switch entry
     void lock(int row);
 
 private:

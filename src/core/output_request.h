@@ -43,10 +43,10 @@ std::string_view fileTypeExtension(OutputType type);
 
 struct OutputRequest {
     OutputState state = OutputState::None;
-    bool requested = false;              // an output file type was chosen
+    bool requested = false;  // an output file type was chosen
     OutputType type = OutputType::None;
     DatasetKind kind = DatasetKind::None;  // of the current command
-    std::string path;                    // current output path
+    std::string path;                      // current output path
 
     bool isOpen() const { return state == OutputState::Open; }
 };

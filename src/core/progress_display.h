@@ -3,7 +3,9 @@
 
 #include "platform/machine.h"
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

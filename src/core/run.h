@@ -44,14 +44,14 @@ struct Run {
     core::OutputRequest output;  // output type, dataset kind, output state and path
 
     std::string programPath;
-    bool autoRun = false;        // first argument is AUTO
-    bool abort = false;          // user break or out of memory
-    bool ringBell = false;       // RINGBELL: the bell sounds once at exit
-    std::string commandLine;     // arguments after the program name, each followed by a blank
-    std::string commandWord;     // empty when the parse found none
+    bool autoRun = false;                   // first argument is AUTO
+    bool abort = false;                     // user break or out of memory
+    bool ringBell = false;                  // RINGBELL: the bell sounds once at exit
+    std::string commandLine;                // arguments after the program name, each followed by a blank
+    std::string commandWord;                // empty when the parse found none
     std::array<std::string, 20> fileSpecs;  // file specification list
-    core::UserCommandState userCommands;  // COMMAND definitions and expansion count
-    int bannerCopies = 0;        // banners copied to a redirected standard output
+    core::UserCommandState userCommands;    // COMMAND definitions and expansion count
+    int bannerCopies = 0;                   // banners copied to a redirected standard output
 
     // Per-command state set by the dispatcher.
     std::string commandShortName;  // the row's alias ("AU" becomes "ST"); empty without one

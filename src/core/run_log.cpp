@@ -20,8 +20,7 @@ bool openRunLog(Run& run) {
     MessageState& state = run.messages;
     if (state.runLogState == 1) return true;
     if (state.runLogState == -1) return false;
-    std::unique_ptr<platform::File> file =
-        run.machine.files().open(RunLogName, platform::OpenMode::Append, true);
+    std::unique_ptr<platform::File> file = run.machine.files().open(RunLogName, platform::OpenMode::Append, true);
     if (!file) {
         state.runLogState = -1;  // before the report: message 46 may itself be logged
         const int error = run.machine.files().lastError();

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

@@ -29,8 +29,7 @@ std::string centred(std::string_view title) {
     if (title.empty() || title.front() != '^') return std::string(title);
     int half = static_cast<int>((title.size() + 1) / 2);
     int blanks = 40 - half;
-    return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0, ' ') +
-           std::string(title.substr(1));
+    return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0, ' ') + std::string(title.substr(1));
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ const char* abbreviationFor(char key) {
 
 }  // namespace
 
-bool isSpaceChar(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view trimSpace(std::string_view text) {
     while (!text.empty() && isSpaceChar(text.front())) text.remove_prefix(1);
@@ -89,9 +87,7 @@ bool caselessLess(std::string_view a, std::string_view b) {
     });
 }
 
-bool containsLetter(std::string_view text, char letter) {
-    return text.find(letter) != std::string_view::npos;
-}
+bool containsLetter(std::string_view text, char letter) { return text.find(letter) != std::string_view::npos; }
 
 std::string repeatChar(char c, int count) {
     if (count <= 0) return {};

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 
@@ -49,8 +51,8 @@ std::string expandAbbreviations(std::string_view text);
 // joined by "," with every text in double quotes. The separator is chosen at the first call.
 std::string joinFields(Run& run, const std::vector<std::string>& texts);
 
-const char* onOff(bool flag);   // "ON" / "OFF"
-const char* yesNo(bool flag);   // "YES" / "NO"
+const char* onOff(bool flag);  // "ON" / "OFF"
+const char* yesNo(bool flag);  // "YES" / "NO"
 
 // Bit 0 to 15 of a value; a bit number above 15 is an internal error and gives 0.
 int bitOf(Run& run, std::uint32_t value, int bit);

@@ -40,9 +40,7 @@ platform::File& traceFile(Run& run) {
 
 }  // namespace
 
-bool debugLetter(const Run& run, char letter) {
-    return containsLetter(optionValue(run, opt::DEBUG), letter);
-}
+bool debugLetter(const Run& run, char letter) { return containsLetter(optionValue(run, opt::DEBUG), letter); }
 
 void writeTraceLine(Run& run, std::string_view text) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -94,8 +92,7 @@ void traceDosCall(Run& run, std::string_view call, std::string_view fileName, in
 void traceDosCall(Run& run, const DosCallTracing& tracing, std::string_view call, std::string_view fileName, int code) {
     if (!tracing.every && !(code != 0 && tracing.failures)) return;
     char line[160];
-    std::snprintf(line, sizeof line, "File=%-15s  Call=%-15s:  Ret=%d\n",
-                  std::string(fileName.substr(0, 64)).c_str(),
+    std::snprintf(line, sizeof line, "File=%-15s  Call=%-15s:  Ret=%d\n", std::string(fileName.substr(0, 64)).c_str(),
                   std::string(call.substr(0, 64)).c_str(), code);
     run.machine.console().out(line);
 }
@@ -110,8 +107,8 @@ void checkpoint(Run& run, std::string_view source, int line) {
     if (!healthy || *healthy) return;  // no check offered, or the heap is sound
     errorTrace(run, "HEAP ERROR! - Bad Heap Node");
     char text[128];
-    std::snprintf(text, sizeof text, "* SOURCE ERROR at %s line %u \n",
-                  std::string(source.substr(0, 32)).c_str(), static_cast<unsigned>(line));
+    std::snprintf(text, sizeof text, "* SOURCE ERROR at %s line %u \n", std::string(source.substr(0, 32)).c_str(),
+                  static_cast<unsigned>(line));
     run.machine.console().out(text);
 }
 

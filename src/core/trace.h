@@ -7,7 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace qor::platform { class File; }
+namespace qor::platform {
+class File;
+}
 
 namespace qor::core {
 
@@ -14,9 +16,9 @@ struct TraceState {
     std::int64_t bytesInUse = 0;                // running total of the counted blocks
     std::int64_t peakBytes = 0;
     std::int64_t blocks = 0;
-    bool accounting = false;                    // DEBUG M or MEMSIZE: the total is shown
-    bool traceMemory = false;                   // DEBUG M
-    std::int64_t reportInterval = 0;            // MEMSIZE, 0 when not given
+    bool accounting = false;          // DEBUG M or MEMSIZE: the total is shown
+    bool traceMemory = false;         // DEBUG M
+    std::int64_t reportInterval = 0;  // MEMSIZE, 0 when not given
 };
 
 }  // namespace qor::core

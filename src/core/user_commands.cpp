@@ -22,12 +22,12 @@ UserCommand parseDefinition(Run& run, std::string_view text) {
 
 void defineUserCommand(Run& run, std::string_view text) {
     return withCheckpoints(run, "opt", 400, [&] {
-    auto& commands = run.userCommands.commands;
-    if (commands.size() >= MaxUserCommands) {
-        report(run, msg::TooManyUserCommands);
-        return;
-    }
-    commands.push_back(parseDefinition(run, text));
+        auto& commands = run.userCommands.commands;
+        if (commands.size() >= MaxUserCommands) {
+            report(run, msg::TooManyUserCommands);
+            return;
+        }
+        commands.push_back(parseDefinition(run, text));
     });
 }
 

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::core {
 

@@ -28,9 +28,7 @@ int daysInMonth(int year, int month) {
 
 // Gregorian calendar to Julian day number (Fliegel and Van Flandern).
 std::int32_t dayNumber(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > daysInMonth(year, month))
-        return 0;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return 0;
     std::int32_t a = (14 - month) / 12;
     std::int32_t y = year + 4800 - a;
     std::int32_t m = month + 12 * a - 3;

@@ -23,7 +23,7 @@ struct TypeRule {
 
 // Field types this library reads; F and M are read as N and C.
 constexpr TypeRule kTypeRules[] = {
-    {'C', 1, 254, true}, {'N', 1, 32, true}, {'D', 8, 8, true},
+    {'C', 1, 254, true}, {'N', 1, 32, true},  {'D', 8, 8, true},
     {'L', 1, 1, false},  {'F', 1, 32, false}, {'M', 1, 254, false},
 };
 
@@ -47,9 +47,8 @@ std::string printableType(char type) {
 
 bool validName(const std::string& name) {
     if (name.empty() || name.size() > 10) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return c == '_' || std::isalnum(static_cast<unsigned char>(c));
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 FieldInfo decodeDescriptor(const unsigned char* d) {
@@ -77,8 +76,7 @@ void putU16(unsigned char* b, std::uint16_t v) {
     b[1] = static_cast<unsigned char>(v >> 8);
 }
 
-Result decodeFileFacts(const unsigned char* facts, std::int64_t fileSize, const std::string& path,
-                       DbfLayout& layout) {
+Result decodeFileFacts(const unsigned char* facts, std::int64_t fileSize, const std::string& path, DbfLayout& layout) {
     if (facts[0] != 0x03 && facts[0] != 0x83) {
         char text[64];
         std::snprintf(text, sizeof text, "not a dBASE III data file (version byte %02Xh)", facts[0]);
@@ -89,8 +87,8 @@ Result decodeFileFacts(const unsigned char* facts, std::int64_t fileSize, const 
     std::uint32_t count = readU32(facts + kCountOffset);
     int smallest = static_cast<int>(kFileFactsSize + kDescriptorSize + 1);
     if (layout.headerLength < smallest || layout.headerLength > fileSize)
-        return headerError(path, "header length " + std::to_string(layout.headerLength) +
-                                     " does not fit the file (" + std::to_string(fileSize) + " bytes)");
+        return headerError(path, "header length " + std::to_string(layout.headerLength) + " does not fit the file (" +
+                                     std::to_string(fileSize) + " bytes)");
     if (layout.recordLength < 2)
         return headerError(path, "record length " + std::to_string(layout.recordLength) + " is too short");
     layout.countInHeader = count;
@@ -101,26 +99,22 @@ Result checkRecordCount(std::int64_t fileSize, const std::string& path, DbfLayou
     std::uint32_t count = layout.countInHeader;
     std::int64_t needed = layout.headerLength + static_cast<std::int64_t>(count) * layout.recordLength;
     if (count > 0x7FFFFFFFu || needed > fileSize)
-        return headerError(path, "record count " + std::to_string(count) +
-                                     " runs past the end of the file (" + std::to_string(fileSize) +
-                                     " bytes)");
+        return headerError(path, "record count " + std::to_string(count) + " runs past the end of the file (" +
+                                     std::to_string(fileSize) + " bytes)");
     layout.recordCount = static_cast<std::int32_t>(count);
     return {};
 }
 
-Result decodeFields(const std::vector<unsigned char>& header, const std::string& path,
-                    DbfLayout& layout) {
+Result decodeFields(const std::vector<unsigned char>& header, const std::string& path, DbfLayout& layout) {
     layout.fields.clear();
     std::size_t at = kFileFactsSize;
     int offset = 1;
     while (true) {
         if (at >= header.size())
-            return headerError(path, "field descriptions run past the header length " +
-                                         std::to_string(header.size()));
+            return headerError(path, "field descriptions run past the header length " + std::to_string(header.size()));
         if (header[at] == static_cast<unsigned char>(kHeaderEnd)) break;
         if (at + kDescriptorSize > header.size())
-            return headerError(path, "field descriptions run past the header length " +
-                                         std::to_string(header.size()));
+            return headerError(path, "field descriptions run past the header length " + std::to_string(header.size()));
         FieldInfo field = decodeDescriptor(header.data() + at);
         const TypeRule* rule = ruleFor(field.type);
         std::string which = "field " + std::to_string(layout.fields.size() + 1) + " (" + field.name + ")";
@@ -146,24 +140,22 @@ Result layoutFields(const std::vector<FieldSpec>& specs, const std::string& path
     layout.fields.clear();
     int offset = 1;
     for (const FieldSpec& spec : specs) {
-        FieldInfo field{platform::upperAscii(spec.name), platform::upperLetter(spec.type), spec.width,
-                        spec.decimals, offset};
+        FieldInfo field{platform::upperAscii(spec.name), platform::upperLetter(spec.type), spec.width, spec.decimals,
+                        offset};
         const TypeRule* rule = ruleFor(field.type);
         if (!validName(field.name)) return fieldError("invalid field name '" + spec.name + "'");
         for (const FieldInfo& other : layout.fields)
             if (other.name == field.name) return fieldError("field " + field.name + " is defined twice");
         if (!rule || !rule->creatable)
-            return fieldError("field " + field.name + " has the type " + printableType(spec.type) +
-                              ", not C, N or D");
+            return fieldError("field " + field.name + " has the type " + printableType(spec.type) + ", not C, N or D");
         if (field.type == 'D') field.width = 8;
         if (field.type != 'N') field.decimals = 0;
         if (field.width < rule->minWidth || field.width > rule->maxWidth)
-            return fieldError("field " + field.name + " has width " + std::to_string(spec.width) +
-                              " outside " + std::to_string(rule->minWidth) + "-" +
-                              std::to_string(rule->maxWidth));
+            return fieldError("field " + field.name + " has width " + std::to_string(spec.width) + " outside " +
+                              std::to_string(rule->minWidth) + "-" + std::to_string(rule->maxWidth));
         if (field.decimals < 0 || (field.decimals > 0 && field.decimals > field.width - 2))
-            return fieldError("field " + field.name + " has " + std::to_string(spec.decimals) +
-                              " decimals for width " + std::to_string(field.width));
+            return fieldError("field " + field.name + " has " + std::to_string(spec.decimals) + " decimals for width " +
+                              std::to_string(field.width));
         offset += field.width;
         layout.fields.push_back(std::move(field));
     }

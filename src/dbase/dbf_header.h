@@ -33,11 +33,9 @@ void putU16(unsigned char* bytes, std::uint16_t value);
 
 // The header length, record length and record count from the first 32 bytes; the header
 // length is checked against the file's size. Messages name the file.
-Result decodeFileFacts(const unsigned char* facts, std::int64_t fileSize, const std::string& path,
-                       DbfLayout& layout);
+Result decodeFileFacts(const unsigned char* facts, std::int64_t fileSize, const std::string& path, DbfLayout& layout);
 // Fields from the whole header (headerLength bytes), then the record length and count checks.
-Result decodeFields(const std::vector<unsigned char>& header, const std::string& path,
-                    DbfLayout& layout);
+Result decodeFields(const std::vector<unsigned char>& header, const std::string& path, DbfLayout& layout);
 
 // Whether the records the header counts lie within the file; sets recordCount.
 Result checkRecordCount(std::int64_t fileSize, const std::string& path, DbfLayout& layout);

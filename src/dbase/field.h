@@ -22,7 +22,7 @@ struct FieldInfo {
     char type = 'C';
     int width = 0;
     int decimals = 0;
-    int offset = 0;    // from the start of the record buffer (the deletion flag is byte 0)
+    int offset = 0;  // from the start of the record buffer (the deletion flag is byte 0)
 };
 
 }  // namespace qor::dbase

@@ -50,8 +50,8 @@ struct Index::State {
         NdxPage page;
         int at = 0;
     };
-    std::vector<Frame> trail;       // from the root down to the current leaf
-    std::vector<bool> leavesSeen;   // leaves reached since the last seek or first
+    std::vector<Frame> trail;      // from the root down to the current leaf
+    std::vector<bool> leavesSeen;  // leaves reached since the last seek or first
     std::map<std::uint32_t, NdxPage> cache;
     bool eof = false;
     std::uint64_t pageReads = 0;  // pages read from the file (cache misses)
@@ -157,8 +157,8 @@ Result Index::open(const std::string& hostPath) {
     if (size >= static_cast<std::int64_t>(kPageSize) && !readPageBytes(*next.file, 0, page.data()))
         return next.error(ErrorCode::ReadFailed, "cannot read the header");
     if (Result r = decodeNdxHeader(page.data(), size, hostPath, next.header); !r) return r;
-    next.pagesInFile = static_cast<std::uint32_t>(
-        std::min<std::int64_t>(size / static_cast<std::int64_t>(kPageSize), 0xFFFFFFFF));
+    next.pagesInFile =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(size / static_cast<std::int64_t>(kPageSize), 0xFFFFFFFF));
     next.eof = true;
     *s_ = std::move(next);
     return {};
@@ -240,8 +240,7 @@ namespace {
 
 Result readEntryRecord(Index& index, Table& table) {
     std::int32_t record = index.recordNumber();
-    if (record < 1)
-        return {ErrorCode::BadIndex, index.hostPath() + ": an entry points at no record"};
+    if (record < 1) return {ErrorCode::BadIndex, index.hostPath() + ": an entry points at no record"};
     return table.goTo(record);
 }
 

@@ -26,8 +26,7 @@ public:
     Result open(const std::string& hostPath);
     // Builds an index of the table on one character field (keyExpression is the field's name),
     // replacing any file of that name, and leaves it open. Moves the table's current record.
-    Result create(const std::string& hostPath, Table& table, std::string_view keyExpression,
-                  bool unique = false);
+    Result create(const std::string& hostPath, Table& table, std::string_view keyExpression, bool unique = false);
     Result close();
     bool isOpen() const;
     const std::string& hostPath() const;

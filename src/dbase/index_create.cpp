@@ -35,8 +35,8 @@ Result Index::create(const std::string& hostPath, Table& table, std::string_view
     std::string name = fieldNameOf(keyExpression);
     int field = table.fieldByName(name);
     if (!table.isOpen() || field < 0)
-        return {ErrorCode::BadField, hostPath + ": the key '" + std::string(keyExpression) + "' is no field of " +
-                                         table.hostPath()};
+        return {ErrorCode::BadField,
+                hostPath + ": the key '" + std::string(keyExpression) + "' is no field of " + table.hostPath()};
     const FieldInfo& info = table.field(field);
     if (info.type != 'C' || info.width > kMaxKeyLength)
         return {ErrorCode::BadField, hostPath + ": the key field " + name + " is not a character field of 1-" +

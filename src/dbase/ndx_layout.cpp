@@ -24,8 +24,7 @@ NdxHeader headerForKey(int keyLength, std::string expression, bool unique) {
     return header;
 }
 
-Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const std::string& path,
-                       NdxHeader& header) {
+Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const std::string& path, NdxHeader& header) {
     if (fileSize < static_cast<std::int64_t>(2 * kPageSize))
         return indexError(path, "file too short for an index (" + std::to_string(fileSize) + " bytes)");
     header.root = readU32(page);
@@ -42,12 +41,12 @@ Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const s
 
     if (header.keyType != 0) return indexError(path, "the index key is not a character key");
     if (header.keyLength < 1 || header.keyLength > kMaxKeyLength)
-        return indexError(path, "key length " + std::to_string(header.keyLength) + " is outside 1-" +
-                                    std::to_string(kMaxKeyLength));
+        return indexError(
+            path, "key length " + std::to_string(header.keyLength) + " is outside 1-" + std::to_string(kMaxKeyLength));
     if (header.entrySize < header.keyLength + 8 || header.keysPerPage < 1 ||
         static_cast<std::size_t>(header.keysPerPage) * static_cast<std::size_t>(header.entrySize) + 8 > kPageSize)
-        return indexError(path, std::to_string(header.keysPerPage) + " keys of " +
-                                    std::to_string(header.entrySize) + " bytes do not fit a page");
+        return indexError(path, std::to_string(header.keysPerPage) + " keys of " + std::to_string(header.entrySize) +
+                                    " bytes do not fit a page");
     std::int64_t pagesInFile = fileSize / static_cast<std::int64_t>(kPageSize);
     if (header.root < 1 || header.root >= pagesInFile)
         return indexError(path, "root page " + std::to_string(header.root) + " lies outside the file (" +
@@ -79,8 +78,7 @@ Result decodeNdxPage(const NdxHeader& header, const std::string& path, NdxPage& 
     std::uint32_t count = readU32(page.bytes.data());
     if (count > static_cast<std::uint32_t>(header.keysPerPage))
         return indexError(path, "page " + std::to_string(page.number) + " holds " + std::to_string(count) +
-                                    " keys, more than the " + std::to_string(header.keysPerPage) +
-                                    " a page holds");
+                                    " keys, more than the " + std::to_string(header.keysPerPage) + " a page holds");
     page.count = static_cast<int>(count);
     page.entrySize = header.entrySize;
     page.keyLength = header.keyLength;

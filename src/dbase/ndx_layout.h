@@ -30,8 +30,7 @@ struct NdxHeader {
 NdxHeader headerForKey(int keyLength, std::string expression, bool unique);
 
 // Checks the header page against the file: key length, entry size, keys per page, root.
-Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const std::string& path,
-                       NdxHeader& header);
+Result decodeNdxHeader(const unsigned char* page, std::int64_t fileSize, const std::string& path, NdxHeader& header);
 std::array<unsigned char, kPageSize> encodeNdxHeader(const NdxHeader& header);
 
 struct NdxPage {

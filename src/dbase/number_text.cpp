@@ -56,8 +56,7 @@ std::string formatNumber(double value, int width, int decimals) {
     std::string digits(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(digits.data(), digits.size(), "%.*f", decimals, value);
     digits.resize(static_cast<std::size_t>(length));
-    if (digits.front() == '-' && digits.find_first_not_of("-0.") == std::string::npos)
-        digits.erase(0, 1);  // no "-0"
+    if (digits.front() == '-' && digits.find_first_not_of("-0.") == std::string::npos) digits.erase(0, 1);  // no "-0"
     return rightAligned(digits, width);
 }
 

@@ -10,17 +10,17 @@ namespace qor::dbase {
 // The library's error numbers (what callers show next to "Problem opening file" or "D4-").
 enum class ErrorCode : int {
     None = 0,
-    OpenFailed = 1,      // the file cannot be opened or created
-    ReadFailed = 2,      // a read of the file failed or came short
-    WriteFailed = 3,     // a write, flush, truncate or close failed
-    LockFailed = 4,      // the lock of a shared file was refused
-    BadHeader = 5,       // the data file's header does not fit the file
-    BadRecord = 6,       // a record number outside the file
-    BadField = 7,        // a field description that cannot be used (create or index)
-    BadIndex = 8,        // the index file's header or pages do not fit the file
-    NotOpen = 9,         // the object holds no open file
-    EndOfFile = 10,      // skip or next ran past the last record or entry
-    NotFound = 11,       // seek found no entry whose key matches
+    OpenFailed = 1,   // the file cannot be opened or created
+    ReadFailed = 2,   // a read of the file failed or came short
+    WriteFailed = 3,  // a write, flush, truncate or close failed
+    LockFailed = 4,   // the lock of a shared file was refused
+    BadHeader = 5,    // the data file's header does not fit the file
+    BadRecord = 6,    // a record number outside the file
+    BadField = 7,     // a field description that cannot be used (create or index)
+    BadIndex = 8,     // the index file's header or pages do not fit the file
+    NotOpen = 9,      // the object holds no open file
+    EndOfFile = 10,   // skip or next ran past the last record or entry
+    NotFound = 11,    // seek found no entry whose key matches
 };
 
 class Result {

@@ -155,7 +155,8 @@ Result Table::commitLocked() {
     const std::uint32_t onDisk = readU32(facts + kCountOffset);
     const std::int64_t end = sizeFor(s.layout, onDisk);
     if (onDisk > 0x7FFFFFFFu - static_cast<std::uint32_t>(s.pendingCount) || end > size)
-        return s.error(ErrorCode::BadHeader, "record count " + std::to_string(onDisk) + " runs past the end of the file");
+        return s.error(ErrorCode::BadHeader,
+                       "record count " + std::to_string(onDisk) + " runs past the end of the file");
     if (!s.created) platform::removeStaleStagingFiles(s.path);
     if (!healTail(*s.file, end, size)) return s.writeError("cannot cut off what a broken run left", errno);
     const bool hadEndMark = s.file->size() > end;
@@ -185,8 +186,7 @@ Result Table::close() {
     State& s = *s_;
     if (!s.file) return {};
     Result result = flush();
-    if (!s.file->close() && result)
-        result = s.error(ErrorCode::WriteFailed, "cannot close (" + systemReason() + ")");
+    if (!s.file->close() && result) result = s.error(ErrorCode::WriteFailed, "cannot close (" + systemReason() + ")");
     Date updated = s.updated;
     const auto lockWait = s.lockWait;
     *s_ = State();
@@ -238,8 +238,8 @@ Result Table::cutBack(std::int32_t records) {
     unsigned char update[7];
     encodeUpdate(update, s.updated, records);
     const std::int64_t end = s.recordOffset(records + 1);
-    if (!s.file->truncate(end) || !writeAt(*s.file, end, &kFileEnd, 1) ||
-        !writeAt(*s.file, 1, update, sizeof update) || !s.file->flush())
+    if (!s.file->truncate(end) || !writeAt(*s.file, end, &kFileEnd, 1) || !writeAt(*s.file, 1, update, sizeof update) ||
+        !s.file->flush())
         return s.error(ErrorCode::WriteFailed, "cannot cut the file back (" + systemReason() + ")");
     s.layout.recordCount = records;
     return {};

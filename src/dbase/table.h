@@ -111,8 +111,8 @@ public:
     // --- fields; a field reference is its position, 1 = first ---
     int fieldCount() const;
     int fieldByName(std::string_view name) const;  // case ignored; -1 when absent
-    int fieldByPosition(int position) const;        // position, or -1 outside 1..fieldCount
-    const FieldInfo& field(int ref) const;          // an empty FieldInfo for a bad reference
+    int fieldByPosition(int position) const;       // position, or -1 outside 1..fieldCount
+    const FieldInfo& field(int ref) const;         // an empty FieldInfo for a bad reference
     const std::string& fieldName(int ref) const;
 
     // The field's bytes as they stand (blank-padded; a date as YYYYMMDD); "" for a bad reference.

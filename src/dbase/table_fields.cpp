@@ -22,9 +22,7 @@ int Table::fieldByName(std::string_view name) const {
     return -1;
 }
 
-int Table::fieldByPosition(int position) const {
-    return position >= 1 && position <= fieldCount() ? position : -1;
-}
+int Table::fieldByPosition(int position) const { return position >= 1 && position <= fieldCount() ? position : -1; }
 
 const FieldInfo& Table::field(int ref) const {
     static const FieldInfo none;

@@ -31,8 +31,8 @@ struct Table::State {
     std::int32_t aheadFirst = 0;
     std::int32_t aheadCount = 0;
     std::int32_t lastRead = 0;
-    std::vector<char> pending;  // appended records not yet written nor staged
-    std::int32_t pendingCount = 0;  // appended records not yet in the file, staged ones included
+    std::vector<char> pending;                // appended records not yet written nor staged
+    std::int32_t pendingCount = 0;            // appended records not yet in the file, staged ones included
     std::unique_ptr<platform::File> staging;  // an existing file's appended records, until the close
     std::int32_t stagedCount = 0;             // the first records of pendingCount, in staging
     RecordSpan committed;                     // where the last flush put its records

@@ -20,8 +20,8 @@ struct TextField {
 };
 
 const TextField kTextFields[] = {
-    {"USER ID  ", idrecord::UserId},   {"USER NAME", idrecord::UserName}, {"LOCATION ", idrecord::Location},
-    {"NOTES 1  ", idrecord::Notes1},   {"NOTES 2  ", idrecord::Notes2},
+    {"USER ID  ", idrecord::UserId}, {"USER NAME", idrecord::UserName}, {"LOCATION ", idrecord::Location},
+    {"NOTES 1  ", idrecord::Notes1}, {"NOTES 2  ", idrecord::Notes2},
 };
 
 struct EquipmentColumn {

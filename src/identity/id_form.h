@@ -4,7 +4,9 @@
 #include "platform/machine.h"
 #include "identity/identity_state.h"
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::identity {
 

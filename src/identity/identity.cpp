@@ -65,14 +65,14 @@ std::string identityStampValue(Run& run, std::string_view field, std::size_t max
     std::string value;
     if (name == "COMPID") {
         value = core::optionGiven(run, opt::COMPUTERID) ? core::optionValue(run, opt::COMPUTERID)
-                                                           : savedRecordText(run, idrecord::Notes1);
+                                                        : savedRecordText(run, idrecord::Notes1);
         if (value.empty()) value = hostComputerId(run);
     } else if (name == "USERNAME") {
         value = core::optionGiven(run, opt::USERNAME) ? core::optionValue(run, opt::USERNAME)
-                                                         : savedRecordText(run, idrecord::UserName);
+                                                      : savedRecordText(run, idrecord::UserName);
     } else if (name == "USERID") {
         value = core::optionGiven(run, opt::USERID) ? core::optionValue(run, opt::USERID)
-                                                       : savedRecordText(run, idrecord::UserId);
+                                                    : savedRecordText(run, idrecord::UserId);
         if (value.empty()) value = state(run).netwareLogin.substr(0, 30);
         if (value.empty()) value = loginName(run).substr(0, 30);
     } else {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::identity {
 
@@ -25,8 +27,8 @@ struct IdentityState {
     bool formCompleted = false;  // ... and the user saved the form
     bool idSeparatorsFixed = false;
     std::string idSeparators;
-    std::string netwareLogin;    // for the USERID stamp, at most 30 characters
-    std::optional<std::string> loginName;  // the login name of the user running qor, read once
+    std::string netwareLogin;                   // for the USERID stamp, at most 30 characters
+    std::optional<std::string> loginName;       // the login name of the user running qor, read once
     std::optional<std::string> hostComputerId;  // the host's short name for COMPID, read once
 
     // The autorun state record (it holds the saved ID record at byte 416).

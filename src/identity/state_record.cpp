@@ -50,7 +50,9 @@ void appendTextMode(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, s
     }
 }
 
-void printAutoflError(Run& run, const char* what) { run.machine.console().out("\n" + std::string(what) + " on autofl\n\n"); }
+void printAutoflError(Run& run, const char* what) {
+    run.machine.console().out("\n" + std::string(what) + " on autofl\n\n");
+}
 
 // The file's bytes; the error number of a read that failed, 0 when all went well.
 struct RawRead {
@@ -83,7 +85,7 @@ bool prepareStateFile(Run& run, const std::string& name) {
 [[noreturn]] void endOnStateFileError(Run& run, const char* what, int error) {
     if (error == 0) error = EIO;
     const std::string reason = platform::isRefusedName(error) ? "a symbolic link or not a regular file, refused"
-                                                                : std::string(std::strerror(error));
+                                                              : std::string(std::strerror(error));
     core::report(run, msg::ReadError, std::string(what) + " autofl, " + reason);
     throw RunExit{platform::isRefusedName(error) ? 1 : error};
 }

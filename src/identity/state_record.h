@@ -8,7 +8,9 @@
 
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::identity {
 
@@ -18,16 +20,16 @@ struct Field {
     std::size_t offset;
     std::size_t width;
 };
-inline constexpr Field RecordSize{0, 2};        // always 1332
-inline constexpr Field DateText{12, 9};         // "MM/DD/YY" and a NUL
-inline constexpr Field DayNumber{22, 4};        // year * 1000 + day of the year
-inline constexpr Field Weekday{26, 4};          // "MON" and a NUL, or empty
-inline constexpr Field RootDirCounts{30, 52};   // 26 x 16 bits, by drive position
-inline constexpr Field FreeSpace{82, 104};      // 26 x 32 bits, by drive position
-inline constexpr Field IdsSavedFlag{186, 2};    // 1 after Save IDs, 0 after an autorun
+inline constexpr Field RecordSize{0, 2};       // always 1332
+inline constexpr Field DateText{12, 9};        // "MM/DD/YY" and a NUL
+inline constexpr Field DayNumber{22, 4};       // year * 1000 + day of the year
+inline constexpr Field Weekday{26, 4};         // "MON" and a NUL, or empty
+inline constexpr Field RootDirCounts{30, 52};  // 26 x 16 bits, by drive position
+inline constexpr Field FreeSpace{82, 104};     // 26 x 32 bits, by drive position
+inline constexpr Field IdsSavedFlag{186, 2};   // 1 after Save IDs, 0 after an autorun
 inline constexpr Field Cmos{188, 88};
 inline constexpr Field EquipmentValues{276, 5};
-inline constexpr Field Main{281, 135};          // OS version, local and remote drives, processor, bus
+inline constexpr Field Main{281, 135};  // OS version, local and remote drives, processor, bus
 inline constexpr Field Ids{416, 915};
 inline constexpr std::size_t IdsSaved = IdsSavedFlag.offset;
 inline constexpr std::size_t CmosBlock = Cmos.offset;

@@ -8,7 +8,9 @@
 
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 

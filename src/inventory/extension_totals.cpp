@@ -50,11 +50,10 @@ void add(ExtensionCounts& counts, bool changed, std::uint64_t size) {
 
 std::string row(const ExtensionTotals& totals, const std::string& text, const ExtensionCounts& c) {
     char line[200];
-    std::snprintf(line, sizeof line, "%-3s%c%-18s %11" PRIu64 " %5" PRIu64 " %11" PRIu64 " %5" PRIu64 " %11" PRIu64
-                  " %5" PRIu64,
+    std::snprintf(line, sizeof line,
+                  "%-3s%c%-18s %11" PRIu64 " %5" PRIu64 " %11" PRIu64 " %5" PRIu64 " %11" PRIu64 " %5" PRIu64,
                   totals.extension.c_str(), text.empty() ? ' ' : '/', text.c_str(), c.changedBytes, c.changedFiles,
-                  c.backedUpBytes, c.backedUpFiles, c.changedBytes + c.backedUpBytes,
-                  c.changedFiles + c.backedUpFiles);
+                  c.backedUpBytes, c.backedUpFiles, c.changedBytes + c.backedUpBytes, c.changedFiles + c.backedUpFiles);
     return line;
 }
 

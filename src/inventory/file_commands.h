@@ -1,7 +1,9 @@
 // The file listing commands of the command table.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 

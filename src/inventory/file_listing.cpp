@@ -119,10 +119,10 @@ void flushDirectory(Run& run, core::CountedVector<platform::FindRecord>& entries
 void summaryLine(Run& run, std::string_view label, const ScanCounters& counters, bool carriageReturn,
                  int newlinesBefore, int newlinesAfter) {
     if (!given(run, opt::TOTALS)) return;
-    std::string first = core::upperCase("  " + std::string(label) + " search found " +
-                                        core::groupedDecimal(static_cast<std::int64_t>(counters.directories)) +
-                                        " directories, " +
-                                        core::groupedDecimal(static_cast<std::int64_t>(counters.files)) + " files,");
+    std::string first =
+        core::upperCase("  " + std::string(label) + " search found " +
+                        core::groupedDecimal(static_cast<std::int64_t>(counters.directories)) + " directories, " +
+                        core::groupedDecimal(static_cast<std::int64_t>(counters.files)) + " files,");
     std::string second =
         core::upperCase(" " + core::groupedDecimal(static_cast<std::int64_t>(counters.bytes)) + " bytes");
     if (carriageReturn) writeOut(run, "\r");

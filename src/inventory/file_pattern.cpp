@@ -67,7 +67,8 @@ WildcardPattern splitWildcard(std::string_view expanded) {
     std::size_t dot = expanded.find('.');
     WildcardPattern out;
     out.name = std::string(expanded.substr(0, dot).substr(0, NamePatternLimit));
-    if (dot != std::string_view::npos) out.extension = std::string(expanded.substr(dot + 1).substr(0, ExtensionPatternLimit));
+    if (dot != std::string_view::npos)
+        out.extension = std::string(expanded.substr(dot + 1).substr(0, ExtensionPatternLimit));
     return out;
 }
 

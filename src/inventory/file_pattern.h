@@ -29,7 +29,6 @@ WildcardPattern splitWildcard(std::string_view expanded);
 // pattern may outlast the extension only with "?".
 bool wildcardMatch(std::string_view foundName, const WildcardPattern& pattern);
 
-
 // A host's long name against a specification's pattern as a host shell matches it, ignoring
 // case: "*" any run of characters, "?" any one byte ("*.html" matches "0README.html").
 bool longNameMatch(std::string_view pattern, std::string_view longName);

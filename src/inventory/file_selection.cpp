@@ -87,9 +87,7 @@ std::optional<SizeFilter> readSizeFilter(Run& run) {
         case 'G': filter.test = SizeTest::AtLeast; break;
         case 'L': filter.test = SizeTest::AtMost; break;
         case 'E': filter.test = SizeTest::Equal; break;
-        default:
-            core::report(run, msg::OptionSyntax, "SIZE", value);
-            return std::nullopt;
+        default: core::report(run, msg::OptionSyntax, "SIZE", value); return std::nullopt;
     }
     filter.number = sizeNumber(std::string_view(value).substr(1));
     return filter;
@@ -125,7 +123,8 @@ AttributeSelection readAttributeSelection(const Run& run) {
 bool nameSelected(const Selection& s, std::string_view dosName, std::string_view longName) {
     if (s.fastProgram && !fastProgramName(dosName)) return false;
     if (s.entireDisk) return true;
-    return nameMatches(s.name, dosName) || (!longName.empty() && longName != dosName && longNameMatches(s.name, longName));
+    return nameMatches(s.name, dosName) ||
+           (!longName.empty() && longName != dosName && longNameMatches(s.name, longName));
 }
 
 bool selected(const Selection& s, const platform::FindRecord& record, std::string_view longName) {

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 
@@ -37,9 +39,9 @@ AttributeSelection readAttributeSelection(const Run& run);
 
 // The name test of one specification.
 struct NameTest {
-    std::string pattern;      // name part and extension part
-    bool wildcard = false;    // wildcard search, else substring search
-    WildcardPattern wild;     // filled for a wildcard search
+    std::string pattern;    // name part and extension part
+    bool wildcard = false;  // wildcard search, else substring search
+    WildcardPattern wild;   // filled for a wildcard search
     bool allFiles() const { return pattern == "*.*"; }
 };
 

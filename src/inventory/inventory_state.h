@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 
@@ -32,8 +34,8 @@ struct ExtensionTotals {
 inline constexpr std::size_t LineWidth = 79;
 struct ListingLine {
     std::string text = std::string(LineWidth, ' ');
-    bool second = false;          // the next entry goes to the second half
-    std::uint64_t printed = 0;    // entries printed for the current directory
+    bool second = false;        // the next entry goes to the second half
+    std::uint64_t printed = 0;  // entries printed for the current directory
 };
 
 struct InventoryState {
@@ -43,7 +45,7 @@ struct InventoryState {
     // follows the breadth of the tree, not its size.
     core::CountedDeque<DirectoryNode> queue;
     bool queueCreated = false;
-    ScanCounters drive;   // since the queue was created
+    ScanCounters drive;  // since the queue was created
     ScanCounters grand;
     bool breakFlag = false;
     bool aborted = false;

@@ -17,13 +17,9 @@ constexpr int SizeWidth = 7;
 struct DateParts {
     unsigned year, month, day;
 };
-DateParts unpackDate(std::uint16_t date) {
-    return {1980u + (date >> 9), (date >> 5) & 0x0Fu, date & 0x1Fu};
-}
+DateParts unpackDate(std::uint16_t date) { return {1980u + (date >> 9), (date >> 5) & 0x0Fu, date & 0x1Fu}; }
 
-std::string scaled(std::uint64_t size, std::uint64_t unit, char suffix) {
-    return std::to_string(size / unit) + suffix;
-}
+std::string scaled(std::uint64_t size, std::uint64_t unit, char suffix) { return std::to_string(size / unit) + suffix; }
 
 std::string rightAligned(const std::string& text, int width) {
     if (text.size() >= static_cast<std::size_t>(width)) return text;

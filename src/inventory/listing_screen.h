@@ -6,7 +6,9 @@
 
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 

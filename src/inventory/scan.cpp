@@ -20,7 +20,6 @@
 namespace qor::inventory {
 namespace {
 
-
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
 // While a scan runs, a user break also raises the scan's break flag, so that the walk stops
@@ -69,8 +68,7 @@ std::string absoluteDirectory(Run& run, char drive, const std::string& directory
 
 class SpecScan {
 public:
-    SpecScan(Run& run, ScanContext& context, const DriveList& drives)
-        : run_(run), context_(context), drives_(drives) {}
+    SpecScan(Run& run, ScanContext& context, const DriveList& drives) : run_(run), context_(context), drives_(drives) {}
 
     // One specification; `serverLetters` are the drives of the server being walked.
     void run(std::string spec, const std::string& serverLetters) {

@@ -36,15 +36,17 @@
 #include <string_view>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::inventory {
 
 // Set by the command before the scan; it decides the walk mode.
 enum class CommandKind {
-    FindExes = 1,   // FINDEXES: identification mode, no identification made
-    Programs = 2,   // PROGRAMS: identification mode
-    Files = 3,      // FILES, WHERE, BAKS, DESTROY, ANALDISK: listing mode
+    FindExes = 1,  // FINDEXES: identification mode, no identification made
+    Programs = 2,  // PROGRAMS: identification mode
+    Files = 3,     // FILES, WHERE, BAKS, DESTROY, ANALDISK: listing mode
 };
 
 // Derived once per scan: move mode when MOVEME is set, otherwise listing mode for the file
@@ -56,11 +58,11 @@ enum class WalkMode { Listing, Identification, Move };
 struct DirectoryNode {
     char drive = ' ';
     std::string path;
-    std::string server;              // SERVERS walks: the server whose share is walked
-    std::uint64_t files = 0;         // files selected in this directory
-    std::uint64_t bytes = 0;         // their bytes
+    std::string server;       // SERVERS walks: the server whose share is walked
+    std::uint64_t files = 0;  // files selected in this directory
+    std::uint64_t bytes = 0;  // their bytes
     std::uint32_t subdirectories = 0;
-    platform::WalkHandle folder;     // the host folder, opened relative to its parent's when read
+    platform::WalkHandle folder;  // the host folder, opened relative to its parent's when read
 
     // "C:\DIR\" or "C:\" (with SERVERS "\\SERVER\C$\DIR\"): where the directory's entries live.
     std::string directoryText() const;
@@ -70,9 +72,9 @@ struct DirectoryNode {
 struct FoundFile {
     const platform::FindRecord& record;
     const DirectoryNode& directory;
-    std::string path;  // full DOS path of the file
-    const platform::WalkEntry* entry = nullptr;          // the folder entry it was found as
-    const platform::FolderListing* listing = nullptr;    // the listing of its folder
+    std::string path;                                  // full DOS path of the file
+    const platform::WalkEntry* entry = nullptr;        // the folder entry it was found as
+    const platform::FolderListing* listing = nullptr;  // the listing of its folder
 
     // The host's own name of the file (record.name when the host name is its 8.3 form).
     const std::string& longName() const { return entry ? entry->hostName : record.name; }

@@ -36,12 +36,12 @@ bool quietScan(const Run& run) {
 // would otherwise be looked up again for each.
 struct WalkSettings {
     core::DosCallTracing tracing;
-    bool progress = false;        // the progress line (not BATCH, not NOMSG S)
+    bool progress = false;  // the progress line (not BATCH, not NOMSG S)
     platform::ConsoleStream progressStream = platform::ConsoleStream::Error;
-    bool totalsRule = false;      // TOTALS with TOTEXT: a rule above each progress line
+    bool totalsRule = false;  // TOTALS with TOTEXT: a rule above each progress line
     bool noDescend = false;
-    bool listDirectories = false; // listing mode without NOSHOWDIR: directory lines
-    bool longNames = false;       // host folders: the long name is matched too
+    bool listDirectories = false;  // listing mode without NOSHOWDIR: directory lines
+    bool longNames = false;        // host folders: the long name is matched too
     // Entries are stat'ed only when the walk needs their facts: not while every call is
     // traced, nor when the search attributes would leave some entries out (then each entry
     // is described as find next describes it).
@@ -177,7 +177,8 @@ private:
                 stopped = true;
                 break;
             }
-            if (described || describeWanted(node, *listing, *entry, record)) this->entry(node, *listing, *entry, record);
+            if (described || describeWanted(node, *listing, *entry, record))
+                this->entry(node, *listing, *entry, record);
             more = nextEntry(*listing, entry, record, described);
             trace(spec, "DosFindNext", more ? 0 : DosNoMoreFiles);
         }
@@ -217,10 +218,12 @@ private:
         if (record.attributes & attr::Directory) return directory(node, listing, walkEntry, record);
         if (!selected(context_.selection, record, longNameOf(walkEntry))) return;
         if (context_.mode == WalkMode::Move) moveToDirectory(run_, node);
-        if (context_.mode == WalkMode::Identification && context_.request.onFile) callBack(node, listing, walkEntry, record);
+        if (context_.mode == WalkMode::Identification && context_.request.onFile)
+            callBack(node, listing, walkEntry, record);
         if (context_.request.kind == CommandKind::Files) {
             fileListHandler(node, listing, walkEntry, record);
-            if (context_.mode == WalkMode::Listing && context_.request.onFile) callBack(node, listing, walkEntry, record);
+            if (context_.mode == WalkMode::Listing && context_.request.onFile)
+                callBack(node, listing, walkEntry, record);
         }
         if (context_.request.totext) countExtension(run_, record);
         st_.drive.bytes += record.size;
@@ -229,8 +232,8 @@ private:
         ++node.files;
     }
 
-    void callBack(const DirectoryNode& node, const platform::FolderListing& listing, const platform::WalkEntry& walkEntry,
-                  const platform::FindRecord& record) {
+    void callBack(const DirectoryNode& node, const platform::FolderListing& listing,
+                  const platform::WalkEntry& walkEntry, const platform::FindRecord& record) {
         FoundFile found{record, node, entryPath(node, record.name), &walkEntry, &listing};
         context_.request.onFile(run_, found);
     }

@@ -27,7 +27,6 @@ constexpr std::array<KnownOutcome, 3> knownOutcomes{{
     {hllapi::SendFile, 4, OutcomeKind::Information, std::nullopt},
 }};
 
-
 constexpr const char* transferFile = "C:\\AUTOEXEC.BAT";
 constexpr const char* hostFile = "CMSFILEH TEST A1 (ASCII CRLF LRECL 4096";
 
@@ -40,9 +39,12 @@ const KnownOutcome* findOutcome(int function, int returnCode) {
 void reportOutcome(Run& run, int function, int returnCode) {
     const std::string functionText = std::to_string(function), codeText = std::to_string(returnCode);
     const KnownOutcome* row = findOutcome(function, returnCode);
-    if (row && row->message) core::report(run, *row->message, functionText, codeText);
-    else if (row && row->kind == OutcomeKind::Information) core::report(run, msg::HllapiCompleted, functionText, codeText);
-    else core::report(run, msg::HllapiBadReturn, functionText, codeText);
+    if (row && row->message)
+        core::report(run, *row->message, functionText, codeText);
+    else if (row && row->kind == OutcomeKind::Information)
+        core::report(run, msg::HllapiCompleted, functionText, codeText);
+    else
+        core::report(run, msg::HllapiBadReturn, functionText, codeText);
 }
 
 }  // namespace

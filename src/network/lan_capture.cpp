@@ -36,10 +36,10 @@ void reportDetectionTrouble(Run& run) {
 bool captureLan(Run& run) {
     if (core::optionGiven(run, opt::SKIPLAN)) return true;
     switch (networkType(run)) {
-    case NetworkType::LanManager: captureWorkstation(run); break;
-    case NetworkType::NetWare: captureNetWare(run); break;
-    case NetworkType::Vines: captureVines(run); break;
-    case NetworkType::None: reportDetectionTrouble(run); break;
+        case NetworkType::LanManager: captureWorkstation(run); break;
+        case NetworkType::NetWare: captureNetWare(run); break;
+        case NetworkType::Vines: captureVines(run); break;
+        case NetworkType::None: reportDetectionTrouble(run); break;
     }
     return true;
 }

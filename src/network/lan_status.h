@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

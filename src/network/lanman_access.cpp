@@ -30,10 +30,10 @@ enum Position : int {
 }  // namespace at
 
 constexpr const char* sourceName = "lanman";
-constexpr std::size_t firstSize = 4000;   // grown before every attempt, so the first call gets 8000
+constexpr std::size_t firstSize = 4000;  // grown before every attempt, so the first call gets 8000
 constexpr std::size_t growthStep = 4000;
 constexpr std::size_t growthLimit = 64000;
-constexpr std::size_t diskEntrySize = 3;  // drive letter, ":" and a zero byte
+constexpr std::size_t diskEntrySize = 3;    // drive letter, ":" and a zero byte
 constexpr std::size_t driveListLimit = 26;  // a server drive list holds at most A to Z
 
 bool needsLargerBuffer(int code) { return code == status::BufferTooSmall || code == status::MoreData; }
@@ -75,8 +75,7 @@ std::string driveLetters(const Enumeration& e, bool skipFloppies) {
 }
 
 bool letterIn(const std::string& value, char letter) {
-    return std::any_of(value.begin(), value.end(),
-                       [&](char c) { return core::upperLetter(c) == letter; });
+    return std::any_of(value.begin(), value.end(), [&](char c) { return core::upperLetter(c) == letter; });
 }
 
 std::string filteredByDriveOptions(Run& run, std::string letters) {
@@ -96,9 +95,7 @@ std::string filteredByDriveOptions(Run& run, std::string letters) {
 
 }  // namespace
 
-std::string uncServerName(const std::string& server) {
-    return server.rfind("\\\\", 0) == 0 ? server : "\\\\" + server;
-}
+std::string uncServerName(const std::string& server) { return server.rfind("\\\\", 0) == 0 ? server : "\\\\" + server; }
 
 std::optional<platform::LanmanWorkstation> workstationInfo(Run& run) {
     platform::LanServices& lan = run.machine.lan();
@@ -142,9 +139,8 @@ std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::strin
 std::optional<std::string> serverDriveList(Run& run, const std::string& server, bool skipFloppies) {
     platform::LanServices& lan = run.machine.lan();
     const auto disks = enumerateWithGrowingBuffer(
-        run, server, [&lan](const std::string& unc, std::span<std::uint8_t> buffer) {
-            return lan.netServerDiskEnum(unc, buffer);
-        });
+        run, server,
+        [&lan](const std::string& unc, std::span<std::uint8_t> buffer) { return lan.netServerDiskEnum(unc, buffer); });
     if (!disks) return std::nullopt;
     return filteredByDriveOptions(run, driveLetters(*disks, skipFloppies));
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 
@@ -32,8 +34,7 @@ struct Enumeration {
 
 // Starts from 4000 bytes and adds 4000 before each call (8000, 12000 ...) while the call
 // answers "more data"; past 64000 bytes reports "Buffer not large enough". None on any failure.
-std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::string& server,
-                                                      const EnumerationCall& call);
+std::optional<Enumeration> enumerateWithGrowingBuffer(Run& run, const std::string& server, const EnumerationCall& call);
 
 // The drive letters of a server's disks (NetServerDiskEnum, level 0), without A and B when
 // `skipFloppies`, filtered by DRIVES and SKIPDRIVES. None when the enumeration failed.

@@ -47,12 +47,13 @@ void captureNetWare(Run& run) {
 
     status::addNumberItem(run, status::item::NetwareConnection, shell->connection & 0xFF);
     status::addTextItem(run, status::item::NetwareUserId, login);
-    status::addTextItem(run, status::item::NetwareNetwork,
-                        status::format("%02X%02X%02X%02X ", net[0], net[1], net[2], net[3]).substr(0, networkTextLength));
-    status::addTextItem(run, status::item::NetwareNode,
-                        status::format("%2.2X%2.2X%2.2X %2.2X%2.2X%2.2X ", node[0], node[1], node[2], node[3],
-                                       node[4], node[5])
-                            .substr(0, nodeTextLength));
+    status::addTextItem(
+        run, status::item::NetwareNetwork,
+        status::format("%02X%02X%02X%02X ", net[0], net[1], net[2], net[3]).substr(0, networkTextLength));
+    status::addTextItem(
+        run, status::item::NetwareNode,
+        status::format("%2.2X%2.2X%2.2X %2.2X%2.2X%2.2X ", node[0], node[1], node[2], node[3], node[4], node[5])
+            .substr(0, nodeTextLength));
     status::addNumberItem(run, status::item::NetwareMajorVersion, major);
     status::addNumberItem(run, status::item::NetwareMinorVersion, minor);
     const std::string versionText = status::format("%d.%02d", major, minor);

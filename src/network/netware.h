@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

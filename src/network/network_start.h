@@ -1,7 +1,9 @@
 // What the network subsystem does once at the start of a run.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

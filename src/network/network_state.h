@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 
@@ -19,12 +21,12 @@ struct BufferPolicy {
 };
 
 struct NetworkState {
-    int lastStatus = 0;             // of the most recent LAN Manager call
-    bool quietPresence = false;     // the next "not started" passes silently, once
-    bool silent = false;            // statuses are kept, not reported (network detection)
-    int detectionStatus = 0;        // what the LAN Manager workstation answered the detection
-    std::optional<BufferPolicy> policy;     // fixed at first use
-    std::optional<NetworkType> type;        // detected once per run
+    int lastStatus = 0;                  // of the most recent LAN Manager call
+    bool quietPresence = false;          // the next "not started" passes silently, once
+    bool silent = false;                 // statuses are kept, not reported (network detection)
+    int detectionStatus = 0;             // what the LAN Manager workstation answered the detection
+    std::optional<BufferPolicy> policy;  // fixed at first use
+    std::optional<NetworkType> type;     // detected once per run
 };
 
 NetworkState& state(Run& run);

@@ -12,7 +12,6 @@ namespace qor::network {
 
 namespace {
 
-
 NetworkType detect(Run& run) {
     if (netwareShellVersion(run) != 0) return NetworkType::NetWare;
     if (vinesPresent(run)) return NetworkType::Vines;

@@ -17,7 +17,6 @@ namespace qor::network {
 
 namespace {
 
-
 // Positions of the disk space dataset, its SERVER field present under SERVERS.
 enum DiskField { Drive = 0, Total, Used, Free, UsedPercent, FreePercent, Server };
 
@@ -92,10 +91,10 @@ bool serverDiskSpace(Run& run) {
 
 std::optional<bool> serverDiskSpaceByNetwork(Run& run) {
     switch (networkType(run)) {
-    case NetworkType::LanManager: return serverDiskSpace(run);
-    case NetworkType::NetWare: core::report(run, msg::CommandNotOnLan, "NetWare"); return false;
-    case NetworkType::Vines: core::report(run, msg::CommandNotOnLan, "Banyan Vines"); return false;
-    case NetworkType::None: break;
+        case NetworkType::LanManager: return serverDiskSpace(run);
+        case NetworkType::NetWare: core::report(run, msg::CommandNotOnLan, "NetWare"); return false;
+        case NetworkType::Vines: core::report(run, msg::CommandNotOnLan, "Banyan Vines"); return false;
+        case NetworkType::None: break;
     }
     return std::nullopt;
 }

@@ -4,7 +4,9 @@
 
 #include <optional>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

@@ -6,10 +6,7 @@
 
 namespace qor::network {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<inventory::ServerDisks> serversToScan(Run& run) {
     const std::vector<std::string> servers = run.machine.lan().lanmanServers();

@@ -6,7 +6,9 @@
 
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

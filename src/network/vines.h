@@ -1,7 +1,9 @@
 // Banyan Vines: presence, version and its items.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

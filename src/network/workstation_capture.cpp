@@ -90,15 +90,17 @@ std::int32_t itemNumber(std::uint32_t value) {
 
 void addWorkstationItem(Run& run, const platform::LanmanWorkstation& info, const WorkstationItem& item) {
     switch (item.kind) {
-    case FieldKind::Text: status::addTextItem(run, item.code, textOf(info, item.field)); break;
-    case FieldKind::Heuristics:
-        status::addTextItem(run, item.code, textOf(info, item.field).substr(0, heuristicsLength));
-        break;
-    case FieldKind::Version: status::addTextItem(run, item.code, versionText(info)); break;
-    case FieldKind::Word: status::addNumberItem(run, item.code, itemNumber(numberOf(info, item.field, 0xFFFF))); break;
-    case FieldKind::DoubleWord:
-        status::addNumberItem(run, item.code, itemNumber(numberOf(info, item.field, 0xFFFFFFFF)));
-        break;
+        case FieldKind::Text: status::addTextItem(run, item.code, textOf(info, item.field)); break;
+        case FieldKind::Heuristics:
+            status::addTextItem(run, item.code, textOf(info, item.field).substr(0, heuristicsLength));
+            break;
+        case FieldKind::Version: status::addTextItem(run, item.code, versionText(info)); break;
+        case FieldKind::Word:
+            status::addNumberItem(run, item.code, itemNumber(numberOf(info, item.field, 0xFFFF)));
+            break;
+        case FieldKind::DoubleWord:
+            status::addNumberItem(run, item.code, itemNumber(numberOf(info, item.field, 0xFFFFFFFF)));
+            break;
     }
 }
 

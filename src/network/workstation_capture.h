@@ -1,7 +1,9 @@
 // The LAN Manager workstation's configuration as status items (the Lanman rows of the item table).
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::network {
 

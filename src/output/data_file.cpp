@@ -10,12 +10,11 @@
 
 namespace qor::output {
 
-dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source,
-                           int line, dbase::OpenMode mode) {
+dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source, int line,
+                           dbase::OpenMode mode) {
     if (core::debugLetter(run, 'O'))
         core::traceFormatted(run, "Opening file %s for %s at %s/%u", dosPath.c_str(), "d4use",
-                                std::string(source.substr(0, source.find('.'))).c_str(),
-                                static_cast<unsigned>(line));
+                             std::string(source.substr(0, source.find('.'))).c_str(), static_cast<unsigned>(line));
     const auto host = run.machine.files().hostPath(dosPath);
     if (!host) return {dbase::ErrorCode::OpenFailed, dosPath + ": no such drive or directory"};
     return inDosTerms(table.open(*host, mode), *host, dosPath);

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 
@@ -18,8 +20,8 @@ namespace qor::output {
 // <source>/<line>"; then the file is opened (for reading unless `mode` says otherwise). The
 // result carries the library's own message when the file cannot be opened or is damaged,
 // naming the file by `dosPath`.
-dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source,
-                           int line, dbase::OpenMode mode = dbase::OpenMode::Read);
+dbase::Result openDataFile(Run& run, const std::string& dosPath, dbase::Table& table, std::string_view source, int line,
+                           dbase::OpenMode mode = dbase::OpenMode::Read);
 
 // The first of `names` the open table lacks, compared without regard to letter case; none
 // when it has them all. The names are separated by commas or blanks, and each may be

@@ -36,7 +36,6 @@ enum Position : int {
 constexpr std::size_t MaxNameLength = 10;
 constexpr std::size_t ShortTextLength = 7;  // texts this short are kept whole
 
-
 bool given(const Run& run, int code) { return core::optionGiven(run, code); }
 
 RecordBuffer& ensureBuffer(Run& run) {
@@ -65,8 +64,8 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
     if (text.size() > static_cast<std::size_t>(field.width)) {
         char detail[120];
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
-                      static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(),
-                      field.width, static_cast<int>(text.size()));
+                      static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(), field.width,
+                      static_cast<int>(text.size()));
         core::report(run, msg::TruncatedField, detail);
         if (text.size() > ShortTextLength) text = cutToField(text, field.width);
     }
@@ -80,9 +79,7 @@ bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_vie
 }
 
 // The record slot of a dataset position: the stamp fields stand before position 0.
-std::size_t slotOf(const Run& run, int position) {
-    return static_cast<std::size_t>(position) + stampFieldCount(run);
-}
+std::size_t slotOf(const Run& run, int position) { return static_cast<std::size_t>(position) + stampFieldCount(run); }
 
 // A position above the last one a record can have is an internal error; any other position
 // without a field there is message 70.
@@ -198,8 +195,7 @@ bool addbasedata(Run& run, int position, std::int64_t number) {
     const auto slot = checkedSlot(run, position);
     if (!slot) return false;
     RecordBuffer& record = slot->record;
-    if (record.fields[slot->index].type != 'N')
-        return storeText(run, record, slot->index, std::to_string(number));
+    if (record.fields[slot->index].type != 'N') return storeText(run, record, slot->index, std::to_string(number));
     record.numbers[slot->index] = number;
     record.marks[slot->index] = 'N';
     return true;
@@ -224,11 +220,9 @@ DatasetKind datasetKindOf(const Run& run, DatasetKind commandKind) {
 
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number) {
     switch (core::upperLetter(type)) {
-    case 'C': return addbasedata(run, position, text);
-    case 'N': return addbasedata(run, position, number);
-    default:
-        core::reportInternalError(run, "dbase", at::UnknownFieldType);
-        return false;
+        case 'C': return addbasedata(run, position, text);
+        case 'N': return addbasedata(run, position, number);
+        default: core::reportInternalError(run, "dbase", at::UnknownFieldType); return false;
     }
 }
 

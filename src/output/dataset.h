@@ -7,15 +7,17 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 
 bool openbasedata(Run& run);  // field list of the current kind, then the output file
 bool addbasefield(Run& run, std::string_view name, char type, int width, int decimals);
 bool addbasekind(Run& run, core::DatasetKind kind);
-bool addbasedata(Run& run, int position, std::string_view text);      // C and D fields
-bool addbasedata(Run& run, int position, std::int64_t number);        // N fields
+bool addbasedata(Run& run, int position, std::string_view text);  // C and D fields
+bool addbasedata(Run& run, int position, std::int64_t number);    // N fields
 bool addbasetyped(Run& run, char type, int position, std::string_view text, std::int64_t number);
 bool writebaserec(Run& run);
 

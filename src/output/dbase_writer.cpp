@@ -36,14 +36,13 @@ struct StampKinds {
     bool description = false;
 };
 
-
 StampKinds stampsOf(const dbase::Table& table) {
     StampKinds kinds;
     for (int i = 1; i <= table.fieldCount(); ++i) {
         const std::string& name = table.fieldName(table.fieldByPosition(i));
         kinds.time = kinds.time || core::caselessEqual(name, "TSDATE") || core::caselessEqual(name, "TSTIME");
-        kinds.identity = kinds.identity || core::caselessEqual(name, "USERCOMPID") || core::caselessEqual(name, "USERNAME") ||
-                         core::caselessEqual(name, "USERMISCID");
+        kinds.identity = kinds.identity || core::caselessEqual(name, "USERCOMPID") ||
+                         core::caselessEqual(name, "USERNAME") || core::caselessEqual(name, "USERMISCID");
         kinds.description = kinds.description || core::caselessEqual(name, "DESC");
     }
     return kinds;
@@ -95,8 +94,8 @@ public:
             core::report(run, msg::OpenOrReadError, result.message());
             return false;
         }
-        const bool layoutFits = !request.append || ((!run.statusRun || stampsMatch(run, table_)) &&
-                                                    typesMatch(run, request.path, record));
+        const bool layoutFits =
+            !request.append || ((!run.statusRun || stampsMatch(run, table_)) && typesMatch(run, request.path, record));
         if (!layoutFits) {
             table_.close();
             return false;
@@ -112,8 +111,10 @@ public:
             if (!record.hasValue(i)) continue;
             const int ref = fileField_[i];
             if (ref < 0) continue;
-            if (record.marks[i] == 'N') putNumber(ref, record.numbers[i]);
-            else table_.replaceText(ref, record.texts[i]);
+            if (record.marks[i] == 'N')
+                putNumber(ref, record.numbers[i]);
+            else
+                table_.replaceText(ref, record.texts[i]);
         }
         const dbase::Result result = table_.append();
         if (!result && result.systemError() != 0)
@@ -139,7 +140,9 @@ public:
         if (result && appending_ && written.end > written.first) noteAppended(run, written.first, written.end);
         const dbase::Result closed = table_.close();
         if (result) result = closed;
-        if (!result) core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_), std::to_string(result.systemError()));
+        if (!result)
+            core::report(run, msg::OpenOrReadError, dosMessage(result, hostPath_, dosPath_),
+                         std::to_string(result.systemError()));
         return result.ok();
     }
 
@@ -172,8 +175,9 @@ private:
             if (ref < 0) continue;
             const char type = table_.field(ref).type;
             if (type == f.type || (f.type == 'N' && type == 'F')) continue;
-            core::report(run, msg::OpenOrReadError, path + ": field " + f.name + " is of type " + std::string(1, type) +
-                                         ", not " + std::string(1, f.type));
+            core::report(
+                run, msg::OpenOrReadError,
+                path + ": field " + f.name + " is of type " + std::string(1, type) + ", not " + std::string(1, f.type));
             return false;
         }
         return true;

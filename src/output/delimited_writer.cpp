@@ -73,8 +73,10 @@ private:
         std::size_t fields = 1;
         bool quoted = false;
         for (char c : line) {
-            if (c == '"') quoted = !quoted;
-            else if (c == ',' && !quoted) ++fields;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                ++fields;
         }
         return fields;
     }
@@ -125,8 +127,8 @@ public:
         file_.reset();
         if (!ok || !closed) {
             const int why = ok ? errno : error;
-            core::report(run, msg::OpenOrReadError, withReason(path_, ok ? "cannot close" : "cannot write records", why),
-                         std::to_string(why));
+            core::report(run, msg::OpenOrReadError,
+                         withReason(path_, ok ? "cannot close" : "cannot write records", why), std::to_string(why));
         }
         return ok && closed;
     }
@@ -197,9 +199,12 @@ private:
         const std::int64_t size = file_->size();
         if (fault.empty()) {
             const platform::CopyNote& note = *reading.note;
-            if (note.before > size) fault = "beyond the end of the file";
-            else if (size < note.end && !endsLine(note.before)) fault = "not at the end of a line";
-            else if (size < note.end) file_->truncate(note.before);  // the copy never finished
+            if (note.before > size)
+                fault = "beyond the end of the file";
+            else if (size < note.end && !endsLine(note.before))
+                fault = "not at the end of a line";
+            else if (size < note.end)
+                file_->truncate(note.before);  // the copy never finished
         }
         if (!fault.empty()) core::report(run, msg::CopyNoteIgnored, path_, fault);
         platform::removeCopyNote(host);
@@ -232,8 +237,7 @@ private:
     bool endsLine(std::int64_t length) {
         if (length == 0) return true;
         char tail[2] = {};
-        if (!format_->dosLineEnds())
-            return file_->seek(length - 1) && file_->read(tail, 1) == 1 && tail[0] == '\n';
+        if (!format_->dosLineEnds()) return file_->seek(length - 1) && file_->read(tail, 1) == 1 && tail[0] == '\n';
         return length >= 2 && file_->seek(length - 2) && file_->read(tail, 2) == 2 && tail[0] == '\r' &&
                tail[1] == '\n';
     }

@@ -3,7 +3,9 @@
 
 #include "core/dataset_kind.h"
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 

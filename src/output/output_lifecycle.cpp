@@ -45,9 +45,7 @@ std::string readAt(platform::File& file, std::int64_t offset, std::size_t count)
     return bytes;
 }
 
-bool fileMessagesShown(const Run& run) {
-    return core::optionValue(run, "NOMSG").find('F') == std::string::npos;
-}
+bool fileMessagesShown(const Run& run) { return core::optionValue(run, "NOMSG").find('F') == std::string::npos; }
 
 // Notes what the file holds before this run writes to it.
 void rememberBefore(Run& run, const std::string& path, bool append) {
@@ -154,8 +152,10 @@ void finishOpenFile(Run& run) {
 
 void noteAppended(Run& run, std::int64_t first, std::int64_t end) {
     auto& spans = state(run).appendedSpans;
-    if (!spans.empty() && spans.back().end == first) spans.back().end = end;
-    else spans.push_back({first, end});
+    if (!spans.empty() && spans.back().end == first)
+        spans.back().end = end;
+    else
+        spans.push_back({first, end});
 }
 
 bool writeFailed(const Run& run) { return state(run).failed; }
@@ -241,7 +241,8 @@ bool openOutputFile(Run& run) {
     }
     auto writer = makeWriter(run.output.type);
     if (!writer) {
-        core::report(run, msg::InternalError, "no writer for output type " + std::to_string(static_cast<int>(run.output.type)));
+        core::report(run, msg::InternalError,
+                     "no writer for output type " + std::to_string(static_cast<int>(run.output.type)));
         return false;
     }
     if (const auto target = writer->target(run)) return openTarget(run, std::move(writer), *target);
@@ -258,8 +259,10 @@ bool openOutputFile(Run& run) {
     // Many workstations may append to one file that is not there yet (a new site's first
     // night): it is made whole before anyone appends, and every run then appends alike.
     bool madeShared = false;
-    if (append) madeShared = startSharedFile(run, *writer, path, *out.buffer);
-    else if (core::optionGiven(run, opt::APPEND) && !exists) core::unsetOption(run, opt::APPEND);
+    if (append)
+        madeShared = startSharedFile(run, *writer, path, *out.buffer);
+    else if (core::optionGiven(run, opt::APPEND) && !exists)
+        core::unsetOption(run, opt::APPEND);
 
     rememberBefore(run, path, append);
     bool opened = false;

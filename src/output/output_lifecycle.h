@@ -10,8 +10,12 @@
 #include <string>
 #include <string_view>
 
-namespace qor { struct Run; }
-namespace qor::platform { class File; }
+namespace qor {
+struct Run;
+}
+namespace qor::platform {
+class File;
+}
 
 namespace qor::output {
 

@@ -79,8 +79,9 @@ bool enoughSpace(Run& run, const std::string& directory) {
     const auto space = files.freeSpace(drive);
     const std::uint64_t free = space ? space->free : 0;
     if (free >= needed) return true;
-    core::report(run, msg::NotEnoughSpace, "Need " + grouped(needed) + " bytes on " + std::string(1, drive) +
-                                 ":  - Only " + grouped(free) + " free.");
+    core::report(
+        run, msg::NotEnoughSpace,
+        "Need " + grouped(needed) + " bytes on " + std::string(1, drive) + ":  - Only " + grouped(free) + " free.");
     return false;
 }
 

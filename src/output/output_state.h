@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 
@@ -29,8 +31,8 @@ struct DatasetState {
     std::shared_ptr<RecordBuffer> buffer;
     std::shared_ptr<Writer> writer;
     core::OutputType activeWriter = core::OutputType::None;  // the output type copied at the open
-    std::uint32_t recordNumber = 0;  // records written to the current file
-    bool failed = false;             // a write to the current file failed: no count line
+    std::uint32_t recordNumber = 0;                          // records written to the current file
+    bool failed = false;                                     // a write to the current file failed: no count line
 
     // Read at the first record of the run.
     bool limitsRead = false;
@@ -44,9 +46,9 @@ struct DatasetState {
     std::array<std::string, 3> identity;  // USERNAME, COMPID, USERID
 
     // What the open found, so that an abnormal end can take the file back.
-    bool createdThisRun = false;     // the file did not exist (or was replaced) at the open
-    bool appendedThisRun = false;    // the file existed and this run appended to it
-    std::string headerBefore;        // its first bytes before (the dBASE header's count and date)
+    bool createdThisRun = false;              // the file did not exist (or was replaced) at the open
+    bool appendedThisRun = false;             // the file existed and this run appended to it
+    std::string headerBefore;                 // its first bytes before (the dBASE header's count and date)
     std::vector<AppendedSpan> appendedSpans;  // where this run's records went, in order
 };
 

@@ -9,8 +9,10 @@ namespace qor::output {
 std::string quotedForShell(const std::string& path) {
     std::string quoted = "'";
     for (char c : path) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }

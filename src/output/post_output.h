@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 

@@ -79,8 +79,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const std::string& 
 
 std::string PostgresConnection::description() const {
     const auto text = [](const char* value) { return std::string(value ? value : ""); };
-    return text(pq().PQhost(connection_)) + "/" + text(pq().PQport(connection_)) + "/" + text(pq().PQdb(connection_)) + "/" +
-           text(pq().PQuser(connection_));
+    return text(pq().PQhost(connection_)) + "/" + text(pq().PQport(connection_)) + "/" + text(pq().PQdb(connection_)) +
+           "/" + text(pq().PQuser(connection_));
 }
 
 bool PostgresConnection::execute(const std::string& statement, std::string& error) {
@@ -102,11 +102,13 @@ SendResult PostgresConnection::failure(std::string& error) {
 
 bool PostgresConnection::tableExists(const std::string& table, bool& exists, std::string& error) {
     const std::array<const char*, 1> values = {table.c_str()};
-    PGresult* result =
-        pq().PQexecParams(connection_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* result = pq().PQexecParams(connection_, "SELECT to_regclass($1) IS NOT NULL", 1, nullptr, values.data(),
+                                         nullptr, nullptr, 0);
     const bool ok = pq().PQresultStatus(result) == PGRES_TUPLES_OK && pq().PQntuples(result) == 1;
-    if (ok) exists = std::string(pq().PQgetvalue(result, 0, 0)) == "t";
-    else error = trimmed(pq().PQerrorMessage(connection_));
+    if (ok)
+        exists = std::string(pq().PQgetvalue(result, 0, 0)) == "t";
+    else
+        error = trimmed(pq().PQerrorMessage(connection_));
     pq().PQclear(result);
     return ok;
 }
@@ -116,10 +118,12 @@ bool PostgresConnection::tableExists(const std::string& table, bool& exists, std
 bool PostgresConnection::ensureTables(const SqlTable& table, std::string& error) {
     if (readyTables_.count(table.name) != 0) return true;
     bool runsThere = false, tableThere = false;
-    if (!tableExists(std::string(RunsTable), runsThere, error) || !tableExists(table.name, tableThere, error)) return false;
+    if (!tableExists(std::string(RunsTable), runsThere, error) || !tableExists(table.name, tableThere, error))
+        return false;
     if (!runsThere || !tableThere) {
         std::string statements = std::string("BEGIN; ") + SchemaLock + ";";
-        for (const std::string& statement : createStatements(table, SqlDialect::Postgres)) statements += " " + statement + ";";
+        for (const std::string& statement : createStatements(table, SqlDialect::Postgres))
+            statements += " " + statement + ";";
         statements += " COMMIT";
         if (!execute(statements, error)) {
             std::string ignored;
@@ -142,12 +146,13 @@ SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows
     if (!columns) return SendResult::Refused;
     if (!ensureTables(*table, error) || !execute("BEGIN", error)) return failure(error);
     const std::string count = std::to_string(run.count);
-    const std::array<const char*, RunColumnCount> values = {run.runId.c_str(),   table->name.c_str(),   run.command.c_str(),
-                                                            run.host.c_str(),    run.started.c_str(),   run.ended.c_str(),
-                                                            run.version.c_str(), count.c_str()};
-    const std::string addRun = insertRunStatement(SqlDialect::Postgres) + " ON CONFLICT (" + quotedName(RunIdColumn) + ") DO NOTHING";
-    PGresult* added = pq().PQexecParams(connection_, addRun.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                   nullptr, nullptr, 0);
+    const std::array<const char*, RunColumnCount> values = {
+        run.runId.c_str(),   table->name.c_str(), run.command.c_str(), run.host.c_str(),
+        run.started.c_str(), run.ended.c_str(),   run.version.c_str(), count.c_str()};
+    const std::string addRun =
+        insertRunStatement(SqlDialect::Postgres) + " ON CONFLICT (" + quotedName(RunIdColumn) + ") DO NOTHING";
+    PGresult* added = pq().PQexecParams(connection_, addRun.c_str(), static_cast<int>(values.size()), nullptr,
+                                        values.data(), nullptr, nullptr, 0);
     const bool ok = pq().PQresultStatus(added) == PGRES_COMMAND_OK;
     const bool isNew = ok && std::string(pq().PQcmdTuples(added)) == "1";
     pq().PQclear(added);
@@ -175,7 +180,8 @@ SendResult PostgresConnection::send(const SpooledRun& run, const RowSource& rows
         if (!readable || piece.empty()) break;
         put = pq().PQputCopyData(connection_, piece.data(), static_cast<int>(piece.size())) == 1;
     }
-    put = pq().PQputCopyEnd(connection_, put && readable ? nullptr : "the records could not be read") == 1 && put && readable;
+    put = pq().PQputCopyEnd(connection_, put && readable ? nullptr : "the records could not be read") == 1 && put &&
+          readable;
     bool copied = put;
     while (PGresult* result = pq().PQgetResult(connection_)) {
         copied = copied && pq().PQresultStatus(result) == PGRES_COMMAND_OK;

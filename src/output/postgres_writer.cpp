@@ -79,7 +79,7 @@ std::string asideName(const std::string& name) {
 std::optional<std::string> madeDosFolder(Run& run, const std::string& dosPath) {
     const std::string full = run.machine.files().fullPath(dosPath);
     std::optional<std::string> host;
-    for (std::size_t at = full.find('\\', 3); ; at = full.find('\\', at + 1)) {
+    for (std::size_t at = full.find('\\', 3);; at = full.find('\\', at + 1)) {
         host = run.machine.files().hostPath(at == std::string::npos ? full : full.substr(0, at));
         if (!host || !platform::makeSpoolFolder(*host)) return std::nullopt;
         if (at == std::string::npos) return host;
@@ -94,7 +94,8 @@ public:
         host_ = request.host;
         const SqlTable* table = sqlTableOf(run.output.kind);
         if (!table) {
-            core::report(run, msg::InternalError, "no database table for dataset kind " + std::to_string(static_cast<int>(run.output.kind)));
+            core::report(run, msg::InternalError,
+                         "no database table for dataset kind " + std::to_string(static_cast<int>(run.output.kind)));
             return false;
         }
         records_.runId = makeRunId();
@@ -111,7 +112,8 @@ public:
         // Records that name a file carry its host path and long name on the host.
         hostFile_ = columnIndex(*table, HostPathColumn) && columnIndex(*table, LongNameColumn);
         if (hostFile_)
-            for (std::string_view name : {HostPathColumn, LongNameColumn}) records_.fields.push_back({std::string(name), 'C'});
+            for (std::string_view name : {HostPathColumn, LongNameColumn})
+                records_.fields.push_back({std::string(name), 'C'});
         return true;
     }
 
@@ -121,8 +123,10 @@ public:
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
-        if (hostFile_) appendRecord(records_, record, hostFileOf(record));
-        else appendRecord(records_, record);
+        if (hostFile_)
+            appendRecord(records_, record, hostFileOf(record));
+        else
+            appendRecord(records_, record);
         if (records_.rows.size() >= StageAt) stage(run);
         return true;
     }
@@ -186,7 +190,9 @@ private:
     void setAside(Run& run, const SpoolPlace& place, const std::string& name, const std::string& fault) {
         const std::string aside = asideName(name);
         platform::setSpoolFileAside(place.host, name, aside);
-        core::report(run, msg::CorruptResource, place.shown + (place.shown.find('\\') != std::string::npos ? "\\" : "/") + name + " (" + fault + "; kept as " + aside + ")");
+        core::report(run, msg::CorruptResource,
+                     place.shown + (place.shown.find('\\') != std::string::npos ? "\\" : "/") + name + " (" + fault +
+                         "; kept as " + aside + ")");
     }
 
     // The host path and long name of the file the record names (the walk and PROGRAMS put
@@ -208,7 +214,9 @@ private:
     void stage(Run& run) {
         if (!file_) {
             const std::optional<SpoolPlace>& place = spoolFolder(run);
-            if (!place) endOnWriteFailure(run, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made", ENOENT);
+            if (!place)
+                endOnWriteFailure(run, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made",
+                                  ENOENT);
             file_ = platform::SpoolFileWriter::create(place->host, spoolName(records_.runId));
             if (!file_ || !file_->append(spoolHeader(records_))) stagingFailed(run);
             rowsAt_ = static_cast<std::int64_t>(spoolHeader(records_).size());
@@ -219,7 +227,8 @@ private:
 
     [[noreturn]] void stagingFailed(Run& run) {
         const int error = errno;
-        endOnWriteFailure(run, spoolFolder(run)->shown + ": cannot write the run's records (" + std::strerror(error) + ")", error);
+        endOnWriteFailure(
+            run, spoolFolder(run)->shown + ": cannot write the run's records (" + std::strerror(error) + ")", error);
     }
 
     // The run's own COPY lines: from its spool file when they went there, else from memory.
@@ -231,7 +240,8 @@ private:
                 return true;
             };
         }
-        return [this, at = rowsAt_, end = rowsAt_ + static_cast<std::int64_t>(records_.rowBytes)](std::string& piece) mutable {
+        return [this, at = rowsAt_,
+                end = rowsAt_ + static_cast<std::int64_t>(records_.rowBytes)](std::string& piece) mutable {
             constexpr std::size_t Piece = std::size_t{256} * 1024;
             const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - at, Piece));
             piece.resize(wanted);
@@ -249,7 +259,8 @@ private:
         state(run).failed = true;  // no count line: nothing reached the database
         const std::optional<SpoolPlace>& place = spoolFolder(run);
         if (!place) {
-            core::report(run, msg::OpenOrReadError, "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made (" + error + ")",
+            core::report(run, msg::OpenOrReadError,
+                         "spool folder " + core::optionValue(run, opt::SPOOLDIR) + ": cannot be made (" + error + ")",
                          std::to_string(ENOENT));
             return false;
         }
@@ -262,7 +273,8 @@ private:
         const int why = errno;
         file_.reset();
         if (!kept) {
-            core::report(run, msg::OpenOrReadError, place->shown + ": cannot keep the run (" + std::strerror(why) + "; " + error + ")",
+            core::report(run, msg::OpenOrReadError,
+                         place->shown + ": cannot keep the run (" + std::strerror(why) + "; " + error + ")",
                          std::to_string(why));
             return false;
         }

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 

@@ -33,7 +33,8 @@ bool openMember(Run& run, const TableSeries& series, int number, ReferenceTable&
     member.number = number;
     member.dosPath = seriesPath(run, series, number);
     if (core::pathProbe(run, member.dosPath) != 'F') return false;
-    if (dbase::Result r = output::openDataFile(run, member.dosPath, member.table, "files", at::OpenReferenceTable); !r) {
+    if (dbase::Result r = output::openDataFile(run, member.dosPath, member.table, "files", at::OpenReferenceTable);
+        !r) {
         core::report(run, msg::ProblemOpeningFile, member.dosPath, std::to_string(r.number()));
         core::showLine(run, r.message());
         return false;

@@ -11,13 +11,15 @@
 #include <string_view>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 
 struct ReferenceTable {
-    int number = 0;        // the file's number in the series
-    std::string dosPath;   // as the messages name it
+    int number = 0;       // the file's number in the series
+    std::string dosPath;  // as the messages name it
     dbase::Table table;
 };
 
@@ -38,7 +40,7 @@ struct ReferenceTables {
 using RecordVisitor = std::function<void(const dbase::Table& table, int fileNumber, std::int32_t record)>;
 
 struct TableSeries {
-    std::string_view baseName;        // "PROG", "MCA"
+    std::string_view baseName;  // "PROG", "MCA"
     int first = 1;
     int last = 1;
     std::string_view requiredFields;  // comma-separated; empty: none required

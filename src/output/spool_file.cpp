@@ -29,8 +29,10 @@ void appendValue(std::string& out, const RecordBuffer& record, std::size_t slot)
         const std::string& text = record.texts[slot];
         long long value = 0;
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size()) out += std::to_string(value);
-        else out += "\\N";
+        if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size())
+            out += std::to_string(value);
+        else
+            out += "\\N";
     } else if (written == 'D') {
         const std::optional<std::string> date = sqlDate(record.texts[slot]);
         out += date ? *date : std::string("\\N");
@@ -74,8 +76,10 @@ void appendRecord(SpooledRun& run, const RecordBuffer& record, const std::vector
     }
     for (const std::optional<std::string>& value : extra) {
         run.rows += '\t';
-        if (value) appendCopyEscaped(run.rows, sqlText(*value));
-        else run.rows += "\\N";
+        if (value)
+            appendCopyEscaped(run.rows, sqlText(*value));
+        else
+            run.rows += "\\N";
     }
     run.rows += '\n';
     ++run.count;
@@ -91,7 +95,8 @@ std::string spoolHeader(const SpooledRun& run) {
     appendLine(out, "started", run.started);
     appendLine(out, "version", run.version);
     appendLine(out, "table", run.table);
-    for (const SpooledField& field : run.fields) appendLine(out, "field", field.name + " " + std::string(1, field.type));
+    for (const SpooledField& field : run.fields)
+        appendLine(out, "field", field.name + " " + std::string(1, field.type));
     out += "rows\n";
     return out;
 }
@@ -117,7 +122,8 @@ std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string
         return std::nullopt;
     std::string value;
     while (readLine(bytes, at, "field", value)) {
-        if (value.size() < 3 || value[value.size() - 2] != ' ' || std::string_view("CND").find(value.back()) == std::string_view::npos)
+        if (value.size() < 3 || value[value.size() - 2] != ' ' ||
+            std::string_view("CND").find(value.back()) == std::string_view::npos)
             return std::nullopt;
         run.fields.push_back({value.substr(0, value.size() - 2), value.back()});
     }
@@ -147,7 +153,8 @@ std::optional<SpooledRun> decodeSpooledRun(const std::string& bytes, std::string
         std::size_t tabs = 0;
         for (std::size_t i = from; i < end; ++i)
             if (run.rows[i] == '\t') ++tabs;
-        if (tabs + 1 != columns || run.rows.compare(from, run.runId.size() + 1, run.runId + "\t") != 0) return std::nullopt;
+        if (tabs + 1 != columns || run.rows.compare(from, run.runId.size() + 1, run.runId + "\t") != 0)
+            return std::nullopt;
         from = end + 1;
     }
     if (lines != run.count) return std::nullopt;

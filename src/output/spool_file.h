@@ -38,9 +38,9 @@ struct SpooledRun {
     std::string version;
     std::string table;
     std::vector<SpooledField> fields;
-    std::uint64_t count = 0;      // records
-    std::uint64_t rowBytes = 0;   // bytes of all their COPY lines
-    std::string rows;             // the COPY lines not yet written elsewhere
+    std::uint64_t count = 0;     // records
+    std::uint64_t rowBytes = 0;  // bytes of all their COPY lines
+    std::string rows;            // the COPY lines not yet written elsewhere
 };
 
 // The fields of a record buffer.
@@ -48,7 +48,8 @@ std::vector<SpooledField> spooledFields(const RecordBuffer& record);
 
 // Adds the current record of `record` to `run.rows` as one COPY line, then `extra` values
 // for fields the record buffer does not hold (none: \N).
-void appendRecord(SpooledRun& run, const RecordBuffer& record, const std::vector<std::optional<std::string>>& extra = {});
+void appendRecord(SpooledRun& run, const RecordBuffer& record,
+                  const std::vector<std::optional<std::string>>& extra = {});
 
 // The parts of a spool file: what stands before the rows, and after them.
 std::string spoolHeader(const SpooledRun& run);

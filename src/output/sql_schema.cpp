@@ -58,7 +58,8 @@ constexpr std::array<RunColumnRow, RunColumnCount> runColumns = {{
 }};
 
 // The stamp fields stand before a kind's own fields, as a record defines them.
-constexpr FieldRow timeStampFields[] = {{DatasetKind::None, "TSDATE", 'D', 8, 0}, {DatasetKind::None, "TSTIME", 'C', 8, 0}};
+constexpr FieldRow timeStampFields[] = {{DatasetKind::None, "TSDATE", 'D', 8, 0},
+                                        {DatasetKind::None, "TSTIME", 'C', 8, 0}};
 
 constexpr std::size_t MaxNameLength = 10;
 
@@ -72,10 +73,10 @@ std::string lowerCase(std::string_view text) {
 
 SqlType typeOf(char fieldType, int decimals) {
     switch (fieldType) {
-    case 'N': return decimals > 0 ? SqlType::Numeric : SqlType::Integer;
-    case 'D': return SqlType::Date;
-    case 'L': return SqlType::Boolean;
-    default: return SqlType::Text;
+        case 'N': return decimals > 0 ? SqlType::Numeric : SqlType::Integer;
+        case 'D': return SqlType::Date;
+        case 'L': return SqlType::Boolean;
+        default: return SqlType::Text;
     }
 }
 
@@ -96,7 +97,8 @@ std::string uniqueName(const std::vector<SqlColumn>& columns, const std::string&
 void addField(std::vector<SqlColumn>& columns, const FieldRow& row) {
     const int width = row.type == 'D' ? 8 : row.width;
     const int decimals = row.type == 'D' ? 0 : row.decimals;
-    columns.push_back({uniqueName(columns, lowerCase(row.name)), row.type, width, decimals, typeOf(row.type, decimals)});
+    columns.push_back(
+        {uniqueName(columns, lowerCase(row.name)), row.type, width, decimals, typeOf(row.type, decimals)});
 }
 
 void addKind(std::vector<SqlColumn>& columns, DatasetKind kind) {
@@ -121,11 +123,11 @@ SqlTable makeTable(const TableName& entry) {
 std::string typeName(SqlType type, int width, SqlDialect dialect) {
     const bool postgres = dialect == SqlDialect::Postgres;
     switch (type) {
-    case SqlType::Integer: return postgres && width > 9 ? "BIGINT" : "INTEGER";
-    case SqlType::Numeric: return "NUMERIC";
-    case SqlType::Date: return "DATE";
-    case SqlType::Boolean: return postgres ? "BOOLEAN" : "INTEGER";
-    case SqlType::Text: break;
+        case SqlType::Integer: return postgres && width > 9 ? "BIGINT" : "INTEGER";
+        case SqlType::Numeric: return "NUMERIC";
+        case SqlType::Date: return "DATE";
+        case SqlType::Boolean: return postgres ? "BOOLEAN" : "INTEGER";
+        case SqlType::Text: break;
     }
     return "TEXT";
 }
@@ -149,11 +151,16 @@ bool isUtf8(std::string_view text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t more = 0;
         unsigned min = 0;
-        if (lead < 0x80) more = 0;
-        else if (lead >= 0xC2 && lead <= 0xDF) more = 1, min = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF) more = 2, min = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4) more = 3, min = 0x10000;
-        else return false;
+        if (lead < 0x80)
+            more = 0;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            more = 1, min = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            more = 2, min = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            more = 3, min = 0x10000;
+        else
+            return false;
         if (more > 0 && i + more >= text.size()) return false;
         unsigned code = more == 0 ? lead : lead & (0x3Fu >> more);
         for (std::size_t k = 1; k <= more; ++k) {
@@ -169,22 +176,16 @@ bool isUtf8(std::string_view text) {
 
 // The upper half of code page 437 as Unicode code points.
 constexpr std::array<char16_t, 128> cp437Upper = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
 void appendUtf8(std::string& out, unsigned code) {
@@ -250,21 +251,24 @@ std::string createRunsStatement(SqlDialect dialect) {
         const bool time = row.type == SqlType::Date;
         sql += quotedName(row.name) + " ";
         sql += time ? (dialect == SqlDialect::Postgres ? "TIMESTAMP" : "TEXT") : typeName(row.type, 18, dialect);
-        if (row.column == RunColumn::RunId) sql += " PRIMARY KEY";
-        else if (row.column != RunColumn::EndTime) sql += " NOT NULL";
+        if (row.column == RunColumn::RunId)
+            sql += " PRIMARY KEY";
+        else if (row.column != RunColumn::EndTime)
+            sql += " NOT NULL";
     }
     return sql + ")";
 }
 
 std::string createTableStatement(const SqlTable& table, SqlDialect dialect, std::string_view schema) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + qualified(schema, table.name) + " (";
-    for (const SqlColumn& column : table.columns) sql += quotedName(column.name) + " " + columnType(column, dialect) + ", ";
+    for (const SqlColumn& column : table.columns)
+        sql += quotedName(column.name) + " " + columnType(column, dialect) + ", ";
     return sql + quotedName(RunIdColumn) + " TEXT NOT NULL)";
 }
 
 std::string createRunIdIndexStatement(const SqlTable& table) {
-    return "CREATE INDEX IF NOT EXISTS " + quotedName(table.name + "_run_id") + " ON " + quotedName(table.name) +
-           " (" + quotedName(RunIdColumn) + ")";
+    return "CREATE INDEX IF NOT EXISTS " + quotedName(table.name + "_run_id") + " ON " + quotedName(table.name) + " (" +
+           quotedName(RunIdColumn) + ")";
 }
 
 std::vector<std::string> createStatements(const SqlTable& table, SqlDialect dialect) {
@@ -303,7 +307,8 @@ std::string makeRunId() {
 std::string programVersion() { return QOR_BUILD_VERSION; }
 
 std::optional<std::string> sqlDate(std::string_view dbaseDate) {
-    if (dbaseDate.size() != 8 || !std::all_of(dbaseDate.begin(), dbaseDate.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (dbaseDate.size() != 8 ||
+        !std::all_of(dbaseDate.begin(), dbaseDate.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int month = (dbaseDate[4] - '0') * 10 + (dbaseDate[5] - '0');
     const int day = (dbaseDate[6] - '0') * 10 + (dbaseDate[7] - '0');

@@ -22,7 +22,7 @@ enum class SqlDialect { Sqlite, Postgres };
 enum class SqlType { Text, Integer, Numeric, Date, Boolean };
 
 struct SqlColumn {
-    std::string name;  // the field name in lower case
+    std::string name;      // the field name in lower case
     char fieldType = 'C';  // dBASE type letter: C, N, D or L
     int width = 1;
     int decimals = 0;

@@ -76,12 +76,12 @@ std::string hostOf(Run& run) {
 // The system's error number behind an SQLite result, for the write-failure message.
 int errorNumber(sqlite3* db, int result) {
     switch (result & 0xFF) {
-    case SQLITE_FULL: return ENOSPC;
-    case SQLITE_READONLY: return EROFS;
-    case SQLITE_PERM: return EACCES;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return EILSEQ;
-    default: break;
+        case SQLITE_FULL: return ENOSPC;
+        case SQLITE_READONLY: return EROFS;
+        case SQLITE_PERM: return EACCES;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return EILSEQ;
+        default: break;
     }
     const int system = db ? sqlite3_system_errno(db) : 0;
     return system != 0 ? system : EIO;
@@ -94,7 +94,8 @@ public:
         host_ = request.host;
         table_ = sqlTableOf(run.output.kind);
         if (!table_) {
-            core::report(run, msg::InternalError, "no database table for dataset kind " + std::to_string(static_cast<int>(run.output.kind)));
+            core::report(run, msg::InternalError,
+                         "no database table for dataset kind " + std::to_string(static_cast<int>(run.output.kind)));
             return false;
         }
         if (!mapFields(run, record)) return false;
@@ -233,7 +234,8 @@ private:
         const std::string why = sqlite3_errmsg(db_.get());
         const int error = errorNumber(db_.get(), result);
         exec("ROLLBACK");
-        core::report(run, msg::OpenOrReadError, path_ + ": cannot write records (" + why + ": " + std::strerror(error) + ")",
+        core::report(run, msg::OpenOrReadError,
+                     path_ + ": cannot write records (" + why + ": " + std::strerror(error) + ")",
                      std::to_string(error));
         return false;
     }
@@ -256,11 +258,12 @@ private:
     }
 
     int insertRunRow(Run& run) {
-        const RunRow row{runId_, table_->name, commandOf(run), hostOf(run), startTime_,
-                         timeText(run.machine.dos().now()), programVersion(), records_};
+        const RunRow row{runId_,           table_->name, commandOf(run),
+                         hostOf(run),      startTime_,   timeText(run.machine.dos().now()),
+                         programVersion(), records_};
         Statement insert = prepare(insertRunStatement(SqlDialect::Sqlite));
         if (!insert) return sqlite3_errcode(db_.get());
-        const std::string* texts[] = {&row.runId, &row.dataset, &row.command, &row.host,
+        const std::string* texts[] = {&row.runId,     &row.dataset, &row.command, &row.host,
                                       &row.startTime, &row.endTime, &row.version};
         int n = 0;
         for (const std::string* text : texts) bindText(insert.get(), ++n, sqlText(*text));
@@ -276,18 +279,20 @@ private:
     // A field without a value in this record stays NULL, as does a blank date.
     static void bindValue(sqlite3_stmt* statement, int n, const RecordBuffer& record, std::size_t slot) {
         switch (record.marks[slot]) {
-        case 'N': sqlite3_bind_int64(statement, n, record.numbers[slot]); break;
-        case 'D':
-            if (const auto date = sqlDate(record.texts[slot])) bindText(statement, n, *date);
-            break;
-        case 'C': {
-            // The record's text stays put until the statement has run.
-            const std::string& text = record.texts[slot];
-            if (validUtf8(text)) sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            else bindText(statement, n, sqlText(text));
-            break;
-        }
-        default: break;
+            case 'N': sqlite3_bind_int64(statement, n, record.numbers[slot]); break;
+            case 'D':
+                if (const auto date = sqlDate(record.texts[slot])) bindText(statement, n, *date);
+                break;
+            case 'C': {
+                // The record's text stays put until the statement has run.
+                const std::string& text = record.texts[slot];
+                if (validUtf8(text))
+                    sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                else
+                    bindText(statement, n, sqlText(text));
+                break;
+            }
+            default: break;
         }
     }
 

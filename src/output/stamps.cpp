@@ -13,8 +13,8 @@ namespace qor::output {
 namespace {
 
 constexpr const char* IdentityFields[] = {"USERNAME", "COMPID", "USERID"};
-constexpr std::size_t IdentityWidth = 30;  // the stamp fields are 30 wide
-constexpr std::size_t TimeStampFields = 2;   // TSDATE, TSTIME
+constexpr std::size_t IdentityWidth = 30;   // the stamp fields are 30 wide
+constexpr std::size_t TimeStampFields = 2;  // TSDATE, TSTIME
 constexpr std::size_t IdentityStampFields = 3;
 
 bool timeStamped(const Run& run) { return core::optionGiven(run, opt::TIMESTAMP); }

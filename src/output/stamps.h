@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 

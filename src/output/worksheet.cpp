@@ -61,9 +61,7 @@ constexpr const char* errorTexts[] = {
 
 constexpr std::string_view labelPrefixes = "'\"^\\|";
 
-std::uint8_t formatByte(char format) {
-    return format == ' ' ? 0xFF : static_cast<std::uint8_t>(format);
-}
+std::uint8_t formatByte(char format) { return format == ' ' ? 0xFF : static_cast<std::uint8_t>(format); }
 
 void put16(std::uint8_t* at, int value) {
     at[0] = static_cast<std::uint8_t>(value & 0xFF);
@@ -175,7 +173,8 @@ std::unique_ptr<Handle> createFile(platform::DosFileSystem& files, std::string_v
     return handle;
 }
 
-std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_view name, std::chrono::milliseconds lockWait) {
+std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_view name,
+                                   std::chrono::milliseconds lockWait) {
     auto handle = std::make_unique<Handle>();
     handle->lockWait = lockWait;
     handle->file = files.open(std::string(name), platform::OpenMode::ReadWrite);
@@ -195,8 +194,7 @@ std::unique_ptr<Handle> extendFile(platform::DosFileSystem& files, std::string_v
     handle->mode = 'r';
     const bool read = readRecord(*handle);
     const int version = get16(handle->body.data());
-    if (!read || handle->type != RecordBof || handle->length != 2 ||
-        (version != VersionWks && version != VersionWk1)) {
+    if (!read || handle->type != RecordBof || handle->length != 2 || (version != VersionWks && version != VersionWk1)) {
         showError(handle.get(), ErrorNotWorksheet);
         return nullptr;
     }
@@ -347,12 +345,12 @@ std::string_view errorText(int number) {
 
 void showError(Handle* handle, int number) {
     if (handle) handle->lastError = number;
-    platform::writeStandardStream(platform::ConsoleStream::Output,
-                                  "\n*** WKS error " + std::to_string(number) + " - " + std::string(errorText(number)) + "\n");
+    platform::writeStandardStream(platform::ConsoleStream::Output, "\n*** WKS error " + std::to_string(number) + " - " +
+                                                                       std::string(errorText(number)) + "\n");
 }
 
-std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,
-                                std::string_view outputName, std::chrono::milliseconds lockWait) {
+std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName, std::string_view outputName,
+                                std::chrono::milliseconds lockWait) {
     if (inputName.empty() && outputName.empty()) {
         showError(nullptr, ErrorNoNames);
         return nullptr;
@@ -395,7 +393,8 @@ std::string emptySheet(std::string_view name, const std::vector<std::string>& fi
     handle.length = 2;
     put16(handle.body.data(), handle.version);
     WKSWREC(handle);
-    for (std::size_t i = 0; i < fieldNames.size(); ++i) WKSLABEL(handle, DefaultFormat, static_cast<int>(i), 0, fieldNames[i]);
+    for (std::size_t i = 0; i < fieldNames.size(); ++i)
+        WKSLABEL(handle, DefaultFormat, static_cast<int>(i), 0, fieldNames[i]);
     for (std::size_t i = 0; i < fieldNames.size(); ++i) WKSLABEL(handle, DefaultFormat, static_cast<int>(i), 1, "\\-");
     handle.type = RecordEof;
     handle.length = 0;
@@ -407,7 +406,8 @@ std::string emptySheet(std::string_view name, const std::vector<std::string>& fi
 
 bool WKSLABEL(Handle& handle, char format, int column, int row, std::string_view text) {
     std::string label(text);
-    if (label.empty() || labelPrefixes.find(label[0]) == std::string_view::npos) label = std::string(1, '\'').append(text);
+    if (label.empty() || labelPrefixes.find(label[0]) == std::string_view::npos)
+        label = std::string(1, '\'').append(text);
     if (label.size() > MaxLabel) label.resize(MaxLabel);
     cellHeader(handle, RecordLabel, 6 + label.size(), format, column, row);
     std::memcpy(&handle.body[5], label.data(), label.size());

@@ -14,7 +14,7 @@
 namespace qor::platform {
 class DosFileSystem;
 class File;
-}
+}  // namespace qor::platform
 
 namespace qor::output::wks {
 
@@ -52,7 +52,7 @@ struct Handle {
     // staging file the new cells go to until commitExtension copies them in.
     std::unique_ptr<platform::File> target;
     int systemError = 0;  // errno of the last failed write
-    char mode = 'w';  // 'r' read, 'w' write
+    char mode = 'w';      // 'r' read, 'w' write
     int lastError = 0;
     int version = VersionWks;
     // The record being read or written.
@@ -64,9 +64,9 @@ struct Handle {
     std::size_t readPosition = 0;
     std::size_t readLeft = 0;
     std::int64_t consumed = 0;  // file bytes handed out by the reads so far
-    int column = 0, row = 0;  // of the last cell record read
-    int highestRow = -1;      // of every cell record read; -1 when none
-    int highestColumn = -1;   // likewise
+    int column = 0, row = 0;    // of the last cell record read
+    int highestRow = -1;        // of every cell record read; -1 when none
+    int highestColumn = -1;     // likewise
     // How long an extension waits for the sheet's lock; a lock not granted by then fails
     // the open or the copy with systemError EAGAIN.
     std::chrono::milliseconds lockWait{std::chrono::minutes(5)};
@@ -85,8 +85,7 @@ void showError(Handle* handle, int number);
 
 // An empty input name creates the output file; an input name equal to the output name
 // extends that file. Null on failure (the error has been shown).
-std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName,
-                                std::string_view outputName,
+std::unique_ptr<Handle> WKSOPEN(platform::DosFileSystem& files, std::string_view inputName, std::string_view outputName,
                                 std::chrono::milliseconds lockWait = std::chrono::minutes(5));
 
 // The bytes of a new sheet that holds only the field names on row 0 and the ruling line on

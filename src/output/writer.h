@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::output {
 

@@ -13,8 +13,10 @@ constexpr std::size_t kOutputBuffer = 1 << 16;
 }  // namespace
 
 void bufferStandardOutput() {
-    if (isatty(STDOUT_FILENO) == 1) std::setvbuf(stdout, nullptr, _IONBF, 0);
-    else std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
+    if (isatty(STDOUT_FILENO) == 1)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    else
+        std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
 }
 
 // Through the C++ streams, so that everything written goes out in one order, whatever wrote it.

@@ -61,9 +61,7 @@ struct XattrArgs {  // struct xattr_args of the kernel
 bool xattrAtMissing(int error) { return error == ENOSYS || error == EINVAL || error == EPERM; }
 
 // Dot files are hidden; the "." and ".." entries are plain directories.
-bool isHiddenName(const char* name) {
-    return name[0] == '.' && name[1] != 0 && !(name[1] == '.' && name[2] == 0);
-}
+bool isHiddenName(const char* name) { return name[0] == '.' && name[1] != 0 && !(name[1] == '.' && name[2] == 0); }
 
 bool isDeviceLike(mode_t mode) { return S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
 
@@ -73,8 +71,10 @@ void factsFromStat(const struct stat& st, const char* name, EntryFacts& out) {
     out.directory = S_ISDIR(st.st_mode);
     out.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint8_t a = 0;
-    if (out.directory) a |= attr::Directory;
-    else a |= attr::Archive;
+    if (out.directory)
+        a |= attr::Directory;
+    else
+        a |= attr::Archive;
     if (isDeviceLike(st.st_mode)) a |= attr::System;
     if (!(st.st_mode & S_IWUSR)) a |= attr::ReadOnly;
     if (isHiddenName(name)) a |= attr::Hidden;
@@ -96,7 +96,8 @@ std::optional<std::uint8_t> parseDosAttrib(const unsigned char* data, std::size_
     if (size >= 3 && data[0] == '0' && (data[1] == 'x' || data[1] == 'X')) {
         unsigned value = 0;
         std::size_t i = 2;
-        for (; i < size && hexDigit(data[i]) >= 0 && i < 10; ++i) value = value * 16 + static_cast<unsigned>(hexDigit(data[i]));
+        for (; i < size && hexDigit(data[i]) >= 0 && i < 10; ++i)
+            value = value * 16 + static_cast<unsigned>(hexDigit(data[i]));
         if (i == 2) return std::nullopt;
         return static_cast<std::uint8_t>(value & 0xFF);
     }
@@ -181,8 +182,6 @@ bool writeDosAttrib(const std::string& hostPath, std::uint8_t attributes) {
     return ::setxattr(hostPath.c_str(), kXattr, text, static_cast<std::size_t>(n), 0) == 0;
 }
 
-bool hasDosAttrib(const std::string& hostPath) {
-    return ::getxattr(hostPath.c_str(), kXattr, nullptr, 0) >= 0;
-}
+bool hasDosAttrib(const std::string& hostPath) { return ::getxattr(hostPath.c_str(), kXattr, nullptr, 0) >= 0; }
 
 }  // namespace qor::platform

@@ -30,9 +30,14 @@ public:
     explicit XattrProbe(bool directoryHasOne, int firstEntries = kFirstEntries)
         : all_(directoryHasOne), budget_(firstEntries) {}
     bool wanted() const { return !off_ && (all_ || budget_ > 0); }
-    void found() { all_ = true; seen_ = true; }
+    void found() {
+        all_ = true;
+        seen_ = true;
+    }
     bool seen() const { return seen_; }  // an entry carried one
-    void missing() { if (!all_ && budget_ > 0) --budget_; }
+    void missing() {
+        if (!all_ && budget_ > 0) --budget_;
+    }
     void unsupported() { off_ = true; }
 
 private:

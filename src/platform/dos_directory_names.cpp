@@ -10,7 +10,8 @@
 
 namespace qor::platform {
 
-std::vector<std::string> HostDirectoryNames::dosNames(const std::string& hostDir, const std::vector<std::string>& names) {
+std::vector<std::string> HostDirectoryNames::dosNames(const std::string& hostDir,
+                                                      const std::vector<std::string>& names) {
     auto table = cache_->aliases.find(hostDir);
     if (table == cache_->aliases.end() && dosnames::allPlainNames(names)) {
         std::vector<std::string> out;
@@ -46,7 +47,8 @@ std::optional<std::string> HostDirectoryNames::match(const std::string& hostDir,
     return matchByListing(hostDir, component);
 }
 
-std::optional<std::string> HostDirectoryNames::matchByListing(const std::string& hostDir, const std::string& component) {
+std::optional<std::string> HostDirectoryNames::matchByListing(const std::string& hostDir,
+                                                              const std::string& component) {
     DirectorySnapshot& snap = cache_->lastRead;
     struct stat st {};
     if (::stat(hostDir.c_str(), &st) != 0) return std::nullopt;

@@ -186,7 +186,8 @@ DosFileSystem::DosFileSystem(std::vector<DriveMapping> drives, const std::string
         if (d.letter >= 'a' && d.letter <= 'z') d.letter = static_cast<char>(d.letter - 'a' + 'A');
         d.hostRoot = normalHostPath(d.hostRoot);
     }
-    std::stable_sort(drives.begin(), drives.end(), [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
+    std::stable_sort(drives.begin(), drives.end(),
+                     [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
     drives.erase(std::unique(drives.begin(), drives.end(),
                              [](const DriveMapping& a, const DriveMapping& b) { return a.letter == b.letter; }),
                  drives.end());
@@ -256,7 +257,8 @@ std::optional<DiskSpace> DosFileSystem::freeSpace(char letter) const {
 std::optional<DiskSpace> DosFileSystem::askSpace(const DriveMapping& d) const {
     const std::string& root = d.hostRoot;
     if (!d.remote) return impl_->spaceQuery(root);
-    if (auto known = impl_->answered.find(d.letter); known != impl_->answered.end() && !known->second) return std::nullopt;
+    if (auto known = impl_->answered.find(d.letter); known != impl_->answered.end() && !known->second)
+        return std::nullopt;
     TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root] { return query(root); }, impl_->remoteLimit);
     if (answer.late) impl_->answered[d.letter] = false;
     return answer.space;
@@ -269,8 +271,8 @@ std::optional<DiskSpace> DosFileSystem::shareSpace(const std::string& dosPath) c
         lastError_ = share ? EIO : ENOENT;
         return std::nullopt;
     }
-    TimedSpace answer = awaitSpace([query = impl_->spaceQuery, root = share->hostRoot] { return query(root); },
-                                   impl_->remoteLimit);
+    TimedSpace answer =
+        awaitSpace([query = impl_->spaceQuery, root = share->hostRoot] { return query(root); }, impl_->remoteLimit);
     if (answer.late) impl_->unansweredShares.insert(share->hostRoot);
     if (!answer.space) lastError_ = EIO;
     return answer.space;
@@ -473,7 +475,8 @@ std::unique_ptr<DirectorySearch> DosFileSystem::findFirst(const std::string& pat
     setup.pattern = path.parts.empty() ? std::string() : path.parts.back();
     setup.search = search;
     setup.driveRoot = path.parts.size() <= 1;
-    std::optional<std::string> dir = impl_->hostDirectory(*d, path.parts, path.parts.empty() ? 0 : path.parts.size() - 1);
+    std::optional<std::string> dir =
+        impl_->hostDirectory(*d, path.parts, path.parts.empty() ? 0 : path.parts.size() - 1);
     if (!dir) {
         lastError_ = errno;
         return nullptr;

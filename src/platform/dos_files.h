@@ -52,14 +52,14 @@ public:
 };
 
 struct DriveMapping {
-    char letter = 'C';              // upper case
-    std::string hostRoot;           // host directory behind the drive's root
+    char letter = 'C';     // upper case
+    std::string hostRoot;  // host directory behind the drive's root
     bool removable = false;
     bool remote = false;
-    bool bad = false;               // the drive exists but is never ready
+    bool bad = false;                         // the drive exists but is never ready
     std::optional<std::uint64_t> fixedTotal;  // fixed answers of the free-space service
     std::optional<std::uint64_t> fixedFree;
-    bool countsReserve = false;     // free space as df counts it (a host mount), see DiskSpace
+    bool countsReserve = false;  // free space as df counts it (a host mount), see DiskSpace
 };
 
 struct DiskSpace {
@@ -94,10 +94,10 @@ public:
     void setBreakPoll(std::function<void()> poll);
 
     // Drives
-    std::vector<char> driveLetters() const;                 // in letter order
-    const DriveMapping* drive(char letter) const;           // null when there is no such drive
-    std::optional<bool> isRemovable(char letter) const;     // IOCTL 4408h; none: invalid drive
-    std::optional<bool> isRemote(char letter) const;        // IOCTL 4409h; none: invalid drive
+    std::vector<char> driveLetters() const;              // in letter order
+    const DriveMapping* drive(char letter) const;        // null when there is no such drive
+    std::optional<bool> isRemovable(char letter) const;  // IOCTL 4408h; none: invalid drive
+    std::optional<bool> isRemote(char letter) const;     // IOCTL 4409h; none: invalid drive
     // Free-space service; none when the drive does not exist or is not ready (a network
     // drive that does not answer within 2 seconds is not ready, and stays so from then on:
     // later calls answer at once instead of waiting and leaving another blocked thread).
@@ -121,7 +121,7 @@ public:
     // Current drive and directory
     char currentDrive() const;
     bool setCurrentDrive(char letter);
-    std::string currentDirectory(char letter) const;        // "\" or "\WORK\SUB", upper case
+    std::string currentDirectory(char letter) const;  // "\" or "\WORK\SUB", upper case
     bool changeDirectory(const std::string& dosPath);
 
     // Paths. `fullPath` gives the canonical DOS form "C:\DIR\FILE.TXT" of a path (drive and

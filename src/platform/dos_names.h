@@ -23,8 +23,8 @@ bool isValid83(std::string_view name);
 struct AliasTable {
     std::unordered_map<std::string, std::string> aliasOf;  // host name -> alias
     std::unordered_map<std::string, std::string> hostOf;   // alias -> host name
-    std::unordered_set<std::string> taken;                  // aliases handed out
-    std::unordered_map<std::string, unsigned> nextNumber;   // "BASE.EXT" -> first ~N to try
+    std::unordered_set<std::string> taken;                 // aliases handed out
+    std::unordered_map<std::string, unsigned> nextNumber;  // "BASE.EXT" -> first ~N to try
 };
 
 // The DOS names of the host names of one directory, in the same order. A name that is an

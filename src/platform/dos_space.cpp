@@ -23,8 +23,8 @@ namespace {
 
 std::string encode(const std::optional<DiskSpace>& space) {
     if (!space) return "-";
-    return std::to_string(space->total) + " " + std::to_string(space->free) + " " + std::to_string(space->clusterBytes) +
-           " " + std::to_string(space->reserved);
+    return std::to_string(space->total) + " " + std::to_string(space->free) + " " +
+           std::to_string(space->clusterBytes) + " " + std::to_string(space->reserved);
 }
 
 std::optional<DiskSpace> decode(const std::string& bytes) {

@@ -48,12 +48,12 @@ struct WalkShared {
 struct WalkFolder {
     std::shared_ptr<WalkShared> shared;
     WalkHandle parent;
-    std::string hostName;                 // the start folder: its full host path
-    std::string dosName;                  // empty for the start folder
-    MountTree::Node* mounts = nullptr;    // null: no mount point at or below this folder
+    std::string hostName;               // the start folder: its full host path
+    std::string dosName;                // empty for the start folder
+    MountTree::Node* mounts = nullptr;  // null: no mount point at or below this folder
     bool driveRoot = false;
     int fd = -1;
-    int pinned = 0;                       // being listed, or opening a subfolder
+    int pinned = 0;  // being listed, or opening a subfolder
     std::list<WalkFolder*>::iterator slot;
 
     ~WalkFolder() {
@@ -79,8 +79,8 @@ namespace {
 constexpr std::uint8_t kNeedsAsking = attr::Hidden | attr::System | attr::Directory;
 
 void makeRoom(WalkShared& shared) {
-    for (auto it = shared.holding.begin(); shared.holding.size() >= shared.descriptorBudget &&
-                                           it != shared.holding.end();) {
+    for (auto it = shared.holding.begin();
+         shared.holding.size() >= shared.descriptorBudget && it != shared.holding.end();) {
         WalkFolder* folder = *it++;
         if (!folder->pinned) folder->closeDescriptor();
     }
@@ -302,9 +302,8 @@ bool FolderListing::describe(const WalkEntry& entry, FindRecord& out) {
             !mountAnswers(*mountChild(folder_->mounts, entry.hostName), folder_->shared->networkLimit))
             return false;
         if (!probe_) probe_ = std::make_unique<Probe>(folder_->fd, *folder_->shared);
-        const EntryKind kind =
-            describeEntry(folder_->fd, entry.hostName.c_str(), &folder_->shared->device, probe_->xattr, facts,
-                          entry.type == EntryType::Link);
+        const EntryKind kind = describeEntry(folder_->fd, entry.hostName.c_str(), &folder_->shared->device,
+                                             probe_->xattr, facts, entry.type == EntryType::Link);
         if (kind != EntryKind::Listed) return false;
         if (facts.directory && entry.mountPoint) return false;  // never entered: another file system
     }

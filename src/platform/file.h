@@ -37,7 +37,7 @@ public:
 
     virtual bool seek(std::int64_t offset) = 0;  // from the start; offsets count file bytes, also in text mode
     virtual std::int64_t tell() = 0;
-    virtual std::int64_t size() = 0;              // -1 on error
+    virtual std::int64_t size() = 0;  // -1 on error
     virtual bool truncate(std::int64_t length) = 0;
     virtual bool flush() = 0;
 

@@ -48,15 +48,15 @@ std::optional<std::string> LinuxHostDefaults::computerId() {
 }
 
 std::optional<std::string> LinuxHostDefaults::stateFile() {
-    const std::optional<std::string> folder =
-        stateFolderFor(static_cast<unsigned>(::geteuid()), environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
+    const std::optional<std::string> folder = stateFolderFor(
+        static_cast<unsigned>(::geteuid()), environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
     if (!folder) return std::nullopt;
     return joinHost(*folder, kStateFileName);
 }
 
 std::optional<std::string> LinuxHostDefaults::spoolFolder() {
-    const std::optional<std::string> folder =
-        stateFolderFor(static_cast<unsigned>(::geteuid()), environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
+    const std::optional<std::string> folder = stateFolderFor(
+        static_cast<unsigned>(::geteuid()), environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
     if (!folder) return std::nullopt;
     return joinHost(*folder, "spool");
 }

@@ -40,8 +40,8 @@ bool isDirectory(const std::string& path) {
 // A FUSE file system answers through a program that may hang or be gone: its mount point is
 // looked at under the time limit, in a child process, and one that misses it is no drive.
 bool answersAsDirectory(const std::string& path) {
-    const LimitedAnswer answer = answerInChild([&] { return std::string(isDirectory(path) ? "1" : "0"); },
-                                               kMountAnswerLimit);
+    const LimitedAnswer answer =
+        answerInChild([&] { return std::string(isDirectory(path) ? "1" : "0"); }, kMountAnswerLimit);
     return answer.bytes && *answer.bytes == "1";
 }
 

@@ -36,7 +36,7 @@ struct FilesystemSpace {
 
 // A disk of /sys/block (loop, ram and zram devices only when they hold a mounted filesystem).
 struct BlockDevice {
-    std::string name;               // "vda", "nvme0n1"
+    std::string name;  // "vda", "nvme0n1"
     std::uint64_t sizeBytes = 0;
     std::optional<std::string> model, vendor, serial;
     std::optional<bool> rotational, removable;
@@ -44,47 +44,47 @@ struct BlockDevice {
 };
 
 struct Partition {
-    std::string name;               // "vda1"
+    std::string name;  // "vda1"
     std::uint64_t sizeBytes = 0;
     std::optional<std::string> mountPoint;
 };
 
 // A PCI function with its names from the PCI ID database (the numeric IDs where it has none).
 struct PciFunction {
-    std::string slot;               // "00:02.0" (the domain only when it is not 0000)
-    std::uint32_t classCode = 0;    // class and subclass: 0x0300 is a VGA display adapter
+    std::string slot;             // "00:02.0" (the domain only when it is not 0000)
+    std::uint32_t classCode = 0;  // class and subclass: 0x0300 is a VGA display adapter
     std::string className, vendorName, deviceName;
     std::optional<std::string> driver;
 };
 
 struct UsbDevice {
-    std::string port;               // the kernel's bus-port name: "1-1.2", "usb1" for a root hub
+    std::string port;  // the kernel's bus-port name: "1-1.2", "usb1" for a root hub
     std::uint16_t vendorId = 0, productId = 0;
     std::optional<std::string> vendorName, productName;
-    std::optional<std::string> speed;   // "480" (Mbit/s)
+    std::optional<std::string> speed;  // "480" (Mbit/s)
 };
 
 struct Monitor {
-    std::string connector;          // "card0-HDMI-A-1"
-    std::optional<std::string> name;    // the EDID's monitor name
+    std::string connector;            // "card0-HDMI-A-1"
+    std::optional<std::string> name;  // the EDID's monitor name
 };
 
 struct PowerSupply {
-    std::string name;               // "BAT0", "AC"
-    std::string type;               // "Battery", "Mains", "USB" ...
-    std::optional<std::string> state;   // "Discharging", "online" ...
+    std::string name;                  // "BAT0", "AC"
+    std::string type;                  // "Battery", "Mains", "USB" ...
+    std::optional<std::string> state;  // "Discharging", "online" ...
     std::optional<int> capacityPercent;
 };
 
 struct MemoryModule {
-    std::string slot;               // the DMI device locator, "DIMM 0"
+    std::string slot;  // the DMI device locator, "DIMM 0"
     std::uint64_t sizeMB = 0;
     std::optional<int> speedMTs;
 };
 
 struct PnpDevice {
-    std::string name;               // "00:01"
-    std::string id;                 // "PNP0501"
+    std::string name;                        // "00:01"
+    std::string id;                          // "PNP0501"
     std::optional<std::string> description;  // "serial port"
 };
 

@@ -16,12 +16,12 @@ namespace {
 
 int openFlags(OpenMode mode) {
     switch (mode) {
-    case OpenMode::Read:
-    case OpenMode::ReadOwn: return O_RDONLY;
-    case OpenMode::ReadWrite: return O_RDWR;
-    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
-    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
+        case OpenMode::Read:
+        case OpenMode::ReadOwn: return O_RDONLY;
+        case OpenMode::ReadWrite: return O_RDWR;
+        case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+        case OpenMode::Append: return O_RDWR | O_CREAT | O_APPEND;
+        case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -238,7 +238,6 @@ private:
     std::size_t aheadPos_ = 0;
 };
 
-
 // A file opened for writing, or read as one of the program's own files, must be a regular
 // file reached by its own name: a symbolic link planted at that name (dangling or not) would
 // send the write, or the creation, anywhere the link points, and a fifo or device would
@@ -268,8 +267,10 @@ std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, b
     const bool known = ::fstat(fd, &st) == 0;
     const bool guarded = guardedFlags(mode) != 0;
     int refused = 0;
-    if (known && S_ISDIR(st.st_mode)) refused = EISDIR;
-    else if (guarded && (!known || !S_ISREG(st.st_mode))) refused = ENOTREGULAR;
+    if (known && S_ISDIR(st.st_mode))
+        refused = EISDIR;
+    else if (guarded && (!known || !S_ISREG(st.st_mode)))
+        refused = ENOTREGULAR;
     if (refused != 0) {
         ::close(fd);
         errno = refused;

@@ -10,22 +10,22 @@ namespace {
 
 // Filesystems reached over a network: remote drives.
 constexpr std::string_view kNetworkTypes[] = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "fuse.sshfs", "sshfs", "afs", "ceph", "glusterfs",
-    "fuse.glusterfs", "fuse.s3fs", "fuse.rclone", "davfs", "fuse.davfs2", "ncpfs", "coda", "lustre",
-    "gfs2", "ocfs2", "fuse.cephfs", "virtiofs",
+    "nfs",   "nfs4", "cifs",      "smb3",           "smbfs",     "9p",          "fuse.sshfs", "sshfs",
+    "afs",   "ceph", "glusterfs", "fuse.glusterfs", "fuse.s3fs", "fuse.rclone", "davfs",      "fuse.davfs2",
+    "ncpfs", "coda", "lustre",    "gfs2",           "ocfs2",     "fuse.cephfs", "virtiofs",
 };
 
 // Filesystems of the kernel or of memory: no drives.
 constexpr std::string_view kPseudoTypes[] = {
-    "proc", "sysfs", "cgroup", "cgroup2", "devtmpfs", "devpts", "tmpfs", "overlay", "mqueue",
-    "securityfs", "debugfs", "tracefs", "pstore", "bpf", "autofs", "hugetlbfs", "configfs",
-    "fusectl", "binfmt_misc", "squashfs", "nsfs", "ramfs", "efivarfs", "rpc_pipefs", "selinuxfs",
-    "nfsd", "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "rootfs", "devfs", "usbfs",
-    "aufs"
-};
+    "proc",       "sysfs",     "cgroup",     "cgroup2",   "devtmpfs",    "devpts",          "tmpfs",
+    "overlay",    "mqueue",    "securityfs", "debugfs",   "tracefs",     "pstore",          "bpf",
+    "autofs",     "hugetlbfs", "configfs",   "fusectl",   "binfmt_misc", "squashfs",        "nsfs",
+    "ramfs",      "efivarfs",  "rpc_pipefs", "selinuxfs", "nfsd",        "fuse.gvfsd-fuse", "fuse.portal",
+    "fuse.lxcfs", "rootfs",    "devfs",      "usbfs",     "aufs"};
 
 // Where a mount's source names no device, only these kinds still make a drive.
-constexpr std::string_view kDevicelessLocalTypes[] = {"btrfs", "zfs", "xfs", "ext4", "ext3", "ext2", "f2fs", "bcachefs"};
+constexpr std::string_view kDevicelessLocalTypes[] = {"btrfs", "zfs",  "xfs",  "ext4",
+                                                      "ext3",  "ext2", "f2fs", "bcachefs"};
 
 template <std::size_t N>
 bool listed(const std::string_view (&table)[N], std::string_view value) {
@@ -40,7 +40,8 @@ std::string unescape(std::string_view field) {
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && field.size() - i >= 4 && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
             isOctal(field[i + 3])) {
-            out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
+            out.push_back(
+                static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
             i += 3;
         } else {
             out.push_back(field[i]);

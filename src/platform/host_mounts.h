@@ -52,9 +52,9 @@ public:
     struct Node {
         std::unordered_map<std::string, std::unique_ptr<Node>> children;
         bool mountPoint = false;
-        bool mayHang = false;      // a network or FUSE file system: touched under the time limit
-        bool unanswered = false;   // missed the limit once: not touched again in this run
-        std::string point;         // the mount point's absolute host path
+        bool mayHang = false;     // a network or FUSE file system: touched under the time limit
+        bool unanswered = false;  // missed the limit once: not touched again in this run
+        std::string point;        // the mount point's absolute host path
     };
 
     void add(const MountEntry& mount);

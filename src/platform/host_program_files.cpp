@@ -44,7 +44,11 @@ bool startsAsProgram(const std::string& hostPath) {
     char head[4] = {};
     const ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);
-    if (got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) return true;
+    if (got >= 4 && std::memcmp(head,
+                                "\x7f"
+                                "ELF",
+                                4) == 0)
+        return true;
     return got >= 2 && head[0] == '#' && head[1] == '!';
 }
 
@@ -76,8 +80,10 @@ std::optional<std::string> programOutput(const std::vector<std::string>& argv) {
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got > 0) out.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR) break;
+        if (got > 0)
+            out.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
     }
     ::close(pipeEnds[0]);
     int status = 0;
@@ -87,9 +93,7 @@ std::optional<std::string> programOutput(const std::vector<std::string>& argv) {
     return out;
 }
 
-bool renameHostFile(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
+bool renameHostFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool makeHostDirectory(const std::string& hostPath) {
     if (::mkdir(hostPath.c_str(), 0755) == 0) return true;

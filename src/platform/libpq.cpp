@@ -25,10 +25,10 @@ Loaded load() {
         loaded.error = std::string(LibraryName) + " cannot be loaded: " + (why ? why : "unknown error");
         return loaded;
     }
-#define QOR_LIBPQ_FUNCTION(name)                                                                   \
-    if (loaded.error.empty()) {                                                                    \
-        loaded.functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));      \
-        if (!loaded.functions.name) loaded.error = std::string(LibraryName) + " has no " #name;    \
+#define QOR_LIBPQ_FUNCTION(name)                                                                \
+    if (loaded.error.empty()) {                                                                 \
+        loaded.functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));   \
+        if (!loaded.functions.name) loaded.error = std::string(LibraryName) + " has no " #name; \
     }
 #include "platform/libpq_functions.def"
 #undef QOR_LIBPQ_FUNCTION

@@ -51,8 +51,8 @@ struct Registers {  // general registers in and out of a software interrupt
     std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
 };
 
-struct EmsInfo {  // expanded memory manager (int 67h)
-    std::uint8_t version = 0;       // BCD: 40h is 4.0
+struct EmsInfo {               // expanded memory manager (int 67h)
+    std::uint8_t version = 0;  // BCD: 40h is 4.0
     std::uint16_t frameSegment = 0;
     std::uint32_t totalPages = 0;
     std::uint32_t freePages = 0;
@@ -81,16 +81,16 @@ inline constexpr int BufferTooSmall = 2123;
 inline constexpr int WorkstationNotStarted = 2138;
 }  // namespace lanman
 
-struct LanmanWorkstation {  // NetWkstaGetInfo, level 1
+struct LanmanWorkstation {                       // NetWkstaGetInfo, level 1
     int status = lanman::WorkstationNotStarted;  // 0; 2123: the buffer is too small
     std::uint32_t totalAvailable = 0;            // bytes the level-1 information needs
     std::string root;                            // filled only when status is 0
     std::map<std::string, std::string> fields;   // level-1 field name (lower case) -> value text
 };
 
-struct LanmanDisks {  // NetServerDiskEnum, level 0
+struct LanmanDisks {                             // NetServerDiskEnum, level 0
     int status = lanman::WorkstationNotStarted;  // 0; 234: more entries than the buffer holds
-    std::uint32_t entriesRead = 0;       // as the server claims them
+    std::uint32_t entriesRead = 0;               // as the server claims them
     std::uint32_t entriesAvailable = 0;
 };
 
@@ -121,7 +121,7 @@ struct FormField {
     int maxLength = 0;        // length limit when longer than the display width (0: width);
                               // the text scrolls inside its window
     bool upperCase = false;
-    std::string value;        // in: initial text; out: what was typed
+    std::string value;  // in: initial text; out: what was typed
 };
 
 struct FormText {
@@ -150,7 +150,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class HostFacts;  // platform/host_facts.h
+class HostFacts;     // platform/host_facts.h
 class HostDefaults;  // platform/host_defaults.h
 
 // The services of the machine, one interface each, grouped as the program uses them.
@@ -178,14 +178,14 @@ class Bios {
 public:
     virtual ~Bios() = default;
     virtual void teletype(const std::string& text) = 0;  // character by character, unbuffered
-    virtual int readKey() = 0;                            // waits; ESC when there is no keyboard
+    virtual int readKey() = 0;                           // waits; ESC when there is no keyboard
     virtual std::uint16_t equipmentWord() = 0;
     virtual std::uint32_t baseMemoryKB() = 0;
     virtual std::uint64_t extendedMemoryKB() = 0;
-    virtual std::optional<ConfigTable> configTable() = 0;  // none: service missing
+    virtual std::optional<ConfigTable> configTable() = 0;                // none: service missing
     virtual std::optional<DisplayCombination> displayCombination() = 0;  // none: unsupported
-    virtual std::array<std::uint8_t, 8> biosDateBytes() = 0;  // the 8 bytes at F000:FFF5
-    virtual int processorClass() = 0;  // 86, 286, 386, 486; 0 when not an x86
+    virtual std::array<std::uint8_t, 8> biosDateBytes() = 0;             // the 8 bytes at F000:FFF5
+    virtual int processorClass() = 0;                                    // 86, 286, 386, 486; 0 when not an x86
 };
 
 // Hardware ports.
@@ -193,8 +193,8 @@ class Ports {
 public:
     virtual ~Ports() = default;
     virtual std::optional<std::uint8_t> readCmos(std::uint8_t address) = 0;  // none: no CMOS
-    virtual std::array<std::uint16_t, 8> posIds() = 0;  // Micro Channel slots; FFFFh empty
-    virtual std::uint8_t eisaProbe() = 0;  // port C80h read back after writing FFh
+    virtual std::array<std::uint16_t, 8> posIds() = 0;                       // Micro Channel slots; FFFFh empty
+    virtual std::uint8_t eisaProbe() = 0;                                    // port C80h read back after writing FFh
 };
 
 // Resident drivers.

@@ -35,10 +35,9 @@ struct KeyMap {
 
 // ncurses key codes -> the PC key codes the form editor takes
 const KeyMap keyMap[] = {
-    {KEY_UP, key::Up},          {KEY_DOWN, key::Down},     {KEY_LEFT, key::Left},
-    {KEY_RIGHT, key::Right},    {KEY_BTAB, key::ShiftTab}, {KEY_F(10), key::F10},
-    {KEY_BACKSPACE, key::Backspace}, {0x7F, key::Backspace}, {KEY_ENTER, key::Enter},
-    {'\n', key::Enter},
+    {KEY_UP, key::Up},         {KEY_DOWN, key::Down}, {KEY_LEFT, key::Left},           {KEY_RIGHT, key::Right},
+    {KEY_BTAB, key::ShiftTab}, {KEY_F(10), key::F10}, {KEY_BACKSPACE, key::Backspace}, {0x7F, key::Backspace},
+    {KEY_ENTER, key::Enter},   {'\n', key::Enter},
 };
 
 int pcKey(int c) {
@@ -102,10 +101,13 @@ void drawFrame(WINDOW* w, const Form& form) {
 }
 
 void drawField(WINDOW* w, const FormField& f, int scroll) {
-    const std::string shown = scroll < static_cast<int>(f.value.size()) ? f.value.substr(static_cast<std::size_t>(scroll)) : "";
+    const std::string shown =
+        scroll < static_cast<int>(f.value.size()) ? f.value.substr(static_cast<std::size_t>(scroll)) : "";
     wattron(w, A_REVERSE);
     for (int i = 0; i < f.width; ++i)
-        mvwaddch(w, f.row, f.column + i, i < static_cast<int>(shown.size()) ? static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]) : ' ');
+        mvwaddch(
+            w, f.row, f.column + i,
+            i < static_cast<int>(shown.size()) ? static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]) : ' ');
     wattroff(w, A_REVERSE);
 }
 

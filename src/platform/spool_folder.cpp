@@ -54,7 +54,8 @@ bool isDirectory(const std::string& path) {
 
 bool makeSpoolFolder(const std::string& hostFolder) {
     if (isDirectory(hostFolder)) return true;
-    for (std::size_t slash = hostFolder.find('/', 1); slash != std::string::npos; slash = hostFolder.find('/', slash + 1)) {
+    for (std::size_t slash = hostFolder.find('/', 1); slash != std::string::npos;
+         slash = hostFolder.find('/', slash + 1)) {
         const std::string parent = hostFolder.substr(0, slash);
         if (!isDirectory(parent) && ::mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
@@ -166,7 +167,8 @@ bool removeSpoolFile(const std::string& hostFolder, const std::string& name) {
 }
 
 bool setSpoolFileAside(const std::string& hostFolder, const std::string& name, const std::string& newName) {
-    return ::rename(joined(hostFolder, name).c_str(), joined(hostFolder, newName).c_str()) == 0 && syncFolder(hostFolder);
+    return ::rename(joined(hostFolder, name).c_str(), joined(hostFolder, newName).c_str()) == 0 &&
+           syncFolder(hostFolder);
 }
 
 SpoolLock::~SpoolLock() {

@@ -54,7 +54,9 @@ public:
     bool lock(bool exclusive) override { return file_->lock(exclusive); }
     bool unlock() override { return file_->unlock(); }
     bool tryLock() override { return file_->tryLock(); }
-    bool lockWithin(bool exclusive, std::chrono::milliseconds limit) override { return file_->lockWithin(exclusive, limit); }
+    bool lockWithin(bool exclusive, std::chrono::milliseconds limit) override {
+        return file_->lockWithin(exclusive, limit);
+    }
     bool sync() override { return file_->sync(); }
     bool isFile(std::uint64_t device, std::uint64_t inode) override { return file_->isFile(device, inode); }
     bool close() override {
@@ -74,7 +76,6 @@ private:
 bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
-
 
 // The folder refuses new files (no write permission for this user, a read-only mount): the
 // staging file is private to this run, so it may as well live in the run's own temporary
@@ -106,7 +107,8 @@ std::unique_ptr<File> createStagingFileIn(const PathParts& parts) {
     std::random_device random;
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         char unique[48];
-        std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
+        std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()),
+                      static_cast<unsigned>(random()));
         const std::string path = parts.directory + stagingPrefix(parts) + unique + std::string(kStagingSuffix);
         // The file is used through this descriptor only: should a cleaner remove the name
         // before the lock below is taken, the run still writes and reads its own records.
@@ -124,7 +126,6 @@ std::unique_ptr<File> createStagingFileIn(const PathParts& parts) {
 }
 }  // namespace
 
-
 namespace {
 
 constexpr std::string_view kNewSuffix = ".QNW";
@@ -135,7 +136,8 @@ std::string writePrivateCopy(const PathParts& parts, const std::string& bytes, s
     std::random_device random;
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         char unique[48];
-        std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
+        std::snprintf(unique, sizeof unique, "%ld.%08x", static_cast<long>(::getpid()),
+                      static_cast<unsigned>(random()));
         std::string path = parts.directory + stagingPrefix(parts) + unique + std::string(kNewSuffix);
         held = openHostFile(path, OpenMode::CreateNew);
         if (!held) {
@@ -212,8 +214,8 @@ SharedStart publishSharedFile(const std::string& sharedHostPath, const std::stri
         std::unique_ptr<File> held;
         const std::string fresh = writePrivateCopy(parts, emptyForm, held);
         if (fresh.empty()) return SharedStart::Failed;
-        const bool placed = existing ? ::rename(fresh.c_str(), sharedHostPath.c_str()) == 0
-                                     : linkIfFree(fresh, sharedHostPath);
+        const bool placed =
+            existing ? ::rename(fresh.c_str(), sharedHostPath.c_str()) == 0 : linkIfFree(fresh, sharedHostPath);
         const int error = errno;
         ::unlink(fresh.c_str());
         if (placed) return SharedStart::Created;

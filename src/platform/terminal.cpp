@@ -33,9 +33,9 @@ struct Sequence {
 
 // What terminals send for the extended keys the program reads.
 const Sequence sequences[] = {
-    {"\x1b[A", key::Up},     {"\x1b[B", key::Down},   {"\x1b[C", key::Right}, {"\x1b[D", key::Left},
-    {"\x1bOA", key::Up},     {"\x1bOB", key::Down},   {"\x1bOC", key::Right}, {"\x1bOD", key::Left},
-    {"\x1b[21~", key::F10},  {"\x1b[Z", key::ShiftTab},
+    {"\x1b[A", key::Up},    {"\x1b[B", key::Down},     {"\x1b[C", key::Right}, {"\x1b[D", key::Left},
+    {"\x1bOA", key::Up},    {"\x1bOB", key::Down},     {"\x1bOC", key::Right}, {"\x1bOD", key::Left},
+    {"\x1b[21~", key::F10}, {"\x1b[Z", key::ShiftTab},
 };
 
 // Signals that end the run while the terminal may be raw: put it back, then die as before.
@@ -57,8 +57,8 @@ public:
     void install() {
         for (std::size_t i = 0; i < fatalSignalCount; ++i) {
             struct sigaction current {};
-            guarded_[i] = sigaction(fatalSignals[i], nullptr, &current) == 0 &&
-                          !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+            guarded_[i] = sigaction(fatalSignals[i], nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+                          current.sa_handler == SIG_DFL;
             if (!guarded_[i]) continue;
             struct sigaction guard {};
             guard.sa_handler = restoreAndReraise;
@@ -116,8 +116,7 @@ bool readByte(int fd, char& byte, int waitMs) {
 void skipRestOfSequence(int fd, char last) {
     auto isFinal = [](char c) { return c >= 0x40 && c <= 0x7E; };
     char byte = last;
-    while (!isFinal(byte) && readByte(fd, byte, 50)) {
-    }
+    while (!isFinal(byte) && readByte(fd, byte, 50)) {}
 }
 
 int readOneKey(int fd) {

@@ -70,7 +70,8 @@ LimitedAnswer answerInChild(const std::function<std::string()>& call, std::chron
     std::string bytes;
     bool ended = false;
     while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd wait{ends[0], POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
@@ -79,8 +80,10 @@ LimitedAnswer answerInChild(const std::function<std::string()>& call, std::chron
         char piece[512];
         const ssize_t n = ::read(ends[0], piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ended = true;
-        else bytes.append(piece, static_cast<std::size_t>(n));
+        if (n <= 0)
+            ended = true;
+        else
+            bytes.append(piece, static_cast<std::size_t>(n));
     }
     ::close(ends[0]);
     if (!ended) {

@@ -157,8 +157,14 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
                                     candidate.time, std::string(1, file.directory.drive) + ":", file.hostPath(),
                                     file.longName()});
     else
-        state(run).found.push_back({fullPath, found.description, std::to_string(candidate.size), dateText(candidate),
-                                    candidate.time, std::string(1, file.directory.drive) + ":", {}, {}});  // the report writes them when the walk is done
+        state(run).found.push_back({fullPath,
+                                    found.description,
+                                    std::to_string(candidate.size),
+                                    dateText(candidate),
+                                    candidate.time,
+                                    std::string(1, file.directory.drive) + ":",
+                                    {},
+                                    {}});  // the report writes them when the walk is done
 }
 
 }  // namespace qor::programs

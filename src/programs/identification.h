@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::programs {
 

@@ -95,9 +95,8 @@ Verdict judge(Search& s, std::size_t database) {
     s.method = methodOf(s, db);
     const std::string& method = s.method;
     if (s.settings.traceLevel >= 1)
-        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.key.c_str(),
-                             static_cast<int>(database), method.c_str(),
-                             static_cast<unsigned long>(db.table.recordNumber()));
+        core::traceFormatted(s.run, "Name:%s File:%d Method:%s Record:%lu", s.key.c_str(), static_cast<int>(database),
+                             method.c_str(), static_cast<unsigned long>(db.table.recordNumber()));
     if (has(method, 'I')) {
         evaluating(s, 'I', "Skipping remainder - Ignore set");
         return Verdict::Ignore;

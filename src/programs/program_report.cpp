@@ -77,7 +77,8 @@ void printLine(Run& run, int number, const FoundProgram& p) {
     std::snprintf(head, sizeof head, "%3d. ", number);
     if (p.description.size() < 45 && p.fullPath.size() < 33) {
         const char fill = core::optionGiven(run, opt::NODOTS) ? ' ' : '.';
-        const std::size_t dots = p.description.size() < kDescriptionColumn ? kDescriptionColumn - p.description.size() : 0;
+        const std::size_t dots =
+            p.description.size() < kDescriptionColumn ? kDescriptionColumn - p.description.size() : 0;
         line(run, head + p.description + " " + std::string(dots, fill) + " " + p.fullPath);
     } else {
         line(run, head + p.description + "\n            " + p.fullPath);

@@ -2,7 +2,9 @@
 // per found program when an output file is open.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::programs {
 

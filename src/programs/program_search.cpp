@@ -24,9 +24,7 @@ void runProgramSearch(Run& run, SearchSteps steps) {
     prepareFileHandling(run);
     inventory::ScanRequest request;
     request.kind = inventory::CommandKind::Programs;
-    request.onFile = [](Run& r, const inventory::FoundFile& file) {
-        handleFoundFile(r, ScanKind::Programs, file);
-    };
+    request.onFile = [](Run& r, const inventory::FoundFile& file) { handleFoundFile(r, ScanKind::Programs, file); };
     inventory::scan(run, request);
     if (steps.report) writeProgramReport(run);
     if (steps.release) {

@@ -5,8 +5,12 @@
 
 #include <string_view>
 
-namespace qor { struct Run; }
-namespace qor::inventory { struct FoundFile; }
+namespace qor {
+struct Run;
+}
+namespace qor::inventory {
+struct FoundFile;
+}
 
 namespace qor::programs {
 

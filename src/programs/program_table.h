@@ -12,7 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::programs {
 
@@ -33,7 +35,7 @@ struct ProgramEntry {
     std::array<char, 13> name{};         // progname, at most 12 characters, upper case
     char compareMethod = ' ';            // first character of compmethod; 'S': the size must agree
     char directoryMethod = ' ';
-    std::uint8_t fileNumber = 0;         // QORPROGn.DBF
+    std::uint8_t fileNumber = 0;  // QORPROGn.DBF
 
     std::string_view nameText() const { return name.data(); }
 };

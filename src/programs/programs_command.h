@@ -2,7 +2,9 @@
 // request type of STATUS.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::programs {
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::programs {
 
@@ -19,16 +21,16 @@ enum class Form { None, Signature, Table };
 
 struct MethodSettings {
     bool fixed = false;
-    std::string globalMethod;  // at most 10 characters, upper case
-    bool override = false;     // O: the global method for every record
-    int traceLevel = 0;        // 2 with DEBUG 4, 1 with DEBUG 3
-    bool traceRecords = false; // DEBUG P: failing records and each file's outcome
+    std::string globalMethod;   // at most 10 characters, upper case
+    bool override = false;      // O: the global method for every record
+    int traceLevel = 0;         // 2 with DEBUG 4, 1 with DEBUG 3
+    bool traceRecords = false;  // DEBUG P: failing records and each file's outcome
 };
 
 // The parts of a found-program entry's item text that the report and the records use.
 struct FoundEntry {
     std::string fullPath, description, size, date, time;
-    std::string drive;  // "C:" when fullPath is a host path ("/usr/bin/systemctl")
+    std::string drive;               // "C:" when fullPath is a host path ("/usr/bin/systemctl")
     std::string hostPath, longName;  // the host file, for outputs that take host names
 };
 

@@ -92,7 +92,8 @@ bool lookUpFields(Run& run, SignatureDatabase& db) {
     for (const FieldSlot& slot : kFieldSlots) {
         db.fields.*slot.ref = db.table.fieldByName(slot.name);
         if (db.fields.*slot.ref >= 0) continue;
-        if (core::debugLetter(run, 'B')) core::writeTraceLine(run, std::string("DBF_CHECKFR: Dbase field not found- ") + slot.name);
+        if (core::debugLetter(run, 'B'))
+            core::writeTraceLine(run, std::string("DBF_CHECKFR: Dbase field not found- ") + slot.name);
         if (!slot.required) continue;
         core::report(run, msg::FieldNotDefined, slot.name, db.dosPath);
         complete = false;

@@ -29,11 +29,16 @@ bool sameField(std::string_view a, std::string_view b) {
 
 void takeField(DpkgStanza& stanza, std::string_view name, std::string_view value) {
     const std::string v(trimmed(value));
-    if (sameField(name, "Package")) stanza.package = v;
-    else if (sameField(name, "Status")) stanza.status = v;
-    else if (sameField(name, "Version")) stanza.version = v;
-    else if (sameField(name, "Architecture")) stanza.architecture = v;
-    else if (sameField(name, "Description")) stanza.description = v;
+    if (sameField(name, "Package"))
+        stanza.package = v;
+    else if (sameField(name, "Status"))
+        stanza.status = v;
+    else if (sameField(name, "Version"))
+        stanza.version = v;
+    else if (sameField(name, "Architecture"))
+        stanza.architecture = v;
+    else if (sameField(name, "Description"))
+        stanza.description = v;
 }
 
 std::vector<std::string> listedPaths(const std::string& text) {

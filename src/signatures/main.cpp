@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const qor::signatures::ParsedOptions parsed = qor::signatures::parseToolOptions(arguments);
     if (!parsed.options) {
-        writeStandardStream(ConsoleStream::Error, "qor-signatures: " + parsed.error + "\n" + qor::signatures::kToolUsage);
+        writeStandardStream(ConsoleStream::Error,
+                            "qor-signatures: " + parsed.error + "\n" + qor::signatures::kToolUsage);
         return 2;
     }
     if (parsed.options->help) {

@@ -13,7 +13,7 @@ namespace {
 // Where packages put programs: the command folders of the file system hierarchy, their
 // /usr/local twins, and the folders of internal programs that other programs run.
 constexpr std::array<std::string_view, 10> kProgramFolders{
-    "/bin/", "/sbin/", "/usr/bin/", "/usr/sbin/", "/usr/games/",
+    "/bin/",         "/sbin/",    "/usr/bin/",       "/usr/sbin/",       "/usr/games/",
     "/usr/libexec/", "/usr/lib/", "/usr/local/bin/", "/usr/local/sbin/", "/opt/",
 };
 

@@ -18,7 +18,7 @@ struct Signature {
     std::string description;  // "package - short description"
     std::uint64_t size = 0;
     int year = 1980, month = 1, day = 1;
-    std::string version;      // the package version
+    std::string version;  // the package version
 };
 
 // True when the listed path lies in one of the program folders.

@@ -22,9 +22,8 @@ constexpr int kSizeWidth = 15;
 // The record layout, written once: names, types and widths.
 const std::vector<dbase::FieldSpec>& fieldSpecs() {
     static const std::vector<dbase::FieldSpec> specs{
-        {"NAME", 'C', kNameWidth, 0},         {"DESC", 'C', kDescriptionWidth, 0},
-        {"SIZE", 'N', kSizeWidth, 0},         {"DATE", 'D', 8, 0},
-        {"VERSION", 'C', kVersionWidth, 0},   {"PROGTYPE", 'C', 5, 0},
+        {"NAME", 'C', kNameWidth, 0}, {"DESC", 'C', kDescriptionWidth, 0}, {"SIZE", 'N', kSizeWidth, 0},
+        {"DATE", 'D', 8, 0},          {"VERSION", 'C', kVersionWidth, 0},  {"PROGTYPE", 'C', 5, 0},
         {"PROGMETHOD", 'C', 10, 0},
     };
     return specs;
@@ -36,9 +35,7 @@ int recordWidth() {
     return width;
 }
 
-std::string fileName(int number, const char* extension) {
-    return "QORSW" + std::to_string(number) + "." + extension;
-}
+std::string fileName(int number, const char* extension) { return "QORSW" + std::to_string(number) + "." + extension; }
 
 std::string dateText(const Signature& s) {
     char text[16];
@@ -105,8 +102,8 @@ WriteResult writeSignatureFiles(std::vector<Signature> signatures, const WriteSe
     WriteResult result;
     std::stable_sort(signatures.begin(), signatures.end(),
                      [](const Signature& a, const Signature& b) { return a.name < b.name; });
-    const std::int64_t perFile = settings.recordsPerFile > 0 ? std::min(settings.recordsPerFile, recordsPerFileLimit())
-                                                             : recordsPerFileLimit();
+    const std::int64_t perFile =
+        settings.recordsPerFile > 0 ? std::min(settings.recordsPerFile, recordsPerFileLimit()) : recordsPerFileLimit();
     const std::int64_t total = static_cast<std::int64_t>(signatures.size());
     const std::int64_t files = std::max<std::int64_t>(1, (total + perFile - 1) / perFile);
     if (files > kLastDatabase) {

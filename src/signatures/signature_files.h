@@ -13,19 +13,19 @@
 
 namespace qor::signatures {
 
-inline constexpr int kNameWidth = 100;    // the longest key a dBASE index holds
-inline constexpr int kLastDatabase = 8;   // QORSW1 to QORSW8
+inline constexpr int kNameWidth = 100;   // the longest key a dBASE index holds
+inline constexpr int kLastDatabase = 8;  // QORSW1 to QORSW8
 
 struct WriteSettings {
-    std::string folder;                    // host folder of the database
-    std::string method = "S";              // PROGMETHOD of every record
-    std::string programType = "DEB";       // PROGTYPE of every record
-    std::int64_t recordsPerFile = 0;       // 0: as many as the dBASE limits allow
+    std::string folder;               // host folder of the database
+    std::string method = "S";         // PROGMETHOD of every record
+    std::string programType = "DEB";  // PROGTYPE of every record
+    std::int64_t recordsPerFile = 0;  // 0: as many as the dBASE limits allow
 };
 
 struct WriteResult {
-    int files = 0;            // database files written
-    std::string error;        // set when writing failed (the old database then stays)
+    int files = 0;      // database files written
+    std::string error;  // set when writing failed (the old database then stays)
 };
 
 // The records one file may hold: what keeps both the data file and its index under the

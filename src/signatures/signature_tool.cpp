@@ -61,8 +61,8 @@ ToolRun runSignatureTool(const ToolOptions& options) {
     const WriteResult written = writeSignatureFiles(std::move(signatures), settings);
     if (!written.error.empty()) {
         run.exitCode = 1;
-        run.error = "qor-signatures: " + written.error + "; the database in " + options.outputDirectory +
-                    " is as it was\n";
+        run.error =
+            "qor-signatures: " + written.error + "; the database in " + options.outputDirectory + " is as it was\n";
         return run;
     }
     run.summary = "qor-signatures: " + std::to_string(count) + " programs of " + std::to_string(read.packages.size()) +

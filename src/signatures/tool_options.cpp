@@ -36,9 +36,15 @@ struct OptionRow {
 
 constexpr std::array<OptionRow, 10> kOptions{{
     {"--source", Takes::Value},
-    {"--outdir", Takes::Value},  {"--admindir", Takes::Value}, {"--root", Takes::Value},
-    {"--method", Takes::Value},  {"--records-per-file", Takes::Value}, {"--quiet", Takes::Nothing},
-    {"--help", Takes::Nothing},  {"--version", Takes::Nothing}, {"-h", Takes::Nothing},
+    {"--outdir", Takes::Value},
+    {"--admindir", Takes::Value},
+    {"--root", Takes::Value},
+    {"--method", Takes::Value},
+    {"--records-per-file", Takes::Value},
+    {"--quiet", Takes::Nothing},
+    {"--help", Takes::Nothing},
+    {"--version", Takes::Nothing},
+    {"-h", Takes::Nothing},
 }};
 
 const OptionRow* findOption(std::string_view name) {
@@ -59,13 +65,20 @@ std::string withoutTrailingSlash(std::string path) {
 
 std::optional<std::string> apply(ToolOptions& o, std::string_view name, const std::string& value) {
     if (name == "--source") {
-        if (value == "dpkg") o.source = PackageSource::Dpkg;
-        else if (value == "rpm") o.source = PackageSource::Rpm;
-        else if (value == "auto") o.source = PackageSource::Automatic;
-        else return "--source takes dpkg, rpm or auto: " + value;
-    } else if (name == "--outdir") o.outputDirectory = value.empty() ? "." : value;
-    else if (name == "--admindir") o.adminDirectory = value;
-    else if (name == "--root") o.root = withoutTrailingSlash(value);
+        if (value == "dpkg")
+            o.source = PackageSource::Dpkg;
+        else if (value == "rpm")
+            o.source = PackageSource::Rpm;
+        else if (value == "auto")
+            o.source = PackageSource::Automatic;
+        else
+            return "--source takes dpkg, rpm or auto: " + value;
+    } else if (name == "--outdir")
+        o.outputDirectory = value.empty() ? "." : value;
+    else if (name == "--admindir")
+        o.adminDirectory = value;
+    else if (name == "--root")
+        o.root = withoutTrailingSlash(value);
     else if (name == "--method") {
         o.method = core::upperCase(value);
         if (!validMethod(o.method)) return "--method takes 1 to 10 of the letters N S P D T G I: " + value;
@@ -75,9 +88,12 @@ std::optional<std::string> apply(ToolOptions& o, std::string_view name, const st
         if (ec != std::errc{} || end != value.data() + value.size() || n <= 0)
             return "--records-per-file takes a whole number above 0: " + value;
         o.recordsPerFile = n;
-    } else if (name == "--quiet") o.quiet = true;
-    else if (name == "--help" || name == "-h") o.help = true;
-    else if (name == "--version") o.version = true;
+    } else if (name == "--quiet")
+        o.quiet = true;
+    else if (name == "--help" || name == "-h")
+        o.help = true;
+    else if (name == "--version")
+        o.version = true;
     return std::nullopt;
 }
 

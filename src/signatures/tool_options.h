@@ -14,8 +14,8 @@ enum class PackageSource { Automatic, Dpkg, Rpm };
 
 struct ToolOptions {
     PackageSource source = PackageSource::Automatic;
-    std::string root;                          // put before every listed path ("" for /)
-    std::string adminDirectory;                // dpkg's admin folder
+    std::string root;            // put before every listed path ("" for /)
+    std::string adminDirectory;  // dpkg's admin folder
     std::string outputDirectory = "/var/lib/qor";
     std::string method = "S";
     std::int64_t recordsPerFile = 0;

@@ -6,7 +6,9 @@
 
 #include <optional>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

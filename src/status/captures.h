@@ -3,7 +3,9 @@
 
 #include "identity/identity.h"
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

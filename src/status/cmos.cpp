@@ -90,8 +90,9 @@ bool fillCmosBlock(Run& run) {
     putWord(block, cmosblock::ExtendedMemory, *ext1 * 256u + *ext0);
     st.cmos = block;
     st.cmosFilled = true;
-    traceLetter(run, 'I', format("hd1 type = %d\nhd2 type = %d\nflop1 = %s\nflop2 = %s\n ", hd1, hd2,
-                                 floppyTypeName(floppyA).c_str(), floppyTypeName(floppyB).c_str()));
+    traceLetter(run, 'I',
+                format("hd1 type = %d\nhd2 type = %d\nflop1 = %s\nflop2 = %s\n ", hd1, hd2,
+                       floppyTypeName(floppyA).c_str(), floppyTypeName(floppyB).c_str()));
     return true;
 }
 

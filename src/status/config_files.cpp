@@ -191,7 +191,8 @@ bool captureApplicationFiles(Run& run) {
     for (const ConfigFile& file : kApplicationFiles) {
         // LAN Manager's own INI file, where the run flow found the workstation's, comes first.
         if (file.itemCode == item::LanmanIniLine && !run.lanmanIni.empty() &&
-            captureFile(run, run.lanmanIni, file.label, item::LanmanIniLine)) continue;
+            captureFile(run, run.lanmanIni, file.label, item::LanmanIniLine))
+            continue;
         captureFile(run, file.path, file.label, file.itemCode);
     }
     return true;

@@ -70,21 +70,24 @@ void writeDiskRecord(Run& run, char letter, const DriveMeasurement& m) {
 }
 
 std::string itemText(Run& run, const DriveMeasurement& m) {
-    return core::joinFields(run, {std::to_string(m.drive), std::to_string(m.total), std::to_string(m.free),
-                                  std::to_string(m.used)});
+    return core::joinFields(
+        run, {std::to_string(m.drive), std::to_string(m.total), std::to_string(m.free), std::to_string(m.used)});
 }
 
 void groupLine(Run& run, const char* label, const GroupTotals& g) {
-    printText(run, format("%-6s%15s    %15s   (%3.1f%%)   %14s   (%3.1f%%)", label,
-                          core::groupedDecimal(static_cast<std::int64_t>(g.total)).c_str(),
-                          core::groupedDecimal(static_cast<std::int64_t>(g.used)).c_str(), percentOf(g.used, g.used + g.free),
-                          core::groupedDecimal(static_cast<std::int64_t>(g.free)).c_str(), percentOf(g.free, g.used + g.free)));
+    printText(
+        run,
+        format("%-6s%15s    %15s   (%3.1f%%)   %14s   (%3.1f%%)", label,
+               core::groupedDecimal(static_cast<std::int64_t>(g.total)).c_str(),
+               core::groupedDecimal(static_cast<std::int64_t>(g.used)).c_str(), percentOf(g.used, g.used + g.free),
+               core::groupedDecimal(static_cast<std::int64_t>(g.free)).c_str(), percentOf(g.free, g.used + g.free)));
 }
 
 class DiskSpaceRun {
 public:
     // `underStatus`: run as the DSK request type of STATUS (and AUTO), not as the command.
-    DiskSpaceRun(Run& run, bool underStatus) : run_(run), status_(underStatus), report_(!status_ && !run.output.isOpen()) {}
+    DiskSpaceRun(Run& run, bool underStatus)
+        : run_(run), status_(underStatus), report_(!status_ && !run.output.isOpen()) {}
 
     bool operator()() {
         if (serversRefused(run_, status_)) return false;

@@ -16,18 +16,12 @@ struct Extension {
 };
 
 const Extension kExtensions[] = {
-    {0x0100, "PRINT", Test::AlFF},
-    {0x0600, "ASSIGN", Test::AlFF},
-    {0x1000, "SHARE", Test::AlFF},
-    {0x1100, "Network", Test::AlFF},
-    {0x1400, "NLSFUNC", Test::AlFF},
-    {0x1A00, "ANSI.SYS", Test::AlFF},
-    {0x4300, "HIMEM.SYS", Test::Al80},
-    {0x4800, "DOSKEY.COM", Test::AlNotZero},
-    {0x4B02, "Task Switcher", Test::Never},
-    {0xAD80, "KEYB.COM", Test::BxNotZero},
-    {0xB000, "GRAFTABL.COM", Test::AlFF},
-    {0xB700, "APPEND.EXE", Test::AlFF},
+    {0x0100, "PRINT", Test::AlFF},          {0x0600, "ASSIGN", Test::AlFF},
+    {0x1000, "SHARE", Test::AlFF},          {0x1100, "Network", Test::AlFF},
+    {0x1400, "NLSFUNC", Test::AlFF},        {0x1A00, "ANSI.SYS", Test::AlFF},
+    {0x4300, "HIMEM.SYS", Test::Al80},      {0x4800, "DOSKEY.COM", Test::AlNotZero},
+    {0x4B02, "Task Switcher", Test::Never}, {0xAD80, "KEYB.COM", Test::BxNotZero},
+    {0xB000, "GRAFTABL.COM", Test::AlFF},   {0xB700, "APPEND.EXE", Test::AlFF},
 };
 
 bool holds(Test test, const platform::Registers& r) {

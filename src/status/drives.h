@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

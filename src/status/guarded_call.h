@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 
@@ -16,9 +18,9 @@ enum class Service { GetVector67, EmsVersion, EmsPageFrame, EmsPageCounts, Ioctl
 struct GuardedServiceRow {
     Service service;
     int interrupt;
-    std::uint8_t ah, al;         // FFh: leave the caller's value
-    int minMajor, minMinor;      // major 0: no minimum
-    std::uint16_t flags;         // bit 12: only with expanded memory
+    std::uint8_t ah, al;     // FFh: leave the caller's value
+    int minMajor, minMinor;  // major 0: no minimum
+    std::uint16_t flags;     // bit 12: only with expanded memory
 };
 
 inline constexpr std::uint16_t NeedsExpandedMemory = 0x1000;

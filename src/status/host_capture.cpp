@@ -152,8 +152,9 @@ void addPci(Run& run, HostFacts& host) {
 // "1-1.2 046d:c52b 12 Mbit/s"
 void addUsb(Run& run, HostFacts& host) {
     for (const auto& u : host.usbDevices()) {
-        addTextItem(run, item::UsbDevice,
-                    u.port + " " + format("%04x:%04x", u.vendorId, u.productId) + (u.speed ? " " + *u.speed + " Mbit/s" : ""));
+        addTextItem(
+            run, item::UsbDevice,
+            u.port + " " + format("%04x:%04x", u.vendorId, u.productId) + (u.speed ? " " + *u.speed + " Mbit/s" : ""));
         addOf(run, item::UsbVendor, u.port, u.vendorName);
         addOf(run, item::UsbProduct, u.port, u.productName);
     }

@@ -23,11 +23,10 @@ struct IdentityOption {
 };
 
 constexpr IdentityOption kIdentityOptions[] = {
-    {opt::USERNAME, item::UserName},       {opt::USERID, item::UserId},
-    {opt::COMPUTERID, item::ComputerId},   {opt::COMPANYNAME, item::CompanyName},
-    {opt::PRINTERID, item::PrinterInfo},   {opt::MODEMID, item::ModemInfo},
-    {opt::MONITORID, item::MonitorInfo},   {opt::MISCID1, item::MiscId1},
-    {opt::MISCID2, item::MiscId2},         {opt::DEPTID, item::DeptId},
+    {opt::USERNAME, item::UserName},       {opt::USERID, item::UserId},         {opt::COMPUTERID, item::ComputerId},
+    {opt::COMPANYNAME, item::CompanyName}, {opt::PRINTERID, item::PrinterInfo}, {opt::MODEMID, item::ModemInfo},
+    {opt::MONITORID, item::MonitorInfo},   {opt::MISCID1, item::MiscId1},       {opt::MISCID2, item::MiscId2},
+    {opt::DEPTID, item::DeptId},
 };
 
 struct RecordText {
@@ -70,12 +69,13 @@ void addRecordItems(Run& run, const IdRecord& record) {
         if (!value.empty()) addTextItem(run, text.itemCode, value);
     }
     for (std::size_t n = 0; n < idrecord::EquipmentRows; ++n) {
-        std::string joined = core::joinFields(run, {
-            idrecord::text(record, idrecord::equipmentField(n, 0), idrecord::TypeWidth),
-            idrecord::text(record, idrecord::equipmentField(n, idrecord::MakeOffset)),
-            idrecord::text(record, idrecord::equipmentField(n, idrecord::ModelOffset)),
-            idrecord::text(record, idrecord::equipmentField(n, idrecord::SerialOffset)),
-        });
+        std::string joined =
+            core::joinFields(run, {
+                                      idrecord::text(record, idrecord::equipmentField(n, 0), idrecord::TypeWidth),
+                                      idrecord::text(record, idrecord::equipmentField(n, idrecord::MakeOffset)),
+                                      idrecord::text(record, idrecord::equipmentField(n, idrecord::ModelOffset)),
+                                      idrecord::text(record, idrecord::equipmentField(n, idrecord::SerialOffset)),
+                                  });
         if (joined.size() > kOtherIdMinimum) addTextItem(run, item::OtherId, joined);
     }
 }
@@ -87,6 +87,5 @@ bool captureIdentity(Run& run) {
     if (const IdRecord* record = identity::currentIdRecord(run)) addRecordItems(run, *record);
     return true;
 }
-
 
 }  // namespace qor::status

@@ -23,7 +23,7 @@ struct ItemRow {
 };
 
 std::span<const ItemRow> itemTable();
-const ItemRow* findItemRow(item::Code code);       // null for a code not in the table
+const ItemRow* findItemRow(item::Code code);        // null for a code not in the table
 std::string_view itemDescription(item::Code code);  // "" for a code not in the table
 
 }  // namespace qor::status

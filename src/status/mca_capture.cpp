@@ -71,12 +71,11 @@ std::uint16_t idOfText(const std::string& text) {
 
 std::vector<AdapterEntry> loadAdapterTables(Run& run, output::ReferenceTables& tables) {
     std::vector<AdapterEntry> entries;
-    output::loadReferenceTables(run, kAdapterSeries, tables,
-                                  [&](const dbase::Table& table, int number, std::int32_t record) {
-                                      const std::string id = output::fieldTextCut(table, table.fieldByName("id"), 4);
-                                      entries.push_back({idOfText(id), static_cast<std::uint16_t>(number),
-                                                         static_cast<std::uint16_t>(record)});
-                                  });
+    output::loadReferenceTables(
+        run, kAdapterSeries, tables, [&](const dbase::Table& table, int number, std::int32_t record) {
+            const std::string id = output::fieldTextCut(table, table.fieldByName("id"), 4);
+            entries.push_back({idOfText(id), static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(record)});
+        });
     return entries;
 }
 
@@ -89,7 +88,7 @@ SlotIds readPosSlots(Run& run) {
         io.out(platform::port::AdapterSetup, static_cast<std::uint8_t>(slot + 8));
         if (debug) {
             static constexpr const char* kFormats[6] = {"\n0x100=%x   ", "0x101=%x   ", "0x102=%x   ",
-                                                        "0x103=%x   ", "0x104=%x   ", "0x105=%x   \n"};
+                                                        "0x103=%x   ",   "0x104=%x   ", "0x105=%x   \n"};
             for (std::uint16_t r = 0; r < 6; ++r)
                 print(run, kFormats[r], io.in(static_cast<std::uint16_t>(platform::port::Pos0 + r)).value_or(0xFF));
         }
@@ -138,8 +137,7 @@ SlotIds readCmosSlots(Run& run) {
     return ids;
 }
 
-std::string descriptionOf(output::ReferenceTables& tables, const std::vector<AdapterEntry>& entries,
-                          std::uint16_t id) {
+std::string descriptionOf(output::ReferenceTables& tables, const std::vector<AdapterEntry>& entries, std::uint16_t id) {
     for (const AdapterEntry& entry : entries) {
         if (entry.id != id) continue;
         output::ReferenceTable* file = tables.byNumber(entry.table);
@@ -158,7 +156,8 @@ bool captureMca(Run& run) {
     const SlotIds ids = core::optionGiven(run, opt::MCA2) ? readCmosSlots(run) : readPosSlots(run);
     const bool debug = core::debugLetter(run, 'I');
     if (debug)
-        for (std::size_t slot = 0; slot < kSlots; ++slot) print(run, "MCA id %d = %04X\n", static_cast<unsigned>(slot), ids[slot]);
+        for (std::size_t slot = 0; slot < kSlots; ++slot)
+            print(run, "MCA id %d = %04X\n", static_cast<unsigned>(slot), ids[slot]);
     for (std::uint16_t id : ids) {
         if (id == kEmptySlot) continue;
         char hex[8];

@@ -15,8 +15,7 @@ void captureExpandedDetails(Run& run, const platform::EmsInfo& ems) {
     platform::Registers regs;
     if (guardedCall(run, Service::EmsVersion, regs, [&](platform::Registers& r) { r.ax = ems.version; })) return;
     addTextItem(run, item::ExpandedMemoryVersion, format("%d.%02d", ems.version >> 4, ems.version & 0x0F));
-    if (guardedCall(run, Service::EmsPageFrame, regs, [&](platform::Registers& r) { r.bx = ems.frameSegment; }))
-        return;
+    if (guardedCall(run, Service::EmsPageFrame, regs, [&](platform::Registers& r) { r.bx = ems.frameSegment; })) return;
     addNumberItem(run, item::ExpandedMemoryFrame, ems.frameSegment);
     if (guardedCall(run, Service::EmsPageCounts, regs, [&](platform::Registers& r) {
             r.bx = static_cast<std::uint16_t>(ems.freePages);
@@ -31,7 +30,8 @@ void captureExpanded(Run& run) {
     state(run).expandedPresent = false;
     std::optional<platform::EmsInfo> ems;
     platform::Registers regs;
-    if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.drivers().ems(); })) return;
+    if (guardedCall(run, Service::GetVector67, regs, [&](platform::Registers&) { ems = run.machine.drivers().ems(); }))
+        return;
     if (!ems) {  // no "EMMXXXX0" behind the interrupt 67h vector
         addNumberItem(run, item::ExpandedMemoryTotal, 0);
         return;
@@ -40,9 +40,7 @@ void captureExpanded(Run& run) {
     captureExpandedDetails(run, *ems);
 }
 
-std::int32_t clampKB(std::uint64_t kb) {
-    return kb > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(kb);
-}
+std::int32_t clampKB(std::uint64_t kb) { return kb > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(kb); }
 
 }  // namespace
 

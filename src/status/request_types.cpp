@@ -31,8 +31,7 @@ constexpr bool wellFormed(const RequestType& type) {
 }
 
 constexpr bool typesDistinct(const RequestType& a, const RequestType& b) {
-    return a.code != b.code && std::string_view(a.name) != std::string_view(b.name) &&
-           a.abbreviation != b.abbreviation;
+    return a.code != b.code && std::string_view(a.name) != std::string_view(b.name) && a.abbreviation != b.abbreviation;
 }
 
 constexpr bool typeTableSound() {
@@ -43,7 +42,8 @@ constexpr bool typeTableSound() {
     }
     return true;
 }
-static_assert(typeTableSound(), "request types: a code out of 8 bits, a bad name, or a code, name or abbreviation twice");
+static_assert(typeTableSound(),
+              "request types: a code out of 8 bits, a bad name, or a code, name or abbreviation twice");
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 
@@ -29,13 +31,13 @@ inline constexpr RequestTypeCode RequestTypeCodes[] = {
 inline constexpr std::size_t RequestTypeCount = std::size(RequestTypeCodes);
 
 struct RequestType {
-    RequestTypeCode code;      // places item codes in a type (item table)
-    const char* name;          // word on the command line and in NOSTATUS
+    RequestTypeCode code;  // places item codes in a type (item table)
+    const char* name;      // word on the command line and in NOSTATUS
     char abbreviation;
-    int reportOrder;           // lower prints first
+    int reportOrder;  // lower prints first
     CaptureRoutine capture;
-    const char* description;   // report headings, trace lines
-    std::uint16_t flags;       // bit 0: not run in an OS/2 DOS box
+    const char* description;  // report headings, trace lines
+    std::uint16_t flags;      // bit 0: not run in an OS/2 DOS box
 };
 
 inline constexpr std::uint16_t NotUnderOs2 = 0x0001;

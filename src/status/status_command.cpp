@@ -24,7 +24,6 @@ namespace qor::status {
 
 namespace {
 
-
 void fixSwitches(Run& run) {
     auto& st = state(run);
     if (st.switchesFixed) return;

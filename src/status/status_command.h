@@ -1,7 +1,9 @@
 // The commands of the status capture.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

@@ -1,7 +1,9 @@
 // The printed status report: the collected items in sections, one formatter per type.
 #pragma once
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

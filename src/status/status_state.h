@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace qor { struct Run; }
+namespace qor {
+struct Run;
+}
 
 namespace qor::status {
 

@@ -39,13 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandWord,
                                            WordCase{"AU", "AUTO"}, WordCase{"RPT", "REPEAT"},
                                            WordCase{"CD", "CHANGEDIR"}, WordCase{"PRO", "PROGRAMS"},
                                            WordCase{"FINDEXES", "FINDEXES"}, WordCase{"RUN", "RUN"},
-                                           WordCase{"st", nullptr}, WordCase{"", nullptr},
-                                           WordCase{"CHECK", nullptr}, WordCase{"STAT", nullptr}));
+                                           WordCase{"st", nullptr}, WordCase{"", nullptr}, WordCase{"CHECK", nullptr},
+                                           WordCase{"STAT", nullptr}));
 
 TEST(CommandTable, HoldsTheTwentyTwoCommandsInOrder) {
-    const char* expected[] = {"TESTMCA", "TESTHLL",  "TESTEXT", "TESTLOC",   "TESTEQ", "REPEAT", "DISKSPACE", "SHOWSIZES",
-                              "PROGRAMS", "FINDEXES", "FILES",   "WHERE",     "BAKS",   "ANALDISK", "DESTROY", "CHANGEDIR",
-                              "STATUS",  "RESET",    "MAKESHELL", "AUTO",    "ASK",    "RUN"};
+    const char* expected[] = {"TESTMCA",   "TESTHLL",   "TESTEXT",  "TESTLOC",   "TESTEQ", "REPEAT",
+                              "DISKSPACE", "SHOWSIZES", "PROGRAMS", "FINDEXES",  "FILES",  "WHERE",
+                              "BAKS",      "ANALDISK",  "DESTROY",  "CHANGEDIR", "STATUS", "RESET",
+                              "MAKESHELL", "AUTO",      "ASK",      "RUN"};
     auto table = app::commandTable();
     ASSERT_EQ(table.size(), std::size(expected));
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -80,9 +81,10 @@ TEST_P(PerCommandState, ComesFromTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PerCommandState,
                          ::testing::Values(StateCase{"STATUS", 1, "ST", true, 7}, StateCase{"AU", 1, "ST", true, 7},
-                                           StateCase{"FINDEXES", 1, "", false, 1}, StateCase{"FILES", 1, "FI", false, 4},
-                                           StateCase{"BAKS", 1, "BK", false, 0}, StateCase{"DS", 0, "DS", false, 6},
-                                           StateCase{"RUN", 5, "RUN", false, 9}, StateCase{"BAKS", 5, "BK", false, 9},
+                                           StateCase{"FINDEXES", 1, "", false, 1},
+                                           StateCase{"FILES", 1, "FI", false, 4}, StateCase{"BAKS", 1, "BK", false, 0},
+                                           StateCase{"DS", 0, "DS", false, 6}, StateCase{"RUN", 5, "RUN", false, 9},
+                                           StateCase{"BAKS", 5, "BK", false, 9},
                                            StateCase{"SHOWSIZES", 3, "SHOWSIZES", false, 0}));
 
 TEST(Dispatch, OpensOutputOnlyWhenRequestedForADatasetOutsideAutoAndAsk) {
@@ -125,7 +127,8 @@ TEST_P(CommandLog, LogCWritesTheRowName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, CommandLog,
-                         ::testing::Values(LogCase{"run", "RUN"}, LogCase{"rpt", "REPEAT"}, LogCase{"Shell", "MAKESHELL"}));
+                         ::testing::Values(LogCase{"run", "RUN"}, LogCase{"rpt", "REPEAT"},
+                                           LogCase{"Shell", "MAKESHELL"}));
 
 TEST(Dispatch, WithoutLogCNoRunLogIsWritten) {
     TempDir dir;

@@ -124,7 +124,8 @@ std::string quoted(const std::string& text) {
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -156,10 +157,11 @@ public:
         writeFile(box_ / "recipe.sh", "set -e\n" + commands);
         const std::string wd = r.kind == "ini" ? iniValue(r.text, "WorkingDirectory") : "";
         const fs::path cwd = wd.empty() ? box_ / "root" : box_ / "root" / fs::path(wd).relative_path();
-        return runShell("cd " + quoted(cwd.string()) + " && env -i PATH=" + quoted((box_ / "bin").string() + ":/usr/bin:/bin") +
-                        " HOME=" + quoted((box_ / "home").string()) + " TZ=UTC QORMACHINE=" +
-                        quoted((box_ / "machine.ini").string()) + asNobody() + " bash " + quoted((box_ / "recipe.sh").string()) +
-                        " </dev/null 2>&1");
+        return runShell("cd " + quoted(cwd.string()) +
+                        " && env -i PATH=" + quoted((box_ / "bin").string() + ":/usr/bin:/bin") +
+                        " HOME=" + quoted((box_ / "home").string()) +
+                        " TZ=UTC QORMACHINE=" + quoted((box_ / "machine.ini").string()) + asNobody() + " bash " +
+                        quoted((box_ / "recipe.sh").string()) + " </dev/null 2>&1");
     }
 
     // The commands a recipe runs, as a script; empty when the block holds none.
@@ -190,7 +192,9 @@ private:
         fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
     }
-    static std::string asNobody() { return ::geteuid() == 0 ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : ""; }
+    static std::string asNobody() {
+        return ::geteuid() == 0 ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    }
     // The package's and a hand install's binary are the one under test.
     static std::string withPackagePaths(const std::string& text) {
         return replaced(replaced(text, "/usr/local/bin/qor", "qor"), "/usr/bin/qor", "qor");
@@ -207,7 +211,8 @@ private:
 std::vector<std::string> errorLines(const std::string& output) {
     std::vector<std::string> errors;
     for (const std::string& line : linesOf(output))
-        if (line.find("ERROR ") != std::string::npos && line.find("ERROR 67 ") == std::string::npos) errors.push_back(line);
+        if (line.find("ERROR ") != std::string::npos && line.find("ERROR 67 ") == std::string::npos)
+            errors.push_back(line);
     return errors;
 }
 
@@ -240,7 +245,8 @@ TEST(DocsRecipes, UnitsShownAreTheShippedOnes) {
     for (const char* unit : {"qor-auto.service", "qor-auto.timer"}) {
         bool shown = false;
         for (const Recipe& r : markdownBlocks("docs/unattended.md")) {
-            if (r.kind != "ini" || r.text.find(std::string("/lib/systemd/system/") + unit) == std::string::npos) continue;
+            if (r.kind != "ini" || r.text.find(std::string("/lib/systemd/system/") + unit) == std::string::npos)
+                continue;
             shown = true;
             EXPECT_EQ(withoutComments(r.text), withoutComments(readFile(sourceTree() / "packaging" / unit))) << unit;
         }

@@ -67,9 +67,12 @@ std::vector<std::string> firstRecord(const fs::path& file) {
     std::string field;
     bool quote = false;
     for (char c : text.substr(0, text.find('\r'))) {
-        if (c == '"') quote = !quote;
-        else if (c == ',' && !quote) fields.push_back(std::exchange(field, ""));
-        else field += c;
+        if (c == '"')
+            quote = !quote;
+        else if (c == ',' && !quote)
+            fields.push_back(std::exchange(field, ""));
+        else
+            field += c;
     }
     fields.push_back(field);
     return fields;
@@ -124,9 +127,9 @@ TEST(HostDefaults, StateFolderForRootAndForUsers) {
 TEST(HostDefaults, AutoRunStateFileGoesToTheUsersStateFolder) {
     const struct {
         Machine machine;
-        const char* env;      // with @ for the sandbox folder
+        const char* env;  // with @ for the sandbox folder
         const char* options;
-        const char* file;     // where the state file lands, below the sandbox
+        const char* file;  // where the state file lands, below the sandbox
     } cases[] = {
         {Machine::Host, "HOME=@ XDG_STATE_HOME=@/xdg", "", "xdg/qor/QORAUTO.DAT"},
         {Machine::Host, "HOME=@", "", ".local/state/qor/QORAUTO.DAT"},
@@ -136,12 +139,14 @@ TEST(HostDefaults, AutoRunStateFileGoesToTheUsersStateFolder) {
     for (const auto& c : cases) {
         Sandbox box;
         auto fill = [&box](std::string text) {
-            for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, box.dir.path().string());
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, box.dir.path().string());
             return text;
         };
         const std::string out = c.machine == Machine::Host ? box.dir.path().string() : "C:\\";
-        RunResult r = box.qor(c.machine, "AUTO /NOPROGRAMS /QUICKSTATUS /ASCII /OUTDIR=" + quoted(out) + " " + fill(c.options),
-                              fill(c.env), true);
+        RunResult r =
+            box.qor(c.machine, "AUTO /NOPROGRAMS /QUICKSTATUS /ASCII /OUTDIR=" + quoted(out) + " " + fill(c.options),
+                    fill(c.env), true);
         EXPECT_EQ(r.exitCode, 0) << c.file << r.out << r.err;
         ASSERT_TRUE(fs::exists(box.dir / c.file)) << c.file << r.err;
         EXPECT_GE(fs::file_size(box.dir / c.file), 1332u) << c.file;
@@ -170,8 +175,9 @@ TEST(HostDefaults, ProgressLineOnlyOnATerminalOnTheHost) {
     // On a terminal (script gives the run one) the host draws it, unless QUIET.
     const std::string tree = quoted((box.dir / "tree").string());
     for (const char* quiet : {"", " /QUIET"}) {
-        RunResult tty = runShell("cd " + quoted(box.dir.path().string()) + " && env -i PATH=/usr/bin:/bin TERM=dumb script -qec " +
-                                 quoted(quoted(qorBinary()) + " FILES " + tree + quiet) + " /dev/null");
+        RunResult tty =
+            runShell("cd " + quoted(box.dir.path().string()) + " && env -i PATH=/usr/bin:/bin TERM=dumb script -qec " +
+                     quoted(quoted(qorBinary()) + " FILES " + tree + quiet) + " /dev/null");
         EXPECT_EQ(tty.exitCode, 0) << tty.out;
         EXPECT_EQ(tty.out.find(progress) != std::string::npos, *quiet == '\0') << quiet << tty.out;
     }
@@ -185,8 +191,8 @@ TEST(HostDefaults, AbsoluteHostPathIsAFileArgument) {
     const struct {
         Machine machine;
         std::string args;
-        bool listed;        // NOTE.TXT is in the listing
-        bool invalidOption; // message 17
+        bool listed;         // NOTE.TXT is in the listing
+        bool invalidOption;  // message 17
     } cases[] = {
         {Machine::Host, "FILES " + tree, true, false},
         {Machine::Host, "FILES " + tree + " /QUIET", true, false},

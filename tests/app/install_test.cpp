@@ -25,14 +25,15 @@ TEST(Install, PrefixAndDestdirPlaceEveryFile) {
                                           buildDirectory().string() + "' --prefix /opt/qor >/dev/null 2>&1");
     ASSERT_EQ(r.exitCode, 0);
     const fs::path prefix = dir / "root" / "opt" / "qor";
-    for (const char* file : {"bin/qor", "share/man/man1/qor.1.gz", "share/doc/qor/guide.md",
-                             "share/doc/qor/machine-profile.md", "share/doc/qor/README.md",
-                             "share/bash-completion/completions/qor"})
+    for (const char* file :
+         {"bin/qor", "share/man/man1/qor.1.gz", "share/doc/qor/guide.md", "share/doc/qor/machine-profile.md",
+          "share/doc/qor/README.md", "share/bash-completion/completions/qor"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     const RunResult version = qortest::runShell("'" + (prefix / "bin" / "qor").string() + "' --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("qor 1.70B\n", 0), 0u);
-    const RunResult page = qortest::runShell("gzip -dc '" + (prefix / "share/man/man1/qor.1.gz").string() + "' | head -c 2");
+    const RunResult page =
+        qortest::runShell("gzip -dc '" + (prefix / "share/man/man1/qor.1.gz").string() + "' | head -c 2");
     EXPECT_EQ(page.out, ".\\");
 }
 

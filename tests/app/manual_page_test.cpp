@@ -66,7 +66,8 @@ TEST(ManualPage, EveryOptionKindHasItsWrittenForm) {
 
 TEST(ManualPage, ManReportsNoWarnings) {
     if (qortest::runShell("command -v man >/dev/null").exitCode != 0) GTEST_SKIP() << "man is not installed";
-    const RunResult r = qortest::runShell("MANWIDTH=80 man --warnings -l '" + manualPage().string() + "' 2>&1 >/dev/null");
+    const RunResult r =
+        qortest::runShell("MANWIDTH=80 man --warnings -l '" + manualPage().string() + "' 2>&1 >/dev/null");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
 }
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"qor ST -appe", "-APPEND"}, CompletionCase{"qor ST /NOSUCH", ""},
                       CompletionCase{"qor DIS", "DISKSPACE"}, CompletionCase{"qor st me", "MEM"},
                       CompletionCase{"qor FILES zzqqnofile", ""}, CompletionCase{"qor ST /JS", "/JSONL"},
-                      CompletionCase{"qor ST /FILETYPE = j", "JSONL"}, CompletionCase{"qor ST /FILETYPE = sq", "SQLITE"},
+                      CompletionCase{"qor ST /FILETYPE = j", "JSONL"},
+                      CompletionCase{"qor ST /FILETYPE = sq", "SQLITE"},
                       CompletionCase{"qor ST -ftype : B", "BATCH BATCHFILE"}));
 
 }  // namespace

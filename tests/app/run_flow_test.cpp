@@ -9,8 +9,8 @@
 
 namespace {
 
-using qortest::runQor;
 using qortest::RunOptions;
+using qortest::runQor;
 using qortest::RunResult;
 using qortest::TempDir;
 
@@ -52,7 +52,8 @@ TEST(RunFlow, OptionBeforeCommandWordEndsWithMessage77AndCode0) {
     Folder f;
     RunResult r = f.run({"/QUIET", "STATUS"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("QOR: ERROR 77 - Options must be at the end of the command line\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 77 - Options must be at the end of the command line\n"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("STATUS"), std::string::npos) << "nothing ran: " << r.err;
 }
 
@@ -60,7 +61,8 @@ TEST(RunFlow, OutOfRangeValueReportsMessage27AndTheRunGoesOn) {
     Folder f;
     RunResult r = f.run({"RUN", "/AUTODAYS=0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("QOR: ERROR 27 - Value for the 'AUTODAYS' option is out of range \n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 27 - Value for the 'AUTODAYS' option is out of range \n"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(endLine), std::string::npos) << r.err;
 }
 
@@ -152,7 +154,8 @@ TEST(RunFlow, CommandLinePast299CharactersIsRefused) {
         EXPECT_EQ(refusedAt != std::string::npos, c.refused) << r.err;
         if (!c.refused) continue;
         EXPECT_NE(r.err.find("QOR: ERROR 11 - Invalid command entered on the command line\n", refusedAt),
-                  std::string::npos) << r.err;
+                  std::string::npos)
+            << r.err;
     }
 }
 

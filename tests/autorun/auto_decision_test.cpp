@@ -19,7 +19,7 @@ TEST(AutoDecision, WithoutStateFileItTakesTheInventoryAndWritesTheRecord) {
     EXPECT_EQ(pc.idsSaved(), 0u);
     EXPECT_EQ(pc.rootDirectories(PositionC), 2u);  // DOS and WINDOWS
     EXPECT_EQ(pc.freeSpace(PositionC), 10000000u);
-    EXPECT_EQ(pc.freeSpace(0), 0u);  // A: is never measured
+    EXPECT_EQ(pc.freeSpace(0), 0u);          // A: is never measured
     EXPECT_EQ(pc.text(276 + 2, 1), "\x01");  // equipment values: one printer
     EXPECT_EQ(pc.text(281, 30), "DOS  6.20");
     EXPECT_EQ(pc.text(311, 30), "ABCD");

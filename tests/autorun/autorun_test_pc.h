@@ -25,13 +25,21 @@ struct AutoPc : qortest::SimPc {
     AutoPc() : SimPc("", {"a", "c", "d", "f", "c/DOS", "c/WINDOWS"}) {}
 
     std::string profile() const {
-        return "[machine]\nbase = bare\n[clock]\ndate = " + date + "\ntime = 09:00:00\n"
+        return "[machine]\nbase = bare\n[clock]\ndate = " + date +
+               "\ntime = 09:00:00\n"
                "[dos]\nversion = 6.20\ncurrent = C:\\\n"
-               "[drives]\nA = a, removable\nC = c, total=40000000, free=" + freeC + "\n"
-               "D = d, total=80000000000, free=" + freeD + "\nF = f, remote, total=90000000, free=5000000\n"
-               "[bios]\nmodel = FC\nsubmodel = 01\nrevision = 00\ndate = 01/10/92\nequipment = " + equipment + "\n"
+               "[drives]\nA = a, removable\nC = c, total=40000000, free=" +
+               freeC +
+               "\n"
+               "D = d, total=80000000000, free=" +
+               freeD +
+               "\nF = f, remote, total=90000000, free=5000000\n"
+               "[bios]\nmodel = FC\nsubmodel = 01\nrevision = 00\ndate = 01/10/92\nequipment = " +
+               equipment +
+               "\n"
                "base_memory = 640\nextended_memory = 3072\nprocessor = 386\n"
-               "[cmos]\n10 = 44\n12 = F0\n19 = " + cmosDiskType + "\n15 = 80\n16 = 02\n17 = 00\n18 = 0C\n" + extra;
+               "[cmos]\n10 = 44\n12 = F0\n19 = " +
+               cmosDiskType + "\n15 = 80\n16 = 02\n17 = 00\n18 = 0C\n" + extra;
     }
 
     RunResult qor(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) const {
@@ -59,10 +67,13 @@ struct AutoPc : qortest::SimPc {
     std::uint32_t number(std::size_t offset, int width) const {
         const std::string r = record();
         std::uint32_t value = 0;
-        for (int b = width - 1; b >= 0; --b) value = value << 8 | static_cast<std::uint8_t>(r.at(offset + static_cast<std::size_t>(b)));
+        for (int b = width - 1; b >= 0; --b)
+            value = value << 8 | static_cast<std::uint8_t>(r.at(offset + static_cast<std::size_t>(b)));
         return value;
     }
-    std::uint16_t rootDirectories(int position) const { return static_cast<std::uint16_t>(number(30 + 2 * static_cast<std::size_t>(position), 2)); }
+    std::uint16_t rootDirectories(int position) const {
+        return static_cast<std::uint16_t>(number(30 + 2 * static_cast<std::size_t>(position), 2));
+    }
     std::uint32_t freeSpace(int position) const { return number(82 + 4 * static_cast<std::size_t>(position), 4); }
     std::uint32_t idsSaved() const { return number(186, 2); }
     std::uint32_t dayNumber() const { return number(22, 4); }

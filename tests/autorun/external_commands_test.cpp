@@ -137,8 +137,10 @@ struct RunnerPc : qortest::SimPc {
         run->options.clearSwitches();
     }
     qor::core::RunnerResult runWith(const char* comspec, const std::string& line) {
-        if (comspec) ::setenv("COMSPEC", comspec, 1);
-        else ::unsetenv("COMSPEC");
+        if (comspec)
+            ::setenv("COMSPEC", comspec, 1);
+        else
+            ::unsetenv("COMSPEC");
         const auto result = qor::core::runExternalCommand(*run, line);
         ::unsetenv("COMSPEC");
         return result;

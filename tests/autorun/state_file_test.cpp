@@ -73,7 +73,7 @@ TEST(StateFile, ADriveOverFourGibKeepsItsFullFreeSpaceAndItsChangeIsSeen) {
     pc.freeD = "6000000000";
     ASSERT_TRUE(pc.autoRuns());
     EXPECT_EQ(pc.freeSpace(PositionD), 0xFFFFFFFFu);  // saturated for readers of the record
-    EXPECT_EQ(pc.fileBytes().size(), 1332u + 216u);    // and the full count in the block after it
+    EXPECT_EQ(pc.fileBytes().size(), 1332u + 216u);   // and the full count in the block after it
     pc.freeD = "6001000000";
     EXPECT_FALSE(pc.autoRuns({"/AUTORUN=S"}));
     pc.freeD = "6003000000";  // both above 4 GiB: only the full counts show the change
@@ -127,9 +127,9 @@ TEST(StateFile, AutoOpensTheStatusDatasetItself) {
     AutoPc pc;
     EXPECT_FALSE(pc.autoRuns({"/FILETYPE=DBASE"}));  // records instead of the report
     EXPECT_NE(pc.last.err.find("Created Datafile - C:\\QORINV.DBF"), std::string::npos) << pc.last.err;
-    qortest::RunResult read = qortest::python(
-        "import dbfread\nt = dbfread.DBF('" + (pc.dir / "c/QORINV.DBF").string() + "')\n"
-        "print(sum(1 for r in t if r['ID'] == 25 and r['VALUE'] == 'ABCD'))\n");
+    qortest::RunResult read = qortest::python("import dbfread\nt = dbfread.DBF('" + (pc.dir / "c/QORINV.DBF").string() +
+                                              "')\n"
+                                              "print(sum(1 for r in t if r['ID'] == 25 and r['VALUE'] == 'ABCD'))\n");
     EXPECT_EQ(read.out, "1\n");
     EXPECT_TRUE(std::filesystem::exists(pc.stateFile()));
     // A dataset that cannot be opened: no STATUS, and the record is not saved.
@@ -145,7 +145,8 @@ TEST(StateFile, AnUnwritableDirectoryLeavesTheOldFileAndReportsTheFailure) {
     AutoPc pc;
     ASSERT_TRUE(pc.autoRuns());
     const std::string before = pc.fileBytes();
-    std::filesystem::permissions(pc.dir / "c", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(pc.dir / "c", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     EXPECT_TRUE(pc.autoRuns({"/FORCE"}));
     std::filesystem::permissions(pc.dir / "c", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(pc.fileBytes(), before);

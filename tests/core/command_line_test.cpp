@@ -36,8 +36,7 @@ TEST(ParseCommandLine, WordsFilesAndOptions) {
         {"files *.exe /totals /dbase ", "FILES", {"*.EXE"}, {{"TOTALS", ""}, {"FILETYPE", "DBASE"}}, ""},
         {"STATUS /OUTDIR=F:\\INV ", "STATUS", {}, {{"OUTDIR", "F:\\INV"}}, ""},
         {"STATUS /OUTDIR:F:\\INV ", "STATUS", {}, {{"OUTDIR", "F:\\INV"}}, ""},
-        {"STATUS /OUTDIR:F:\\INV=X ", "STATUS", {}, {},
-         "QOR: ERROR 17 - 'OUTDIR:F:\\INV' is an invalid option \n"},
+        {"STATUS /OUTDIR:F:\\INV=X ", "STATUS", {}, {}, "QOR: ERROR 17 - 'OUTDIR:F:\\INV' is an invalid option \n"},
         {"status -quiet ", "STATUS", {}, {{"QUIET", ""}}, ""},
         {"STATUS /BATCHFILE ", "STATUS", {}, {{"FILETYPE", "BATCHFILE"}}, ""},
         {"STATUS /LOTUS /ASCII ", "STATUS", {}, {{"FILETYPE", "ASCII"}}, ""},
@@ -45,7 +44,10 @@ TEST(ParseCommandLine, WordsFilesAndOptions) {
         {"status /nohw a: ", "STATUS", {"A:"}, {{"NOHW", ""}}, ""},
         {"\tfiles\t*.com\t\t/hdrl=2\t", "FILES", {"*.COM"}, {{"HDRLEVEL", "2"}}, ""},
         {"ST /OUTDIR^=C:\\ /OUTDIR=F:\\ /OUTDIR^=A:\\ ", "ST", {}, {{"OUTDIR", "F:\\"}}, ""},
-        {"ST /NOSUCH /AUTODAYS=0 / ", "ST", {}, {},
+        {"ST /NOSUCH /AUTODAYS=0 / ",
+         "ST",
+         {},
+         {},
          "QOR: ERROR 17 - 'NOSUCH' is an invalid option \n"
          "QOR: ERROR 27 - Value for the 'AUTODAYS' option is out of range \n"
          "QOR: ERROR 17 - '' is an invalid option \n"},

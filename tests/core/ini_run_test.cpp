@@ -92,7 +92,8 @@ TEST(OptionSources, LongLinesNeverStopTheRun) {
     // A value past 99 characters and an over-long name, within the 299 characters of the line.
     const auto result = runQor({"run", "/banner=" + std::string(200, 'w'), "/" + std::string(80, 'x')}, site.options);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(contains(result.err, "QOR: ERROR 59 - The following text is too long to process: 'BANNER=BBBBBBBBBBBBB'\n"))
+    EXPECT_TRUE(
+        contains(result.err, "QOR: ERROR 59 - The following text is too long to process: 'BANNER=BBBBBBBBBBBBB'\n"))
         << result.err;
     EXPECT_TRUE(contains(result.err, "QOR: ERROR 17 - 'XXXXXXXX")) << result.err;
     EXPECT_TRUE(contains(result.err, "QOR: End of program run.\n"));

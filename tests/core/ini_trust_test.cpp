@@ -41,11 +41,14 @@ TEST(IniTrust, ALooseIniSetsPlainOptionsButNoCommands) {
         const char* why;
     };
     const Case cases[] = {
-        {"file writable by others", [](const Share& s) { fs::permissions(s.ini(), fs::perms(0666)); }, "writable by others"},
-        {"file writable by group", [](const Share& s) { fs::permissions(s.ini(), fs::perms(0664)); }, "writable by group"},
+        {"file writable by others", [](const Share& s) { fs::permissions(s.ini(), fs::perms(0666)); },
+         "writable by others"},
+        {"file writable by group", [](const Share& s) { fs::permissions(s.ini(), fs::perms(0664)); },
+         "writable by group"},
         {"folder writable by others", [](const Share& s) { fs::permissions(s.ini().parent_path(), fs::perms(0777)); },
          "its folder is writable by others"},
-        {"owned by another user", [](const Share& s) { ASSERT_EQ(chown(s.ini().c_str(), 1234, 1234), 0); }, "owned by user 1234"},
+        {"owned by another user", [](const Share& s) { ASSERT_EQ(chown(s.ini().c_str(), 1234, 1234), 0); },
+         "owned by user 1234"},
     };
     for (const Case& c : cases) {
         if (std::string(c.label) == "owned by another user" && geteuid() != 0) continue;
@@ -56,9 +59,11 @@ TEST(IniTrust, ALooseIniSetsPlainOptionsButNoCommands) {
         EXPECT_EQ(r.exitCode, 0) << c.label << "\n" << all;
         EXPECT_NE(all.find("Option: NOHW"), std::string::npos) << c.label << "\n" << all;
         for (const char* name : {"VIRUSCMD", "VIEWER", "ZIP", "COMMAND"}) {
-            EXPECT_NE(all.find(std::string("97 - The ") + name + " option in F:\\QOR\\QOR.INI (" + c.why + ") is refused"),
-                      std::string::npos)
-                << c.label << " " << name << "\n" << all;
+            EXPECT_NE(
+                all.find(std::string("97 - The ") + name + " option in F:\\QOR\\QOR.INI (" + c.why + ") is refused"),
+                std::string::npos)
+                << c.label << " " << name << "\n"
+                << all;
             EXPECT_EQ(all.find(std::string("Option: ") + name), std::string::npos) << c.label << " " << name;
         }
     }
@@ -75,7 +80,8 @@ TEST(IniTrust, ATrustedIniSetsItsCommandsAndANamedIniIsCheckedAlike) {
     fs::permissions(share.dir / "c" / "NAMED.INI", fs::perms(0646));
     r = share.run({{"QORINI", "<C:\\NAMED.INI"}});
     all = r.out + r.err;
-    EXPECT_NE(all.find("97 - The VIRUSCMD option in C:\\NAMED.INI (writable by others) is refused"), std::string::npos) << all;
+    EXPECT_NE(all.find("97 - The VIRUSCMD option in C:\\NAMED.INI (writable by others) is refused"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("Option: NOHW"), std::string::npos) << all;
 }
 
@@ -99,8 +105,10 @@ TEST(IniTrust, AShareThatHangsLookupsCostsTheProbeAtMostItsLimit) {
     ASSERT_NE(qor, nullptr);
     qortest::TempDir work;
     const auto script = qortest::fixture("faults/hung_ini_probe.sh");
-    const auto r = qortest::runShell("timeout -s KILL 90 unshare --mount --pid --fork --mount-proc --propagation private "
-                                     "/bin/bash '" + script.string() + "' '" + qor + "' '" + work.path().string() + "' 2>&1");
+    const auto r = qortest::runShell(
+        "timeout -s KILL 90 unshare --mount --pid --fork --mount-proc --propagation private "
+        "/bin/bash '" +
+        script.string() + "' '" + qor + "' '" + work.path().string() + "' 2>&1");
     if (r.exitCode == 77) GTEST_SKIP() << fact(r.out, "skip");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(fact(r.out, "exit"), "0") << r.out;

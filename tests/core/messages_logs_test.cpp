@@ -28,8 +28,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 TEST(MessagesLogs, TimeStampIsDateBlankTimeTwoBlanks) {
     EXPECT_EQ(qor::core::timeStamp(qor::platform::DateTime{1993, 3, 1, 13, 45, 7, 1}), stamp);
-    EXPECT_EQ(qor::core::timeStamp(qor::platform::DateTime{2026, 12, 20, 9, 5, 0, 0}),
-              "12/20/26 09:05:00  ");
+    EXPECT_EQ(qor::core::timeStamp(qor::platform::DateTime{2026, 12, 20, 9, 5, 0, 0}), "12/20/26 09:05:00  ");
 }
 
 TEST(MessagesLogs, ErrorLogEntriesInCurrentDirectorySeparatedByEmptyLine) {
@@ -41,8 +40,7 @@ TEST(MessagesLogs, ErrorLogEntriesInCurrentDirectorySeparatedByEmptyLine) {
         qor::core::showLine(*r.run, "plain");
     });
     EXPECT_EQ(readFile(r.host("QORERR.LOG")),
-              stamp + "QOR: ERROR 38 - The file (A.TXT) doesn't exist\r\n\r\n" +
-                  stamp + "QOR: plain\r\n\r\n");
+              stamp + "QOR: ERROR 38 - The file (A.TXT) doesn't exist\r\n\r\n" + stamp + "QOR: plain\r\n\r\n");
 }
 
 TEST(MessagesLogs, ErrorLogGoesToOutdir) {
@@ -53,8 +51,7 @@ TEST(MessagesLogs, ErrorLogGoesToOutdir) {
         r.set("ONERROR", "L");
         r.set("OUTDIR", outdir);
         capture([&] { report(*r.run, qor::msg::OpenError, "X"); });
-        EXPECT_EQ(readFile(r.host("logs/QORERR.LOG")),
-                  stamp + "QOR: ERROR 46 - Error opening file X\r\n\r\n")
+        EXPECT_EQ(readFile(r.host("logs/QORERR.LOG")), stamp + "QOR: ERROR 46 - Error opening file X\r\n\r\n")
             << outdir;
         EXPECT_FALSE(std::filesystem::exists(r.host("QORERR.LOG")));
     }
@@ -80,8 +77,8 @@ TEST(MessagesLogs, RunLogStartsWithSeparatorAndAppendsAcrossRuns) {
         qor::core::showLine(*r.run, "done");
     });
     const std::string rule = "\r\n" + std::string(78, '-') + "\r\n";
-    const std::string firstRun = rule + stamp + "QOR: ERROR 38 - The file (A) doesn't exist\r\n" +
-                                 stamp + "STATUS\r\n" + stamp + "QOR: done\r\n";
+    const std::string firstRun = rule + stamp + "QOR: ERROR 38 - The file (A) doesn't exist\r\n" + stamp +
+                                 "STATUS\r\n" + stamp + "QOR: done\r\n";
     r.run->messages.runLog.reset();
     EXPECT_EQ(readFile(r.host("QOR.LOG")), firstRun);
 

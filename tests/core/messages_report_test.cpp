@@ -139,8 +139,9 @@ TEST(MessagesCatalogue, ArgumentsAreEmptiedAfterEveryReport) {
         report(*r.run, qor::msg::ReadError, "FIRST.TXT");
         report(*r.run, qor::msg::ReadError);
     });
-    EXPECT_EQ(got.err, "QOR: ERROR 19 - Error reading file 'FIRST.TXT'\n"
-                       "QOR: ERROR 19 - Error reading file ''\n");
+    EXPECT_EQ(got.err,
+              "QOR: ERROR 19 - Error reading file 'FIRST.TXT'\n"
+              "QOR: ERROR 19 - Error reading file ''\n");
 }
 
 TEST(MessagesCatalogue, ArgumentTextsAreNeverReadAsFormats) {
@@ -298,10 +299,11 @@ TEST(MessagesInternalError, SameSourceLineInARowShowsOnce) {
         qor::core::reportInternalError(*r.run, "opt.c", 627);
         qor::core::reportInternalError(*r.run, "dbase", 627);
     });
-    EXPECT_EQ(got.err, "QOR: ERROR 25 - Internal error detected (opt/627)\n"
-                       "QOR: ERROR 25 - Internal error detected (opt/628)\n"
-                       "QOR: ERROR 25 - Internal error detected (opt/627)\n"
-                       "QOR: ERROR 25 - Internal error detected (dbase/627)\n");
+    EXPECT_EQ(got.err,
+              "QOR: ERROR 25 - Internal error detected (opt/627)\n"
+              "QOR: ERROR 25 - Internal error detected (opt/628)\n"
+              "QOR: ERROR 25 - Internal error detected (opt/627)\n"
+              "QOR: ERROR 25 - Internal error detected (dbase/627)\n");
 }
 
 TEST(MessagesHelpers, EachBuildsItsArgument) {

@@ -11,8 +11,8 @@
 namespace {
 
 using qortest::readFile;
-using qortest::runQor;
 using qortest::RunOptions;
+using qortest::runQor;
 using qortest::TempDir;
 
 struct Pc : qortest::SimPc {
@@ -45,7 +45,8 @@ TEST(MessagesRun, ErrorLogCollectsStampedLines) {
     const std::string stamp = "03/01/93 13:45:07  ";
     std::string log = readFile(pc.dir / "c" / "QORERR.LOG");
     EXPECT_EQ(log.rfind(stamp + "QOR: ERROR 17 - 'XYZ' is an invalid option \r\n\r\n" + stamp +
-                            "QOR: ERROR 95 - Execution aborted\r\n\r\n", 0),
+                            "QOR: ERROR 95 - Execution aborted\r\n\r\n",
+                        0),
               0u)
         << log;
 }

@@ -19,7 +19,7 @@ using qortest::OptionRun;
 
 struct SubstitutionCase {
     std::vector<std::pair<const char*, const char*>> settings;  // options set first
-    const char* qorEvc;                                          // nullptr: not set
+    const char* qorEvc;                                         // nullptr: not set
     const char* value;
     const char* expected;
 };

@@ -12,9 +12,9 @@
 
 namespace {
 
-using qor::core::OptionTable;
 using qor::core::optionDefinitions;
 using qor::core::optionRanges;
+using qor::core::OptionTable;
 namespace optflag = qor::core::optflag;
 
 TEST(OptionTableRows, EveryRangedRowHasItsRangeAndNoneStartsLocked) {
@@ -56,10 +56,14 @@ struct FindCase {
 
 TEST(OptionTableFind, NamesAndAbbreviationsInAnyCase) {
     const FindCase cases[] = {
-        {"HDRLEVEL", "HDRLEVEL"}, {"HDRL", "HDRLEVEL"}, {"hdrl", "HDRLEVEL"}, {"OutDir", "OUTDIR"},
-        {"OUTD", "OUTDIR"},       {"3270", "3270"},     {"HLL", "3270"},      {"Z", "ZIP"},
-        {"MCA", "ISMCA"},         {"MCA2", "MCA2"},     {"LOG", "LOG"},       {"", nullptr},
-        {"-", nullptr},           {"OUTDIR:F:\\INV", nullptr}, {"HDRLEVELX", nullptr},
+        {"HDRLEVEL", "HDRLEVEL"}, {"HDRL", "HDRLEVEL"},
+        {"hdrl", "HDRLEVEL"},     {"OutDir", "OUTDIR"},
+        {"OUTD", "OUTDIR"},       {"3270", "3270"},
+        {"HLL", "3270"},          {"Z", "ZIP"},
+        {"MCA", "ISMCA"},         {"MCA2", "MCA2"},
+        {"LOG", "LOG"},           {"", nullptr},
+        {"-", nullptr},           {"OUTDIR:F:\\INV", nullptr},
+        {"HDRLEVELX", nullptr},
     };
     OptionTable table;
     for (const FindCase& c : cases) {

@@ -57,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, UserBreak,
     ::testing::Values(BreakCase{std::nullopt, "yz", true, 'z'}, BreakCase{std::nullopt, "Yz", true, 'z'},
                       BreakCase{std::nullopt, "nz", false, 'z'}, BreakCase{std::nullopt, "\\rz", false, 'z'},
-                      BreakCase{std::string("X"), "yz", true, 'z'},
-                      BreakCase{std::string("N"), "yz", false, 'y'},
-                      BreakCase{std::string("NO"), "yz", false, 'y'},
-                      BreakCase{std::string("Q"), "nz", true, 'n'}));
+                      BreakCase{std::string("X"), "yz", true, 'z'}, BreakCase{std::string("N"), "yz", false, 'y'},
+                      BreakCase{std::string("NO"), "yz", false, 'y'}, BreakCase{std::string("Q"), "nz", true, 'n'}));
 
 TEST(UserBreak, ArrivesAtTheNextMachineCallOnceInstalled) {
     KeyboardMachine pc("n");
@@ -141,14 +139,15 @@ TEST_P(DeliveredBreak, EndsOrContinuesTheRun) {
     RunResult r = pc.run(GetParam().options);
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
     EXPECT_EQ(r.err.find("QOR: End of program run.\n") != std::string::npos, GetParam().endLine) << r.err;
-    EXPECT_EQ(r.err.find("\a\n\n\rQOR: User break -- abort processing (Y/N)? \r") != std::string::npos, GetParam().asked)
+    EXPECT_EQ(r.err.find("\a\n\n\rQOR: User break -- abort processing (Y/N)? \r") != std::string::npos,
+              GetParam().asked)
         << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DeliveredBreak,
                          ::testing::Values(DeliveredCase{{"/BREAK=Q"}, 1, true, false},  // abort at once
                                            DeliveredCase{{"/BREAK=N"}, 0, true, false},  // no effect
-                                           DeliveredCase{{}, 0, true, true},  // asked; no keyboard gives ESC
+                                           DeliveredCase{{}, 0, true, true},             // asked; no keyboard gives ESC
                                            DeliveredCase{{"/NOSIG"}, 128 + SIGINT, false, false}));  // not caught
 
 TEST(UserBreak, RefusedHandlerEndsTheRunUnlessNosig) {

@@ -138,24 +138,25 @@ TEST(TraceCheckpoint, ControlRoutinesCheckAtEntryAndExit) {
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {"set option", [](qor::Run& run) { qor::core::setOption(run, qor::opt::QUIET); },
-         {100, 101}, -1},
+        {"set option", [](qor::Run& run) { qor::core::setOption(run, qor::opt::QUIET); }, {100, 101}, -1},
         {"user command",
          [](qor::Run& run) { qor::core::setOption(run, qor::opt::COMMAND, "INV STATUS"); },
-         {100, 400, 401, 101}, -1},
-        {"INI file", [](qor::Run& run) { qor::core::processIniFile(run, "C:\\SITE.INI"); },
-         {200, 100, 101, 201}, -1},
-        {"command line", [](qor::Run& run) { qor::core::parseCommandLine(run, "RUN /NOHW"); },
-         {300, 100, 101, 301}, -1},
-        {"post-processing", [](qor::Run& run) { qor::core::postProcessOptions(run); },
-         {110, 111}, -1},
+         {100, 400, 401, 101},
+         -1},
+        {"INI file", [](qor::Run& run) { qor::core::processIniFile(run, "C:\\SITE.INI"); }, {200, 100, 101, 201}, -1},
+        {"command line",
+         [](qor::Run& run) { qor::core::parseCommandLine(run, "RUN /NOHW"); },
+         {300, 100, 101, 301},
+         -1},
+        {"post-processing", [](qor::Run& run) { qor::core::postProcessOptions(run); }, {110, 111}, -1},
         {"fatal end inside",
          [](qor::Run& run) {
              std::string line = "RUN";
              for (int i = 0; i < 21; ++i) line += " A";  // message 5 ends the run
              qor::core::parseCommandLine(run, line);
          },
-         {300}, 1},
+         {300},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine);
@@ -188,8 +189,9 @@ TEST(MemoryAccounting, DebugMTracesEveryAllocationAndRelease) {
         qor::core::release(*r.run, text);
         qor::core::release(*r.run, nullptr);
     });
-    EXPECT_EQ(got.err, " >>  Memalloc:  100 101\n >>  Memstrdup:  3 104\n"
-                       " >>  Memfree:  100 4\n >>  Memfree:  3 1\n");
+    EXPECT_EQ(got.err,
+              " >>  Memalloc:  100 101\n >>  Memstrdup:  3 104\n"
+              " >>  Memfree:  100 4\n >>  Memfree:  3 1\n");
     EXPECT_EQ(r.run->trace.bytesInUse, 1);
 }
 
@@ -201,7 +203,8 @@ TEST(MemoryAccounting, MemsizeShowsTotalsOnExactMultiplesOnly) {
     ASSERT_EQ(held, 4u);
     std::vector<void*> blocks;
     auto got = capture([&] {
-        for (std::size_t bytes : {600 - held, std::size_t{300}, std::size_t{100}, std::size_t{999}, std::size_t{1000}, std::size_t{1}}) {
+        for (std::size_t bytes :
+             {600 - held, std::size_t{300}, std::size_t{100}, std::size_t{999}, std::size_t{1000}, std::size_t{1}}) {
             blocks.push_back(qor::core::allocate(*r.run, bytes));
         }
         // A text copy counts toward the total but shows no report of its own, also when it

@@ -40,10 +40,9 @@ TEST(UtilsFiles, StarDriveFindsTheFirstDriveFromCThatHasTheFile) {
         const char* found;
     };
     const Case cases[] = {
-        {{"a", "d", "f"}, "d"},
-        {{"g", "f"}, "f"},   // remote drives in letter order, after the local ones
-        {{"f", "d"}, "d"},   // local before remote
-        {{"a"}, "<none>"},   // A: and B: are never tried
+        {{"a", "d", "f"}, "d"}, {{"g", "f"}, "f"},  // remote drives in letter order, after the local ones
+        {{"f", "d"}, "d"},                          // local before remote
+        {{"a"}, "<none>"},                          // A: and B: are never tried
         {{}, "<none>"},
     };
     for (const Case& c : cases) {
@@ -103,9 +102,9 @@ TEST(UtilsFiles, PathProbe) {
         char probe;
     };
     const Case cases[] = {
-        {"", ' '},           {"\\", 'D'},          {"C:\\", 'D'},       {"c:\\", 'D'},
-        {"Q:\\", ' '},       {"C:\\SUB", 'D'},     {"C:\\SUB\\A.TXT", 'F'},
-        {"\\SUB\\A.TXT", 'F'}, {"C:\\NONE", ' '},  {"C:\\NONE\\X", ' '},
+        {"", ' '},         {"\\", 'D'},          {"C:\\", 'D'},           {"c:\\", 'D'},
+        {"Q:\\", ' '},     {"C:\\SUB", 'D'},     {"C:\\SUB\\A.TXT", 'F'}, {"\\SUB\\A.TXT", 'F'},
+        {"C:\\NONE", ' '}, {"C:\\NONE\\X", ' '},
     };
     for (const Case& c : cases) EXPECT_EQ(pathProbe(*r.run, c.path), c.probe) << c.path;
     EXPECT_TRUE(fileExists(*r.run, "C:\\SUB\\A.TXT"));
@@ -121,9 +120,10 @@ TEST(UtilsFiles, ProbeAndDeleteTraces) {
         EXPECT_TRUE(deleteFile(*r.run, "C:\\GONE.TXT"));
         EXPECT_FALSE(deleteFile(*r.run, "C:\\GONE.TXT"));
     });
-    EXPECT_EQ(got.err, " >>  Checking for file  C:\\GONE.TXT\n"
-                       " >>  Deleting file:  C:\\GONE.TXT\n"
-                       " >>  Deleting file:  C:\\GONE.TXT\n");
+    EXPECT_EQ(got.err,
+              " >>  Checking for file  C:\\GONE.TXT\n"
+              " >>  Deleting file:  C:\\GONE.TXT\n"
+              " >>  Deleting file:  C:\\GONE.TXT\n");
     EXPECT_FALSE(std::filesystem::exists(r.host("GONE.TXT")));
 }
 

@@ -37,12 +37,8 @@ TEST(UtilsLineReader, LineEndsAndTheLastLine) {
         Lines lines;
     };
     const std::vector<Case> cases = {
-        {"", {}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nlast", {"a", "last"}},
-        {"\n\n", {"", ""}},
-        {"only\r", {"only"}},
+        {"", {}},           {"a\nb\n", {"a", "b"}}, {"a\r\nb\r\n", {"a", "b"}}, {"a\nlast", {"a", "last"}},
+        {"\n\n", {"", ""}}, {"only\r", {"only"}},
     };
     for (bool text : {false, true}) {
         for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST(UtilsPaging, MorePromptEvery21LinesOnlyWhenPagingApplies) {
         {true, true, false, 2},
         {true, false, false, 0},  // redirected standard output never pages
         {false, true, false, 0},
-        {true, true, true, 0},    // an output file is open
+        {true, true, true, 0},  // an output file is open
     };
     for (const Case& c : cases) {
         UtilRun r;
@@ -91,8 +91,7 @@ TEST(UtilsScreen, ReportHeaderByLevel) {
         {nullptr, nullptr, "STATUS", "\n\n" + equals + "\nSTATUS\n" + dashes + "\n"},
         {"1", nullptr, "STATUS", "\n\n" + equals + "\nSTATUS\n" + dashes + "\n"},
         {"0", nullptr, "STATUS", ""},
-        {"2", nullptr, "STATUS",
-         "\n\n" + equals + "\nSTATUS\n  Mon Mar  1 13:45:07 1993\n" + dashes + "\n"},
+        {"2", nullptr, "STATUS", "\n\n" + equals + "\nSTATUS\n  Mon Mar  1 13:45:07 1993\n" + dashes + "\n"},
         {"3", "2", "STATUS",
          "\n\n" + equals + "\nSTATUS\n  UNKNOWN DATE FMT\n  User: ANN   Computer ID: PC42\n" + dashes + "\n"},
         {nullptr, nullptr, "^ABCD", "\n\n" + equals + "\n" + std::string(37, ' ') + "ABCD\n" + dashes + "\n"},

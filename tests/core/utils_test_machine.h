@@ -78,15 +78,15 @@ struct UtilRun {
         std::filesystem::create_directories(dir / "c");
         std::filesystem::create_directories(dir / "f");
         // Each further drive line "X = folder, ..." gets its folder.
-        for (std::size_t at = extraDrives.find("= "); at != std::string::npos;
-             at = extraDrives.find("= ", at + 1)) {
+        for (std::size_t at = extraDrives.find("= "); at != std::string::npos; at = extraDrives.find("= ", at + 1)) {
             std::size_t end = extraDrives.find_first_of(",\n", at);
             std::filesystem::create_directories(dir / extraDrives.substr(at + 2, end - at - 2));
         }
-        auto inner = profileMachine("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                                    "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" +
-                                        extraDrives,
-                                    dir);
+        auto inner = profileMachine(
+            "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+            "[dos]\nversion = " +
+                dosVersion + "\ncurrent = C:\\\n[drives]\nC = c\nF = f, remote\n" + extraDrives,
+            dir);
         machine = std::make_unique<ScriptedMachine>(std::move(inner));
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();

@@ -178,9 +178,8 @@ TEST(UtilsNumbers, ParseNumberForms) {
         double value;
     };
     const Case cases[] = {
-        {"42", 42},      {" \t\n-17", -17}, {"+5", 5},     {"0x1F", 31},  {"0X1f", 31},
-        {"017", 15},     {"08", 0},         {"1.5", 1.5},  {"  -2.25", -2.25},
-        {"12abc", 12},   {"abc", 0},        {"", 0},       {"-", 0},      {"0x", 0},
+        {"42", 42},   {" \t\n-17", -17},  {"+5", 5},     {"0x1F", 31}, {"0X1f", 31}, {"017", 15}, {"08", 0},
+        {"1.5", 1.5}, {"  -2.25", -2.25}, {"12abc", 12}, {"abc", 0},   {"", 0},      {"-", 0},    {"0x", 0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(parseNumber(c.text), c.value) << c.text;
     EXPECT_EQ(parseWholeNumber("7.9"), 7);

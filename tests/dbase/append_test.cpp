@@ -201,8 +201,7 @@ TEST(Append, ConcurrentAppendersLoseNothing) {
     ASSERT_TRUE(table.open(path).ok());
     ASSERT_EQ(table.recordCount(), kWriters * kEach);
     std::set<std::pair<int, int>> seen;
-    for (Result r = table.goTo(1); r.ok(); r = table.skip())
-        seen.insert({table.fieldLong(1), table.fieldLong(2)});
+    for (Result r = table.goTo(1); r.ok(); r = table.skip()) seen.insert({table.fieldLong(1), table.fieldLong(2)});
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kEach));
     EXPECT_EQ(std::filesystem::file_size(path), 32u + 3 * 32 + 1 + kWriters * kEach * 31 + 1);
     EXPECT_EQ(dbtest::runScript(dir, dbtest::kPython, "count.py", kDbfreadCount, {path}), "4000 4000\n");
@@ -254,9 +253,12 @@ TEST(Append, RunsKilledAtAnyMomentLeaveAllTheirRecordsOrNone) {
                 ++it;
                 continue;
             }
-            if (WIFSIGNALED(status)) killed.insert(it->second);
-            else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) finished.insert(it->second);
-            else ADD_FAILURE() << "writer " << it->second << " failed";
+            if (WIFSIGNALED(status))
+                killed.insert(it->second);
+            else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                finished.insert(it->second);
+            else
+                ADD_FAILURE() << "writer " << it->second << " failed";
             it = running.erase(it);
         }
     }
@@ -276,7 +278,8 @@ TEST(Append, RunsKilledAtAnyMomentLeaveAllTheirRecordsOrNone) {
     int killedWithAll = 0;
     for (int writer : finished) EXPECT_EQ(records[writer], kEach) << "finished writer " << writer;
     for (int writer : killed) {
-        EXPECT_TRUE(records[writer] == 0 || records[writer] == kEach) << "killed writer " << writer << ": " << records[writer];
+        EXPECT_TRUE(records[writer] == 0 || records[writer] == kEach)
+            << "killed writer " << writer << ": " << records[writer];
         killedWithAll += records[writer] == kEach;
     }
     std::int64_t total = 0;

@@ -18,17 +18,18 @@ inline const char* kPython = "/usr/bin/python3";
 inline std::string quoted(const std::string& text) {
     std::string result = "'";
     for (char c : text) {
-        if (c == '\'') result += "'\\''";
-        else result += c;
+        if (c == '\'')
+            result += "'\\''";
+        else
+            result += c;
     }
     return result + "'";
 }
 
 // Runs a script (written next to the files of the test) with the arguments; its standard
 // output, or a failure of the test when it does not end with 0.
-inline std::string runScript(const qortest::TempDir& dir, const std::string& interpreter,
-                             const std::string& name, const std::string& script,
-                             const std::vector<std::string>& args) {
+inline std::string runScript(const qortest::TempDir& dir, const std::string& interpreter, const std::string& name,
+                             const std::string& script, const std::vector<std::string>& args) {
     qortest::writeFile(dir / name, script);
     std::string command = std::string(interpreter) + " " + quoted((dir / name).string());
     for (const std::string& arg : args) command += " " + quoted(arg);
@@ -56,8 +57,8 @@ inline void putU16(std::vector<unsigned char>& bytes, std::size_t at, std::uint1
 }
 
 inline std::uint32_t getU32(const std::vector<unsigned char>& bytes, std::size_t at) {
-    return std::uint32_t{bytes.at(at)} | (std::uint32_t{bytes.at(at + 1)} << 8) | (std::uint32_t{bytes.at(at + 2)} << 16) |
-           (std::uint32_t{bytes.at(at + 3)} << 24);
+    return std::uint32_t{bytes.at(at)} | (std::uint32_t{bytes.at(at + 1)} << 8) |
+           (std::uint32_t{bytes.at(at + 2)} << 16) | (std::uint32_t{bytes.at(at + 3)} << 24);
 }
 
 inline std::string trimmed(std::string text) {

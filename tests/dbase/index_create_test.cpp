@@ -74,14 +74,12 @@ TEST(IndexCreate, ShapesOfTreeReadBackHereAndThroughPerl) {
         int distinct;  // record i gets key number (i * 7919) % distinct
     };
     const Case cases[] = {
-        {0, 10, 1},      // empty: one empty leaf
-        {1, 10, 1},
-        {26, 15, 26},    // 21 keys fill a leaf: two leaves
-        {21, 15, 21},    // exactly one full leaf
-        {22, 15, 22},
-        {5000, 15, 97},  // three levels, long runs of equal keys across pages
-        {300, 100, 300}, // 4 keys a page: a deep tree
-        {1000, 1, 26},   // 42 keys a page
+        {0, 10, 1},                       // empty: one empty leaf
+        {1, 10, 1},      {26, 15, 26},    // 21 keys fill a leaf: two leaves
+        {21, 15, 21},                     // exactly one full leaf
+        {22, 15, 22},    {5000, 15, 97},  // three levels, long runs of equal keys across pages
+        {300, 100, 300},                  // 4 keys a page: a deep tree
+        {1000, 1, 26},                    // 42 keys a page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.records) + " records, width " + std::to_string(c.width));
@@ -93,8 +91,8 @@ TEST(IndexCreate, ShapesOfTreeReadBackHereAndThroughPerl) {
         Entries expected;
         for (int i = 1; i <= c.records; ++i) {
             int n = static_cast<int>((static_cast<long>(i) * 7919) % c.distinct);
-            std::string key = c.width == 1 ? std::string(1, static_cast<char>('A' + n % 26))
-                                           : "K" + std::to_string(n * 31 % 1000);
+            std::string key =
+                c.width == 1 ? std::string(1, static_cast<char>('A' + n % 26)) : "K" + std::to_string(n * 31 % 1000);
             table.blankRecord();
             table.replaceText(1, key);
             table.replaceNumber(2, i);

@@ -36,15 +36,15 @@ TEST(IndexRead, Seeks) {
         const char* lands;  // key of the entry the index then stands on; "" at the end
     };
     const Case cases[] = {
-        {"DUP01.COM      ", true, "DUP01.COM      "},       // first key
-        {"PRG01800.EXE   ", true, "PRG01800.EXE   "},       // last key
+        {"DUP01.COM      ", true, "DUP01.COM      "},  // first key
+        {"PRG01800.EXE   ", true, "PRG01800.EXE   "},  // last key
         {"PRG00777.EXE   ", true, "PRG00777.EXE   "},
-        {"PRG00220.EXE   ", true, "PRG00220.EXE   "},       // a key of the root page
-        {"PRG00777.EXE", true, "PRG00777.EXE   "},          // partial: a prefix of the key
+        {"PRG00220.EXE   ", true, "PRG00220.EXE   "},  // a key of the root page
+        {"PRG00777.EXE", true, "PRG00777.EXE   "},     // partial: a prefix of the key
         {"PRG0179", true, "PRG01790.EXE   "},
-        {"DUP41", false, "PRG00001.EXE   "},                // between: the next greater entry
-        {"ABC.EXE        ", false, "DUP01.COM      "},      // before every key
-        {"PRG01801.EXE   ", false, ""},                     // after every key
+        {"DUP41", false, "PRG00001.EXE   "},            // between: the next greater entry
+        {"ABC.EXE        ", false, "DUP01.COM      "},  // before every key
+        {"PRG01801.EXE   ", false, ""},                 // after every key
         {"ZZZ", false, ""},
         {"PRG00777.EXE   TOOLONG", true, "PRG00777.EXE   "},  // cut to the key length
     };

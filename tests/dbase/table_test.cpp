@@ -48,8 +48,12 @@ TEST(DataFile, ReadsATableWrittenElsewhere) {
     Table table;
     ASSERT_TRUE(table.open(dbtest::signatureTable().string()).ok());
     EXPECT_EQ(table.recordCount(), 2000);
-    struct Expected { const char* name; char type; int width; };
-    const Expected fields[] = {{"NAME", 'C', 15}, {"DESC", 'C', 60}, {"SIZE", 'N', 10}, {"SIZEVAR", 'N', 6},
+    struct Expected {
+        const char* name;
+        char type;
+        int width;
+    };
+    const Expected fields[] = {{"NAME", 'C', 15}, {"DESC", 'C', 60},   {"SIZE", 'N', 10},      {"SIZEVAR", 'N', 6},
                                {"DATE", 'D', 8},  {"VERSION", 'C', 9}, {"PROGMETHOD", 'C', 10}};
     ASSERT_EQ(table.fieldCount(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -122,8 +126,8 @@ TEST(DataFile, WrittenFileConvertsThroughSsconvert) {
     std::string path = (dir / "STOCK.DBF").string();
     writeStock(path);
     std::string csv = (dir / "stock.csv").string();
-    qortest::RunResult run = qortest::runShell("ssconvert " + dbtest::quoted(path) + " " + dbtest::quoted(csv) +
-                                               " >/dev/null 2>&1");
+    qortest::RunResult run =
+        qortest::runShell("ssconvert " + dbtest::quoted(path) + " " + dbtest::quoted(csv) + " >/dev/null 2>&1");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(qortest::readFile(csv),
               "NAME,QTY,PRICE,WHEN,CODE\n"
@@ -177,8 +181,10 @@ TEST(DataFile, ReplaceRules) {
     for (const Case& c : cases) {
         Table table;
         ASSERT_TRUE(table.create((dir / "R.DBF").string(), {c.field}).ok());
-        if (c.text.empty()) table.replaceNumber(1, c.number);
-        else table.replaceText(1, c.text);
+        if (c.text.empty())
+            table.replaceNumber(1, c.number);
+        else
+            table.replaceText(1, c.text);
         EXPECT_EQ(table.fieldText(1), c.stored) << c.field.type << c.field.width << " " << c.text << c.number;
     }
 }
@@ -214,12 +220,9 @@ TEST(DataFile, FieldsReadAsNumbers) {
         double asReal;
     };
     const Case cases[] = {
-        {{"F", 'N', 8, 0}, "    1234", 1234, 1234},
-        {{"F", 'N', 8, 2}, "  -12.75", -12, -12.75},
-        {{"F", 'N', 8, 0}, "        ", 0, 0},
-        {{"F", 'N', 12, 0}, "  9999999999", 0x7FFFFFFF, 9999999999.0},
-        {{"F", 'C', 6, 0}, " 70000", 70000, 70000},
-        {{"F", 'D', 8, 0}, "19900101", 2447893, 2447893},
+        {{"F", 'N', 8, 0}, "    1234", 1234, 1234}, {{"F", 'N', 8, 2}, "  -12.75", -12, -12.75},
+        {{"F", 'N', 8, 0}, "        ", 0, 0},       {{"F", 'N', 12, 0}, "  9999999999", 0x7FFFFFFF, 9999999999.0},
+        {{"F", 'C', 6, 0}, " 70000", 70000, 70000}, {{"F", 'D', 8, 0}, "19900101", 2447893, 2447893},
         {{"F", 'D', 8, 0}, "        ", 0, 0},
     };
     qortest::TempDir dir;
@@ -241,9 +244,8 @@ TEST(DataFile, DayNumbers) {
         const char* text;
         std::int32_t day;
     };
-    const Case cases[] = {{"19900101", 2447893}, {"20000229", 2451604}, {"19991231", 2451544},
-                          {"00010101", 1721426}, {"19900230", 0},       {"1990011", 0},
-                          {"        ", 0},       {"1990A101", 0}};
+    const Case cases[] = {{"19900101", 2447893}, {"20000229", 2451604}, {"19991231", 2451544}, {"00010101", 1721426},
+                          {"19900230", 0},       {"1990011", 0},        {"        ", 0},       {"1990A101", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(dayNumber(c.text), c.day) << c.text;
         if (c.day > 0) {

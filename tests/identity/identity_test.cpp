@@ -55,11 +55,15 @@ TEST(IdentityCapture, OptionsThenTheSavedRecord) {
         {{}, {{66, "PC42"}, {68, "ROOM 12"}, {58, "JSMITH"}, {28, "JOHN SMITH"}, {65, "P^ABC^^S/N 7"}}},
         // An option replaces the record's field of the same meaning.
         {{"USERID=SMITH, JONES", "PARSEIDS", "DEPTID=SALES"},
-         {{58, "SMITH"}, {58, "JONES"}, {71, "SALES"}, {66, "PC42"}, {68, "ROOM 12"}, {28, "JOHN SMITH"},
+         {{58, "SMITH"},
+          {58, "JONES"},
+          {71, "SALES"},
+          {66, "PC42"},
+          {68, "ROOM 12"},
+          {28, "JOHN SMITH"},
           {65, "P^ABC^^S/N 7"}}},
         {{"USERNAME=ANN;BOB", "PARSEIDS", "TKPARSEID=;", "COMPUTERID=X 1"},
-         {{28, "ANN"}, {28, "BOB"}, {29, "X 1"}, {66, "PC42"}, {68, "ROOM 12"}, {58, "JSMITH"},
-          {65, "P^ABC^^S/N 7"}}},
+         {{28, "ANN"}, {28, "BOB"}, {29, "X 1"}, {66, "PC42"}, {68, "ROOM 12"}, {58, "JSMITH"}, {65, "P^ABC^^S/N 7"}}},
         {{"USERID=SMITH, JONES"},
          {{58, "SMITH, JONES"}, {66, "PC42"}, {68, "ROOM 12"}, {28, "JOHN SMITH"}, {65, "P^ABC^^S/N 7"}}},
     };
@@ -200,7 +204,7 @@ TEST(AskForIds, EnterMovesToTheNextFieldAndOnlyCtrlWSaves) {
     const Case cases[] = {
         {"smith\\rJohn\\x17", true, "SMITH", "JOHN", ""},
         {"smith\\rJohn\\r\\r\\r\\rc\\x17", true, "SMITH", "JOHN", "C"},  // Enter through to the first row
-        {"smith\\rJohn\\e", false, "", "", ""},                         // ESC still abandons
+        {"smith\\rJohn\\e", false, "", "", ""},                          // ESC still abandons
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -51,7 +51,9 @@ int runOn(Machine& machine, std::vector<std::string> words) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     int code = -1;
-    stderrOf([&] { stdoutOf([&] { code = qor::app::runProgram(machine, static_cast<int>(words.size()) + 1, argv.data()); }); });
+    stderrOf([&] {
+        stdoutOf([&] { code = qor::app::runProgram(machine, static_cast<int>(words.size()) + 1, argv.data()); });
+    });
     return code;
 }
 
@@ -63,9 +65,12 @@ TEST(RecordStamps, EveryRecordOfARunCarriesThatRunsStamp) {
     ASSERT_EQ(runOn(machine, words), 0);
     ASSERT_EQ(runOn(machine, words), 0);
 
-    RunResult read = python("import dbfread\n"
-                            "for r in dbfread.DBF('" + s.host("c/QORINV.DBF").string() + "'):\n"
-                            "    print(r['TSDATE'], r['TSTIME'], r['ID'])\n");
+    RunResult read = python(
+        "import dbfread\n"
+        "for r in dbfread.DBF('" +
+        s.host("c/QORINV.DBF").string() +
+        "'):\n"
+        "    print(r['TSDATE'], r['TSTIME'], r['ID'])\n");
     ASSERT_EQ(read.exitCode, 0) << read.out;
     // Stamp -> number of records, and the stamps in the order their records stand.
     std::map<std::string, int> perStamp;

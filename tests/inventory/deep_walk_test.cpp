@@ -80,7 +80,9 @@ TEST(DeepWalk, AChainDeeperThanPathMaxIsListedWholeAndEveryRecordKeepsItsFolder)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
     RunResult read = python(
         "import dbfread\n"
-        "t = list(dbfread.DBF('" + (pc.dir / "a/QORFILES.DBF").string() + "'))\n"
+        "t = list(dbfread.DBF('" +
+        (pc.dir / "a/QORFILES.DBF").string() +
+        "'))\n"
         "print(len(t), sum(1 for r in t if not r['DIRNAME']), sum(1 for r in t if r['FILENAME'] == 'F'))\n"
         "print(t[0]['DIRNAME'], t[-1]['DIRNAME'])\n");
     ASSERT_EQ(read.exitCode, 0) << read.out;
@@ -148,11 +150,12 @@ TEST(DeepWalk, FoundFilesTellTheirLongNameAndHostPath) {
     stderrOf([&] { stdoutOf([&] { qor::inventory::scan(run, request); }); });
     const std::string c = (dir / "c").string();
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "C:\\DEEP\\F.TXT F.TXT " + c + "/DEEP/F.TXT",
-                        "C:\\LONGFO~1\\ALONGF~1.TEX a long file name.text " + c + "/Long Folder Name/a long file name.text",
-                        "C:\\PLAIN.EXE PLAIN.EXE " + c + "/PLAIN.EXE",
-                    }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "C:\\DEEP\\F.TXT F.TXT " + c + "/DEEP/F.TXT",
+                  "C:\\LONGFO~1\\ALONGF~1.TEX a long file name.text " + c + "/Long Folder Name/a long file name.text",
+                  "C:\\PLAIN.EXE PLAIN.EXE " + c + "/PLAIN.EXE",
+              }));
     EXPECT_EQ(deepest, c.size() + std::string("/DEEP").size() + 499 * 9 + std::string("/F.TXT").size());
 }
 

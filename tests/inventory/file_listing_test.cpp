@@ -53,7 +53,8 @@ TEST(FileListing, CaselessNameOrderAndDebug3) {
               "A1.TXT            1 03-01-93 13:45 A    A_B.TXT           1 03-01-93 13:45 A   \n"
               "AAB.TXT           1 03-01-93 13:45 A    AB.A_B            1 03-01-93 13:45 A   \n"
               "AB.AAB            1 03-01-93 13:45 A                                           \n\n\n"
-              "\r" + std::string(48, ' ') + "\r" + std::string(68, ' ') + "\r");
+              "\r" +
+                  std::string(48, ' ') + "\r" + std::string(68, ' ') + "\r");
     std::string totals = listing(pc.qor({"FILES", "C:\\ORD", "/TOTEXT"}));
     EXPECT_LT(totals.find("A_B/"), totals.find("AAB/")) << totals;
     RunResult traced = pc.qor({"FILES", "C:\\ORD\\A*.TXT", "/DEBUG3"});
@@ -71,7 +72,8 @@ TEST(FileListing, AttributesColumnAndHiddenDirectories) {
     EXPECT_EQ(listing(pc.qor({"FILES", "C:\\ONE"})),
               "  [ C:\\ONE\\ ]  \n\n"
               "RO      .TXT      3 12-31-99 23:59 A R  SECRET~1          0 02-03-01 04:05 AH  \n\n\n"
-              "\r" + std::string(48, ' ') + "\r" + std::string(68, ' ') + "\r");
+              "\r" +
+                  std::string(48, ' ') + "\r" + std::string(68, ' ') + "\r");
 }
 
 TEST(FileListing, SummariesAddUpOverTheDrives) {
@@ -111,21 +113,23 @@ TEST(FileListing, ExtensionReport) {
     pc.file("c/NOTE", 5);
     pc.file("c/T.TXT", 20);
     // B.COM has been backed up: its archive bit is clear.
-    ASSERT_EQ(python("import os\nos.setxattr('" + (pc.dir / "c/B.COM").string() + "', 'user.DOSATTRIB', b'0x0')\n")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        python("import os\nos.setxattr('" + (pc.dir / "c/B.COM").string() + "', 'user.DOSATTRIB', b'0x0')\n").exitCode,
+        0);
     struct Case {
         std::vector<std::string> options;
         std::string report;
     };
     const Case cases[] = {
         // Without DESC every extension has the one-blank description.
-        {{}, kHeader + row("", " ", 5, 1, 0, 0) + row("COM", " ", 0, 0, 100, 1) + row("EXE", " ", 100, 1, 0, 0) +
-                 row("TXT", " ", 20, 1, 0, 0) + "\n"},
+        {{},
+         kHeader + row("", " ", 5, 1, 0, 0) + row("COM", " ", 0, 0, 100, 1) + row("EXE", " ", 100, 1, 0, 0) +
+             row("TXT", " ", 20, 1, 0, 0) + "\n"},
         // With DESC only EXE and COM ("PROGRAMS"), unless ALLEXT.
         {{"/DESC"}, kHeader + row("COM", "PROGRAMS", 0, 0, 100, 1) + row("EXE", "PROGRAMS", 100, 1, 0, 0) + "\n"},
-        {{"/DESC", "/ALLEXT"}, kHeader + row("", "", 5, 1, 0, 0) + row("COM", "PROGRAMS", 0, 0, 100, 1) +
-                                   row("EXE", "PROGRAMS", 100, 1, 0, 0) + row("TXT", "", 20, 1, 0, 0) + "\n"},
+        {{"/DESC", "/ALLEXT"},
+         kHeader + row("", "", 5, 1, 0, 0) + row("COM", "PROGRAMS", 0, 0, 100, 1) +
+             row("EXE", "PROGRAMS", 100, 1, 0, 0) + row("TXT", "", 20, 1, 0, 0) + "\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"FILES", "C:\\*.*", "/NODESCEND", "/TOTEXT"};

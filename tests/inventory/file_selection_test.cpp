@@ -60,16 +60,16 @@ TEST(FileSelection, SpecificationsAndDrives) {
     };
     const Case cases[] = {
         // No wildcard: every name that contains the text, in every directory of every drive.
-        {{"FILES", "WIN"},
-         {"C:\\WINFILE.EXE", "C:\\DOS\\WINA20.386", "C:\\WINDOWS\\WIN.INI", "D:\\GAMES\\WINGS.EXE"}},
+        {{"FILES", "WIN"}, {"C:\\WINFILE.EXE", "C:\\DOS\\WINA20.386", "C:\\WINDOWS\\WIN.INI", "D:\\GAMES\\WINGS.EXE"}},
         // A directory named without wildcards is searched as if it ended in \*.*.
         {{"FILES", "C:\\DOS"}, {"C:\\DOS\\README.TXT", "C:\\DOS\\WINA20.386", "C:\\DOS\\EDIT.COM", "C:\\DOS\\BIG.DAT"}},
         {{"FILES", "C:\\WINDOWS"}, {"C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\SYSTEM\\VGA.DRV"}},
         {{"FILES", "C:\\WINDOWS", "/NODESCEND"}, {"C:\\WINDOWS\\WIN.INI"}},
         // One letter: that drive from its root; with COLON a name that contains the letter.
         {{"FILES", "D"}, {"D:\\DATA.BAK", "D:\\OLD\\X.BAK", "D:\\GAMES\\WINGS.EXE"}},
-        {{"FILES", "D", "/COLON"}, {"C:\\DOS\\README.TXT", "C:\\WINDOWS\\SYSTEM\\VGA.DRV", "C:\\HIDDEN~1",
-                                    "D:\\DATA.BAK", "C:\\DOS\\EDIT.COM", "C:\\DOS\\BIG.DAT"}},
+        {{"FILES", "D", "/COLON"},
+         {"C:\\DOS\\README.TXT", "C:\\WINDOWS\\SYSTEM\\VGA.DRV", "C:\\HIDDEN~1", "D:\\DATA.BAK", "C:\\DOS\\EDIT.COM",
+          "C:\\DOS\\BIG.DAT"}},
         // Wildcards, DOS style: "*" alone matches names without an extension.
         {{"FILES", "*.BAK"}, {"D:\\DATA.BAK", "D:\\OLD\\X.BAK"}},
         {{"FILES", "C:\\*"}, {"C:\\HIDDEN~1", "C:\\PIPE"}},
@@ -81,8 +81,8 @@ TEST(FileSelection, SpecificationsAndDrives) {
         // Network drives with LANDRIVES, only them with LANDRIVESO; removable drives never.
         {{"FILES", "*.BAK", "/LANDRIVES"}, {"D:\\DATA.BAK", "D:\\OLD\\X.BAK", "F:\\NET\\REMOTE.BAK"}},
         {{"FILES", "*.BAK", "/LANDRIVESO"}, {"F:\\NET\\REMOTE.BAK"}},
-        {{"FILES", "WIN", "/DRIVES=ACF", "/LANDRIVES"}, {"C:\\WINFILE.EXE", "C:\\DOS\\WINA20.386",
-                                                         "C:\\WINDOWS\\WIN.INI", "F:\\WINNET.TXT"}},
+        {{"FILES", "WIN", "/DRIVES=ACF", "/LANDRIVES"},
+         {"C:\\WINFILE.EXE", "C:\\DOS\\WINA20.386", "C:\\WINDOWS\\WIN.INI", "F:\\WINNET.TXT"}},
         {{"FILES", "WIN", "/SKIPDRIVES=C"}, {"D:\\GAMES\\WINGS.EXE"}},
         // ENTIREDISK: the whole drive whatever the name.
         {{"FILES", "C:\\DOS\\NOTHING.XYZ", "/ENTIREDISK", "/SIZE=G1000"},
@@ -102,8 +102,8 @@ TEST(FileSelection, AttributesAndSizes) {
         std::vector<std::string> options;
         std::set<std::string> files;
     };
-    const std::set<std::string> root{"C:\\RO.TXT", "C:\\HIDDEN~1", "C:\\EMPTY.TXT", "C:\\AUTOEXEC.BAT",
-                                     "C:\\PIPE", "C:\\WINFILE.EXE"};
+    const std::set<std::string> root{"C:\\RO.TXT",       "C:\\HIDDEN~1", "C:\\EMPTY.TXT",
+                                     "C:\\AUTOEXEC.BAT", "C:\\PIPE",     "C:\\WINFILE.EXE"};
     const Case cases[] = {
         {{}, root},  // hidden and system files are found by default
         {{"/PROTECTED"}, {"C:\\RO.TXT", "C:\\HIDDEN~1", "C:\\PIPE"}},
@@ -137,9 +137,9 @@ TEST(FileSelection, WalkIsBreadthFirstInFindOrder) {
     Tree pc;
     std::vector<std::string> order = pc.found({"FILES", "C:\\*.*", "/ATTRS=A"});
     auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '\\'); };
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(),
-                               [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); }))
-        << "every file of a level before the next level";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
+        return depth(a) < depth(b);
+    })) << "every file of a level before the next level";
     EXPECT_EQ(order.back(), "C:\\WINDOWS\\SYSTEM\\VGA.DRV");
 }
 

@@ -23,7 +23,9 @@ TEST(FilesOutput, DbaseRecordsReadBack) {
     EXPECT_EQ(r.out.find("EDIT    .COM"), std::string::npos) << "no file lines with an output file";
     RunResult read = python(
         "import dbfread\n"
-        "t = dbfread.DBF('" + (pc.dir / "a/QORFILES.DBF").string() + "')\n"
+        "t = dbfread.DBF('" +
+        (pc.dir / "a/QORFILES.DBF").string() +
+        "')\n"
         "print(' '.join('%s:%s%d' % (f.name, f.type, f.length) for f in t.fields))\n"
         "for r in sorted('|'.join(str(r[n]) for n in t.field_names) for r in t): print(r)\n");
     ASSERT_EQ(read.exitCode, 0) << read.out;
@@ -51,7 +53,8 @@ TEST(FilesOutput, DelimitedAndWorksheetRecords) {
     EXPECT_EQ(readFile(pc.dir / "a/QORFILES.ASC"),
               "\"19930301\",\"13:45:00\",\"C:\",\"\\DOS\",\"EDIT\",\"COM\",\"A----\",999,\"19991231\",\"23:59\"\r\n");
     ASSERT_EQ(pc.qor({"FILES", "*.ISO", "/LOTUS", "/OUTDIR=A:\\"}).exitCode, 0);
-    RunResult sheet = runShell("cd '" + (pc.dir / "a").string() + "' && ssconvert QORFILES.WK1 out.csv >/dev/null 2>&1 && cat out.csv");
+    RunResult sheet = runShell("cd '" + (pc.dir / "a").string() +
+                               "' && ssconvert QORFILES.WK1 out.csv >/dev/null 2>&1 && cat out.csv");
     ASSERT_EQ(sheet.exitCode, 0);
     EXPECT_NE(sheet.out.find("MOVIE"), std::string::npos) << sheet.out;
     EXPECT_NE(sheet.out.find("6000000000"), std::string::npos) << sheet.out;
@@ -104,8 +107,11 @@ TEST(FilesOutput, UserBreakStopsTheWalk) {
         const std::string out = (pc.dir / "a/QORFILES.ASC").string();
         return runShell("cd '" + pc.dir.path().string() + "' || exit 9; env -i PATH=\"$PATH\" QORMACHINE='" +
                         pc.profilePath().string() + "' '" + std::getenv("QOR_BIN") +
-                        "' FILES /ASCII /OUTDIR=A:\\\\ /OVERWRITE " + extra + " >stdout.txt 2>stderr.txt & pid=$!; "
-                        "while [ ! -s '" + out + "' ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
+                        "' FILES /ASCII /OUTDIR=A:\\\\ /OVERWRITE " + extra +
+                        " >stdout.txt 2>stderr.txt & pid=$!; "
+                        "while [ ! -s '" +
+                        out +
+                        "' ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
                         "kill -INT $pid; wait $pid; echo $?; cat stderr.txt");
     };
     RunResult r = interrupted("");

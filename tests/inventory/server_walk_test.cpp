@@ -19,9 +19,10 @@ TEST(ServerWalk, SharesOfEachServer) {
     writeFile(dir / "srv1/c/APPS/WP.EXE", "x");
     writeFile(dir / "srv1/d/DATA.TXT", "x");
     writeFile(dir / "srv2/c/NOT.TXT", "x");
-    auto machine = profileMachine("[machine]\nbase = bare\n[drives]\nC = c\n[lanman]\nshare.SRV1 = srv1\n"
-                                  "share.SRV2 = srv2\n",
-                                  dir);
+    auto machine = profileMachine(
+        "[machine]\nbase = bare\n[drives]\nC = c\n[lanman]\nshare.SRV1 = srv1\n"
+        "share.SRV2 = srv2\n",
+        dir);
     qor::Run run(*machine);
     run.options.clearSwitches();
     qor::core::setOption(run, qor::opt::SERVERS);

@@ -61,7 +61,8 @@ TEST(LanManagerStatus, VersionAndHeuristicsForms) {
     } cases[] = {
         {"ver_minor = 10", textLine("Version", "2.10")},
         {"ver_major = 3\nver_minor = 0", textLine("Version", "3.00")},
-        {"wrkheuristics = 0123456789012345678901234567890123456789", textLine("Heuistics", "01234567890123456789012345678901")},
+        {"wrkheuristics = 0123456789012345678901234567890123456789",
+         textLine("Heuistics", "01234567890123456789012345678901")},
         {"wrkheuristics = SHORT", textLine("Heuistics", "SHORT")},
         {"chartime = 4294967295", numberLine("Char time", 2147483647)},
     };
@@ -191,8 +192,9 @@ TEST(LanManagerAccess, NotStartedIsQuietOnceWithTheSwitchUnderStatusAndNamesTheO
     EXPECT_EQ(stderrOf([&] { qor::network::workstationInfo(*n.run); }), "");
 
     NetworkRun os2("lanman.ini", "status = 2138\n[dos]\nversion = 10.30");
-    EXPECT_NE(stderrOf([&] { qor::network::workstationInfo(*os2.run); })
-                  .find("ERROR 56 - Some services not available in OS/2 DOS box"),
+    EXPECT_NE(stderrOf([&] {
+                  qor::network::workstationInfo(*os2.run);
+              }).find("ERROR 56 - Some services not available in OS/2 DOS box"),
               std::string::npos);
 }
 
@@ -202,11 +204,8 @@ TEST(LanManagerAccess, ServerDriveListSkipsFloppiesAndFollowsDrivesAndSkipdrives
         bool skipFloppies;
         std::string letters;
     } cases[] = {
-        {nullptr, true, "CD"},
-        {nullptr, false, "ACD"},
-        {"DRIVES=D", true, "D"},
-        {"DRIVES=ad", false, "AD"},
-        {"SKIPDRIVES=C", true, "D"},
+        {nullptr, true, "CD"},      {nullptr, false, "ACD"},     {"DRIVES=D", true, "D"},
+        {"DRIVES=ad", false, "AD"}, {"SKIPDRIVES=C", true, "D"},
     };
     for (const Case& c : cases) {
         NetworkRun n("lanman.ini");
@@ -236,13 +235,13 @@ TEST(LanManagerAccess, TheEnumerationAdds4000BeforeEachCallFrom4000UpTo64000) {
     NetworkRun tooBig("lanman.ini", "need.SRV1 = 64001");
     tooBig.set("SHOWLMBUF");
     std::string err;
-    const std::string tried = stdoutOf([&] {
-        err = stderrOf([&] { letters = qor::network::serverDriveList(*tooBig.run, "SRV1", true); });
-    });
+    const std::string tried =
+        stdoutOf([&] { err = stderrOf([&] { letters = qor::network::serverDriveList(*tooBig.run, "SRV1", true); }); });
     EXPECT_FALSE(letters);
     EXPECT_NE(err.find("ERROR 62 - Buffer not large enough \\\\SRV1"), std::string::npos) << err;
     std::string sizes;  // 8000 to 64000: fifteen calls, none larger
-    for (int size = 8000; size <= 64000; size += 4000) sizes += "Allocating " + std::to_string(size) + " bytes to pbBuffer\n";
+    for (int size = 8000; size <= 64000; size += 4000)
+        sizes += "Allocating " + std::to_string(size) + " bytes to pbBuffer\n";
     EXPECT_EQ(tried.substr(0, sizes.size()), sizes);
     EXPECT_EQ(tried.find("68000"), std::string::npos) << tried;
 
@@ -267,7 +266,8 @@ TEST(LanManagerAccess, BadAnswersOfAServerGiveMessagesNotOverreads) {
 
     NetworkRun longName("lanman.ini");
     std::optional<std::string> letters;
-    std::string err = stderrOf([&] { letters = qor::network::serverDriveList(*longName.run, "SERVERNAMEOF16CH", true); });
+    std::string err =
+        stderrOf([&] { letters = qor::network::serverDriveList(*longName.run, "SERVERNAMEOF16CH", true); });
     EXPECT_FALSE(letters);
     EXPECT_NE(err.find("ERROR 60 - A computer name was invalid"), std::string::npos) << err;
 

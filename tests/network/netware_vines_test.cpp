@@ -12,10 +12,10 @@ TEST(NetWare, ReportsConnectionLoginAddressAndVersionWithTheLanSummaryInMain) {
     NetworkPc pc("netware.ini");
     const RunResult r = pc.qor({"STATUS", "LAN", "MAI"});
     EXPECT_EQ(r.exitCode, 0);
-    const std::string lan = heading("LAN INFORMATION") + numberLine("Connection", 5) + textLine("Userid", "SUPERVISOR") +
-                            textLine("Network", "01020304 ") + textLine("Node", "0000C0 123456 ") +
-                            numberLine("Major Version", 3) + numberLine("Minor Version", 26) +
-                            textLine("Version", "3.26") + "\n";
+    const std::string lan = heading("LAN INFORMATION") + numberLine("Connection", 5) +
+                            textLine("Userid", "SUPERVISOR") + textLine("Network", "01020304 ") +
+                            textLine("Node", "0000C0 123456 ") + numberLine("Major Version", 3) +
+                            numberLine("Minor Version", 26) + textLine("Version", "3.26") + "\n";
     EXPECT_NE(r.out.find(lan), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(textLine("LAN Summary", "Novell Netware 3.26") + textLine("Machine Name", "NW42")),
               std::string::npos)
@@ -32,8 +32,8 @@ TEST(NetWare, RecordsCarryTheLoginAsUserIdStamp) {
               "4004|0000C0 123456|SUPERVISOR\n4005|3|SUPERVISOR\n4006|26|SUPERVISOR\n"
               "4007|3.26|SUPERVISOR\n100|Novell Netware 3.26|SUPERVISOR\n");
     // the USERID option wins over the login
-    const RunResult given = pc.qor({"STATUS", "LAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID", "/USERID=ANN",
-                                    "/OVERWRITE"});
+    const RunResult given =
+        pc.qor({"STATUS", "LAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID", "/USERID=ANN", "/OVERWRITE"});
     ASSERT_EQ(given.exitCode, 0) << given.err;
     EXPECT_EQ(pc.records("QORINV.DBF", "USERID").substr(0, 4), "ANN\n");
 }

@@ -30,9 +30,13 @@ struct NetworkPc : SimPc {
         : SimPc(fixtureText("network/" + profile) + "\n" + extra, kNetworkFolders) {}
     // The records of a .DBF the run wrote under C:\, one "NAME=value|..." line per record.
     std::string records(const std::string& file, const std::string& fields) const {
-        return python("import dbfread\n"
-                      "for r in dbfread.DBF('" + (dir / "c" / file).string() + "'):\n"
-                      "    print('|'.join(str(r[f]) for f in '" + fields + "'.split(',')))\n")
+        return python(
+                   "import dbfread\n"
+                   "for r in dbfread.DBF('" +
+                   (dir / "c" / file).string() +
+                   "'):\n"
+                   "    print('|'.join(str(r[f]) for f in '" +
+                   fields + "'.split(',')))\n")
             .out;
     }
 };
@@ -48,8 +52,7 @@ struct NetworkRun {
     // "NAME=VALUE" or "NAME".
     void set(const std::string& setting) {
         const auto eq = setting.find('=');
-        qor::core::setOptionByName(*run, setting.substr(0, eq),
-                             eq == std::string::npos ? "" : setting.substr(eq + 1));
+        qor::core::setOptionByName(*run, setting.substr(0, eq), eq == std::string::npos ? "" : setting.substr(eq + 1));
     }
     NetworkPc pc;
     std::unique_ptr<qor::platform::Machine> machine;

@@ -107,7 +107,9 @@ TEST(ServersDiskSpace, RecordsEachServersSharesWithTheServerField) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const RunResult check = python(
         "import dbfread\n"
-        "for r in dbfread.DBF('" + (pc.dir / "c/QORDSKSP.DBF").string() + "'):\n"
+        "for r in dbfread.DBF('" +
+        (pc.dir / "c/QORDSKSP.DBF").string() +
+        "'):\n"
         "    ok = r['TOTAL'] > 0 and r['TOTAL'] == r['USED'] + r['FREE'] and r['USEDP'] + r['FREEP'] in (99, 100)\n"
         "    print(r['DRIVE'], r['SERVER'], ok)\n");
     EXPECT_EQ(check.out, "C SRV1 True\nD SRV1 True\nC SRV2 True\n");

@@ -34,8 +34,10 @@ TEST(FieldList, StampsComeFirstAndOptionalRowsOnlyWithTheirOption) {
         {{}, 7, {"ID", "VALUE"}},
         {{"DESC"}, 7, {"ID", "VALUE", "DESC"}},
         {{"TIMESTAMP", "ID", "DESC"}, 7, {"TSDATE", "TSTIME", "USERNAME", "COMPID", "USERID", "ID", "VALUE", "DESC"}},
-        {{"UNPACKFIELDS"}, 7, {"ID", "VALUE", "NAME", "SIZE", "DATE", "TIME", "PRODNO", "COMPNO", "SIZE2",
-                               "SIZE3", "PATH", "VERSION", "TYPE", "DUPS", "MSTYPE", "MISC1", "MISC2"}},
+        {{"UNPACKFIELDS"},
+         7,
+         {"ID", "VALUE", "NAME", "SIZE", "DATE", "TIME", "PRODNO", "COMPNO", "SIZE2", "SIZE3", "PATH", "VERSION",
+          "TYPE", "DUPS", "MSTYPE", "MISC1", "MISC2"}},
         {{}, 1, {"PROGNO", "PROGNAME", "FILENAME", "DRIVE", "PATH", "SIZE", "DATE", "TIME"}},
         {{"DESC"}, 1, {"PROGNO", "PROGNAME", "FILENAME", "DRIVE", "PATH", "SIZE", "DATE", "TIME", "SERVER"}},
         {{"DESC"}, 4, {"DRIVE", "DIRNAME", "FILENAME", "EXT", "ATTRS", "SIZE", "DATE", "TIME"}},
@@ -95,20 +97,22 @@ TEST(FieldDefinition, LimitsAreReportedAndDatesAreEightWide) {
     EXPECT_EQ(f.width, 8);
     EXPECT_EQ(f.decimals, 0);
 
-    const std::string err = qortest::stderrOf([&] {
-        EXPECT_TRUE(output::addbasefield(*t.run, "AVERYLONGNAME", 'C', 10, 0));
-    });
+    const std::string err =
+        qortest::stderrOf([&] { EXPECT_TRUE(output::addbasefield(*t.run, "AVERYLONGNAME", 'C', 10, 0)); });
     EXPECT_EQ(qor::output::state(*t.run).buffer->fields.back().name, "AVERYLONGN");
     EXPECT_NE(err.find("25"), std::string::npos) << err;
 
     // 4000 bytes at most: the field that goes past stays defined, but fails.
-    for (int i = 0; i < 15; ++i) output::addbasefield(*t.run, std::string(1, 'F').append(std::to_string(i)), 'C', 254, 0);
+    for (int i = 0; i < 15; ++i)
+        output::addbasefield(*t.run, std::string(1, 'F').append(std::to_string(i)), 'C', 254, 0);
     const std::string big = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*t.run, "X", 'C', 254, 0)); });
     EXPECT_NE(big.find("Maximum record size exceeded"), std::string::npos) << big;
 
     OutputRun many;
-    for (int i = 0; i < 100; ++i) output::addbasefield(*many.run, std::string(1, 'N').append(std::to_string(i)), 'N', 1, 0);
-    const std::string full = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*many.run, "MORE", 'N', 1, 0)); });
+    for (int i = 0; i < 100; ++i)
+        output::addbasefield(*many.run, std::string(1, 'N').append(std::to_string(i)), 'N', 1, 0);
+    const std::string full =
+        qortest::stderrOf([&] { EXPECT_FALSE(output::addbasefield(*many.run, "MORE", 'N', 1, 0)); });
     EXPECT_NE(full.find("maximum number of data fields exceeded"), std::string::npos) << full;
     EXPECT_EQ(qor::output::state(*many.run).buffer->fields.size(), 100u);
 }
@@ -121,13 +125,10 @@ TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
     };
     const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const Case cases[] = {
-        {10, 12, "ABCDEF..."},  // width - 4 characters, then "..."
-        {8, 9, "ABCD..."},
-        {3, 6, "ABCDEF"},       // at most 7 characters: kept whole for the writer to cut
-        {3, 9, "ABC"},          // too narrow for "...": cut to the width
-        {2, 7, "ABCDEFG"},
-        {1, 12, "A"},
-        {10, 10, "ABCDEFGHIJ"}, // fits
+        {10, 12, "ABCDEF..."},                    // width - 4 characters, then "..."
+        {8, 9, "ABCD..."},     {3, 6, "ABCDEF"},  // at most 7 characters: kept whole for the writer to cut
+        {3, 9, "ABC"},                            // too narrow for "...": cut to the width
+        {2, 7, "ABCDEFG"},     {1, 12, "A"},     {10, 10, "ABCDEFGHIJ"},  // fits
     };
     for (const auto& c : cases) {
         OutputRun t;
@@ -145,7 +146,8 @@ TEST(TextRule, LongTextsAreCutToOneLessThanTheWidthAndReported) {
 TEST(TextRule, ThreeHundredCharactersAreCutLikeAnyLongText) {
     OutputRun t;
     output::addbasefield(*t.run, "F", 'C', 10, 0);
-    const std::string err = qortest::stderrOf([&] { EXPECT_TRUE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
+    const std::string err =
+        qortest::stderrOf([&] { EXPECT_TRUE(output::addbasedata(*t.run, 0, std::string(300, 'x'))); });
     EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], "xxxxxx...");
     EXPECT_NE(err.find("Truncated field  (rec=0,fld='F',maxl=10,actl=300)"), std::string::npos) << err;
     EXPECT_EQ(err.find("Internal error"), std::string::npos) << err;
@@ -157,7 +159,8 @@ TEST(TextRule, BackslashTextsGetAnApostropheOnlyForWorksheets) {
         t.run->output.type = type;
         output::addbasefield(*t.run, "F", 'C', 20, 0);
         output::addbasedata(*t.run, 0, std::string("\\DOS"));
-        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0], type == output::OutputType::Worksheet ? "'\\DOS" : "\\DOS");
+        EXPECT_EQ(qor::output::state(*t.run).buffer->texts[0],
+                  type == output::OutputType::Worksheet ? "'\\DOS" : "\\DOS");
     }
 }
 
@@ -180,9 +183,11 @@ TEST(Values, PositionsCountFromTheDatasetsOwnFieldsAndStampsComeWithPositionZero
     const std::string err = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 2, std::string("x"))); });
     EXPECT_NE(err.find("Invalid field type '' at record 0"), std::string::npos) << err;
     // Up to position 100 a position without a field is message 70; above it, an internal error.
-    const std::string last = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 100, std::string("x"))); });
+    const std::string last =
+        qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 100, std::string("x"))); });
     EXPECT_NE(last.find("Invalid field type '' at record 0"), std::string::npos) << last;
-    const std::string above = qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 101, std::string("x"))); });
+    const std::string above =
+        qortest::stderrOf([&] { EXPECT_FALSE(output::addbasedata(*t.run, 101, std::string("x"))); });
     EXPECT_NE(above.find("Internal error detected"), std::string::npos) << above;
     output::writebaserec(*t.run);
     EXPECT_FALSE(b.hasValue(0));

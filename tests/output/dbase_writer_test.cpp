@@ -30,7 +30,9 @@ TEST(DbaseWriter, AnIndependentReaderSeesTheFieldsAndValues) {
     writeStatusFile(t);
     const auto r = qortest::python(
         "from dbfread import DBF\n"
-        "t = DBF('" + t.host("c", "QORINV.DBF").string() + "')\n"
+        "t = DBF('" +
+        t.host("c", "QORINV.DBF").string() +
+        "')\n"
         "print(t.date)\n"
         "print(' '.join(f.name + f.type + str(f.length) for f in t.fields))\n"
         "for rec in t:\n"
@@ -40,7 +42,8 @@ TEST(DbaseWriter, AnIndependentReaderSeesTheFieldsAndValues) {
               "TSDATED8 TSTIMEC8 USERNAMEC30 COMPIDC30 USERIDC30 IDN6 VALUEC150\n"
               "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', 23, '3']\n"
               "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', -41, '']\n"
-              "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', 7, '" + std::string(146, 'v') + "...']\n")
+              "[datetime.date(1993, 3, 1), '13:45:07', 'ANN', '', '', 7, '" +
+                  std::string(146, 'v') + "...']\n")
         << r.out;
 }
 
@@ -48,8 +51,8 @@ TEST(DbaseWriter, SsconvertReadsTheFile) {
     OutputRun t;
     writeStatusFile(t);
     const auto csv = t.dir / "out.csv";
-    const auto r = qortest::runShell("ssconvert '" + t.host("c", "QORINV.DBF").string() + "' '" + csv.string() +
-                                     "' 2>/dev/null");
+    const auto r =
+        qortest::runShell("ssconvert '" + t.host("c", "QORINV.DBF").string() + "' '" + csv.string() + "' 2>/dev/null");
     ASSERT_EQ(r.exitCode, 0);
     const std::string text = qortest::readFile(csv);
     EXPECT_EQ(text.substr(0, text.find('\n')), "TSDATE,TSTIME,USERNAME,COMPID,USERID,ID,VALUE");

@@ -43,7 +43,9 @@ TEST(EndToEnd, MakeshellWritesBothEmptyShellsAndTheIniTemplate) {
     const auto r = qortest::python(
         "from dbfread import DBF\n"
         "for n in ('QORPROGI.DBF', 'QORMCA.DBF'):\n"
-        "    t = DBF('" + (site.dir / "c").string() + "/' + n)\n"
+        "    t = DBF('" +
+        (site.dir / "c").string() +
+        "/' + n)\n"
         "    print(n, len(list(t)), len(t.fields), t.fields[0].name)\n");
     EXPECT_EQ(r.out, "QORPROGI.DBF 0 12 PROGNAME\nQORMCA.DBF 0 4 ID\n") << r.out;
     EXPECT_TRUE(std::filesystem::exists(site.dir / "c" / "QORSHELL.INI"));
@@ -69,7 +71,9 @@ TEST(EndToEnd, StatusToDbaseWithStampsReadsBackInDbfread) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const auto r = qortest::python(
         "from dbfread import DBF\n"
-        "t = DBF('" + (site.dir / "c" / "QORINV.DBF").string() + "')\n"
+        "t = DBF('" +
+        (site.dir / "c" / "QORINV.DBF").string() +
+        "')\n"
         "print(' '.join(f.name for f in t.fields))\n"
         "print(len(list(t)) > 0)\n");
     EXPECT_EQ(r.out, "TSDATE TSTIME USERNAME COMPID USERID ID VALUE DESC\nTrue\n") << r.out;
@@ -114,6 +118,7 @@ TEST(EndToEnd, OutputRoutinesShowTheirTraceAndInternalErrorLines) {
         for (const auto& [name, value] : c.env) site.options.env[name] = value;
         const auto result = qortest::runQor(c.args, site.options);
         for (const auto& [pattern, times] : c.lines)
-            EXPECT_EQ(matchingLines(result.err, pattern), times) << c.args.back() << ": " << pattern << "\n" << result.err;
+            EXPECT_EQ(matchingLines(result.err, pattern), times) << c.args.back() << ": " << pattern << "\n"
+                                                                 << result.err;
     }
 }

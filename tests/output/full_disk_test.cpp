@@ -24,7 +24,8 @@ constexpr int EnvironmentStrings = 450;  // each a status record: a run of about
 struct FullDiskSite : qortest::SimPc {
     FullDiskSite() : SimPc("", {}) {
         why = qortest::mountSmallDisk(disk, DiskBytes);
-        writeProfile("[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n[drives]\nC = " + disk.string() + "\n");
+        writeProfile("[machine]\nbase = bare\n[dos]\nversion = 6.20\ncurrent = C:\\\n[drives]\nC = " + disk.string() +
+                     "\n");
         cwd = disk;
         std::map<std::string, std::string> fill;
         for (int i = 0; i < EnvironmentStrings; ++i) fill["QORFILL" + std::to_string(i)] = std::string(150, 'v');
@@ -61,8 +62,11 @@ struct Format {
     const char* type;
     const char* file;
 };
-constexpr Format Formats[] = {
-    {"DBASE", "QORINV.DBF"}, {"ASCII", "QORINV.ASC"}, {"LOTUS", "QORINV.WK1"}, {"JSONL", "QORINV.JSL"}, {"SQLITE", "QORINV.DB"}};
+constexpr Format Formats[] = {{"DBASE", "QORINV.DBF"},
+                              {"ASCII", "QORINV.ASC"},
+                              {"LOTUS", "QORINV.WK1"},
+                              {"JSONL", "QORINV.JSL"},
+                              {"SQLITE", "QORINV.DB"}};
 
 // Records an independent reader finds in the file: python3-dbfread for .DBF, ssconvert for
 // worksheets (rows below the two header rows), python3's json for JSON Lines (every line one
@@ -84,7 +88,8 @@ long recordsIn(const std::filesystem::path& file, const std::string& type) {
         return static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 2;
     }
     if (type == "JSONL") {
-        auto r = qortest::python("import json\ntext = open('" + file.string() + "', encoding='utf-8').read()\n"
+        auto r = qortest::python("import json\ntext = open('" + file.string() +
+                                 "', encoding='utf-8').read()\n"
                                  "lines = text.split('\\n')[:-1]\n"
                                  "ok = text.endswith('\\n') and all(isinstance(json.loads(l), dict) for l in lines)\n"
                                  "print(len(lines) if ok else -1)\n");

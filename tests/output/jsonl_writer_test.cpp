@@ -72,10 +72,11 @@ std::string jqCount(const fs::path& jsl) {
 struct Pc : qortest::Pc {
     Pc() {
         fs::create_directories(dir / "d");
-        writeProfile("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
-                                           "[dos]\nversion = 6.20\nmachine_name = PC42\n"
-                                           "[drives]\nC = c, total=104857600, free=52428800\n"
-                                           "D = d, total=1048576, free=524288\n");
+        writeProfile(
+            "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
+            "[dos]\nversion = 6.20\nmachine_name = PC42\n"
+            "[drives]\nC = c, total=104857600, free=52428800\n"
+            "D = d, total=1048576, free=524288\n");
         signatures(1, {{{"NAME", "EDIT.COM"}, {"DESC", "Editor"}, {"SIZE", "10"}, {"VERSION", "6.0"}}});
         file("DOS/EDIT.COM", 10);
         file("DOS/FORMAT.COM", 20, "1989-12-31");
@@ -87,7 +88,8 @@ struct Pc : qortest::Pc {
 // The host tests walk a temporary folder as part of C:, which is "/": a temporary folder on a
 // file system of its own (a tmpfs /tmp) is not on C:.
 bool onRootFilesystem(const fs::path& path) {
-    struct stat root {}, here {};
+    struct stat root {
+    }, here{};
     return ::stat("/", &root) == 0 && ::stat(path.c_str(), &here) == 0 && root.st_dev == here.st_dev;
 }
 
@@ -114,7 +116,8 @@ TEST(JsonLines, EveryCommandKindReadsBackAsTheDbaseRecordsOfTheSameRun) {
             const auto r = pc.qor(args);
             EXPECT_EQ(r.exitCode, 0) << c.args[0] << type << r.err;
         }
-        const fs::path dbf = pc.dir / "d" / (std::string(c.base) + ".DBF"), jsl = pc.dir / "d" / (std::string(c.base) + ".JSL");
+        const fs::path dbf = pc.dir / "d" / (std::string(c.base) + ".DBF"),
+                       jsl = pc.dir / "d" / (std::string(c.base) + ".JSL");
         const auto r = compare(dbf, jsl);
         ASSERT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.out;
         const std::size_t count = std::stoul(r.out);
@@ -137,9 +140,14 @@ TEST(JsonLines, EveryOtherLayoutReadsBackAsItsDbaseRecords) {
             const auto fields = qor::output::state(*out.run).buffer->fields;
             for (std::size_t p = 0; p < fields.size(); ++p) {
                 const int position = static_cast<int>(p);
-                if (fields[p].type == 'N') qor::output::addbasedata(*out.run, position, std::int64_t{position % 7} * 11 - 5);
-                else if (fields[p].type == 'D') qor::output::addbasedata(*out.run, position, std::string("19930301"));
-                else qor::output::addbasedata(*out.run, position, ("\x82t\x82 " + std::to_string(p)).substr(0, static_cast<std::size_t>(fields[p].width)));
+                if (fields[p].type == 'N')
+                    qor::output::addbasedata(*out.run, position, std::int64_t{position % 7} * 11 - 5);
+                else if (fields[p].type == 'D')
+                    qor::output::addbasedata(*out.run, position, std::string("19930301"));
+                else
+                    qor::output::addbasedata(
+                        *out.run, position,
+                        ("\x82t\x82 " + std::to_string(p)).substr(0, static_cast<std::size_t>(fields[p].width)));
             }
             qor::output::writebaserec(*out.run);
             qor::output::writebaserec(*out.run);
@@ -185,11 +193,14 @@ TEST(JsonLines, HostBytesEscapeAndComeBack) {
         std::string utf8;
     } cases[] = {
         {"plain /usr/bin", "plain /usr/bin"},
-        {"\xc3\xbc" "ber \xe2\x82\xac", "\xc3\xbc" "ber \xe2\x82\xac"},  // already UTF-8
-        {"caf\xe9", "caf" + escapedE9},                               // Latin-1
-        {"\xc3", "\xf4\x8f\xbb\x83"},                                // a sequence cut short
-        {"\xed\xa0\x80", "\xf4\x8f\xbb\xad\xf4\x8f\xba\xa0\xf4\x8f\xba\x80"},  // a surrogate
-        {"\xc0\xaf", "\xf4\x8f\xbb\x80\xf4\x8f\xba\xaf"},            // an overlong form
+        {"\xc3\xbc"
+         "ber \xe2\x82\xac",
+         "\xc3\xbc"
+         "ber \xe2\x82\xac"},                                                             // already UTF-8
+        {"caf\xe9", "caf" + escapedE9},                                                   // Latin-1
+        {"\xc3", "\xf4\x8f\xbb\x83"},                                                     // a sequence cut short
+        {"\xed\xa0\x80", "\xf4\x8f\xbb\xad\xf4\x8f\xba\xa0\xf4\x8f\xba\x80"},             // a surrogate
+        {"\xc0\xaf", "\xf4\x8f\xbb\x80\xf4\x8f\xba\xaf"},                                 // an overlong form
         {escapedE9, "\xf4\x8f\xbb\xb4\xf4\x8f\xba\x8f\xf4\x8f\xba\xbb\xf4\x8f\xba\xa9"},  // the escape itself
     };
     for (const auto& c : cases) {
@@ -206,7 +217,9 @@ TEST(JsonLines, HostPathsAndLongNamesRoundTripEvenWhenNotUtf8) {
     const fs::path tree = dir / "tree", outDir = dir / "out";
     fs::create_directories(tree);
     fs::create_directories(outDir);
-    const std::vector<std::string> names = {"caf\xe9.doc", "Long Name Report.txt", "\xc3\xbcnic\xc3\xb6" "de.txt",
+    const std::vector<std::string> names = {"caf\xe9.doc", "Long Name Report.txt",
+                                            "\xc3\xbcnic\xc3\xb6"
+                                            "de.txt",
                                             "\xf4\x8f\xba\x82.bin", "SHORT.TXT"};
     for (const std::string& name : names) qortest::writeFile(tree / name, "x");
     qortest::RunOptions options;
@@ -219,9 +232,13 @@ TEST(JsonLines, HostPathsAndLongNamesRoundTripEvenWhenNotUtf8) {
         "import json, os\n"
         "def host_bytes(s):\n"
         "    return b''.join(bytes([ord(c) - 0x10FE00]) if 0x10FE80 <= ord(c) <= 0x10FEFF else c.encode() for c in s)\n"
-        "tree = b'" + tree.string() + "'\n"
+        "tree = b'" +
+        tree.string() +
+        "'\n"
         "found = set()\n"
-        "for line in open('" + jsl.string() + "', encoding='utf-8', errors='strict'):\n"
+        "for line in open('" +
+        jsl.string() +
+        "', encoding='utf-8', errors='strict'):\n"
         "    o = json.loads(line)\n"
         "    path, name = host_bytes(o['HOSTPATH']), host_bytes(o['LONGNAME'])\n"
         "    assert path == tree + b'/' + name, (path, name)\n"
@@ -238,7 +255,8 @@ TEST(JsonLines, AnExistingFileThatCannotBeExtendedIsLeftAsItWas) {
         std::string message;
     } cases[] = {
         {"this is not JSON\r\n", "QOR: ERROR 32 - The file 'C:\\QORINV.JSL' is not a valid inventory file"},
-        {"{\"ID\":23,\"VALUE\":\"3\"}\n{\"ID\":24,\"VAL", "QOR: ERROR 32 - The file 'C:\\QORINV.JSL' is not a valid inventory file"},
+        {"{\"ID\":23,\"VALUE\":\"3\"}\n{\"ID\":24,\"VAL",
+         "QOR: ERROR 32 - The file 'C:\\QORINV.JSL' is not a valid inventory file"},
         {"[1,2]\n", "QOR: ERROR 32 - The file 'C:\\QORINV.JSL' is not a valid inventory file"},
         {"{\"TSDATE\":\"1993-03-01\",\"TSTIME\":\"13:45:07\",\"ID\":23,\"VALUE\":\"3\"}\n",
          "QOR: MSG 93 - Invalid use of DESC, TIMESTAMP or ID options"},
@@ -259,8 +277,8 @@ TEST(JsonLines, AHalfLineOfAKilledCopyIsCutOffByTheNextAppend) {
     Pc pc;
     const std::string whole = "{\"ID\":23,\"VALUE\":\"3\"}\n";
     qortest::writeFile(pc.host("QORINV.JSL"), whole);
-    ASSERT_TRUE(qor::platform::writeCopyNote(pc.host("QORINV.JSL").string(),
-                                             {static_cast<std::int64_t>(whole.size()), 4096}));
+    ASSERT_TRUE(
+        qor::platform::writeCopyNote(pc.host("QORINV.JSL").string(), {static_cast<std::int64_t>(whole.size()), 4096}));
     qortest::writeFile(pc.host("QORINV.JSL"), whole + "{\"ID\":24,\"VAL");  // the copy, killed
     const auto r = pc.qor({"STATUS", "/NOHW", "/JSONL", "/APPEND"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -287,7 +305,8 @@ TEST(JsonLines, HostProgramRecordsCarryTheHostPathAndLongName) {
     fs::permissions(dir / "tree" / "My Tool", fs::perms::owner_all);
     const auto dosPath = [](const fs::path& host) {
         std::string dos = "C:";
-        for (const char c : host.string()) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const char c : host.string())
+            dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return dos;
     };
     qortest::RunOptions options;
@@ -296,8 +315,8 @@ TEST(JsonLines, HostProgramRecordsCarryTheHostPathAndLongName) {
                                     "/UNKNOWNSW", "/JSONL", "/NOMSG=S"},
                                    options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto read = qortest::runShell("jq -r '[.PROGNAME, .HOSTPATH, .LONGNAME] | @tsv' '" +
-                                        (dir / "QORPROG.JSL").string() + "'");
+    const auto read =
+        qortest::runShell("jq -r '[.PROGNAME, .HOSTPATH, .LONGNAME] | @tsv' '" + (dir / "QORPROG.JSL").string() + "'");
     EXPECT_EQ(read.out, "!OTHER\t" + (dir / "tree" / "My Tool").string() + "\tMy Tool\n") << r.err;
 }
 

@@ -43,11 +43,18 @@ pid_t startRun(const std::filesystem::path& dir, const Format& f, int id) {
     const int nothing = open("/dev/null", O_RDWR);
     dup2(nothing, 0);
     dup2(nothing, 1);
-    { const int err = open((dir / ("err" + std::to_string(id) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); dup2(err, 2); }
+    {
+        const int err = open((dir / ("err" + std::to_string(id) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+    }
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "QORMACHINE=" + (dir / "machine.ini").string()};
     for (int i = 0; i < TaggedStrings; ++i) env.push_back("TAG" + std::to_string(i) + "=R" + std::to_string(id) + "X");
-    std::vector<std::string> args{std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : "build/qor", "STATUS", "ENV",
-                                  std::string("/FILETYPE=") + f.type, "/NOHW", "/APPEND"};
+    std::vector<std::string> args{std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : "build/qor",
+                                  "STATUS",
+                                  "ENV",
+                                  std::string("/FILETYPE=") + f.type,
+                                  "/NOHW",
+                                  "/APPEND"};
     std::vector<char*> a, e;
     for (auto& s : args) a.push_back(s.data());
     a.push_back(nullptr);
@@ -62,7 +69,8 @@ pid_t startRun(const std::filesystem::path& dir, const Format& f, int id) {
 std::string readBack(const std::filesystem::path& file, const Format& f) {
     const std::string type = f.type;
     if (type == "DBASE") {
-        auto r = qortest::python("from dbfread import DBF\nfor r in DBF('" + file.string() + "'):\n    print(r['VALUE'])\n");
+        auto r =
+            qortest::python("from dbfread import DBF\nfor r in DBF('" + file.string() + "'):\n    print(r['VALUE'])\n");
         return r.exitCode == 0 ? r.out : "";
     }
     if (type == "LOTUS") {
@@ -100,7 +108,8 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
         for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
             ASSERT_EQ(bytes[at - 1], '\r') << "a torn line at byte " << at;
     } else if (type == "JSONL") {
-        const auto r = qortest::python("import json\ntext = open('" + file.string() + "', encoding='utf-8').read()\n"
+        const auto r = qortest::python("import json\ntext = open('" + file.string() +
+                                       "', encoding='utf-8').read()\n"
                                        "assert text.endswith('\\n')\n"
                                        "print(all(isinstance(json.loads(l), dict) for l in text.split('\\n')[:-1]))\n");
         EXPECT_EQ(r.out, "True\n") << r.out;
@@ -114,7 +123,7 @@ void expectWholeFile(const std::filesystem::path& file, const Format& f) {
 
 TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
     for (const Format& f : {Format{"DBASE", "QORINV.DBF"}, Format{"ASCII", "QORINV.ASC"}, Format{"LOTUS", "QORINV.WK1"},
-                          Format{"JSONL", "QORINV.JSL"}}) {
+                            Format{"JSONL", "QORINV.JSL"}}) {
         const qortest::SimPc pc;
         const qortest::TempDir& dir = pc.dir;
         {
@@ -129,9 +138,13 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
         int started = 1;
         auto reap = [&](pid_t pid, int status) {
             const int id = running[pid];
-            if (WIFSIGNALED(status)) killed.insert(id);
-            else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) finished.insert(id);
-            else ADD_FAILURE() << f.type << ": run " << id << " ended with " << status << "\n" << qortest::readFile(dir / ("err" + std::to_string(id) + ".txt"));
+            if (WIFSIGNALED(status))
+                killed.insert(id);
+            else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                finished.insert(id);
+            else
+                ADD_FAILURE() << f.type << ": run " << id << " ended with " << status << "\n"
+                              << qortest::readFile(dir / ("err" + std::to_string(id) + ".txt"));
             running.erase(pid);
         };
         while ((static_cast<int>(killed.size()) < KillsWanted || static_cast<int>(finished.size()) < KillsWanted) &&
@@ -162,8 +175,8 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
         for (int id : finished) EXPECT_EQ(records[id], TaggedStrings) << f.type << ": finished run " << id;
         int killedWithAll = 0;
         for (int id : killed) {
-            EXPECT_TRUE(records[id] == 0 || records[id] == TaggedStrings) << f.type << ": killed run " << id << " left "
-                                                                          << records[id];
+            EXPECT_TRUE(records[id] == 0 || records[id] == TaggedStrings)
+                << f.type << ": killed run " << id << " left " << records[id];
             killedWithAll += records[id] == TaggedStrings;
         }
         RecordProperty(std::string(f.type) + "_runs", started);

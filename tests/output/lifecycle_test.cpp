@@ -201,9 +201,10 @@ TEST(Lifecycle, AnAbnormalEndWhileAppendingKeepsWhatOtherWorkstationsAppended) {
             if (c.theirsAfterClose) otherWorkstationAppends(file, c.theirs);
             output::discardOutput(*first.run);
         });
-        const auto r = qortest::python("from dbfread import DBF\nfrom collections import Counter\n"
-                                       "print(sorted(Counter(r['VALUE'] for r in DBF('" + file.string() +
-                                       "')).items()))\n");
+        const auto r = qortest::python(
+            "from dbfread import DBF\nfrom collections import Counter\n"
+            "print(sorted(Counter(r['VALUE'] for r in DBF('" +
+            file.string() + "')).items()))\n");
         EXPECT_EQ(r.out, "[('earlier run', 100), ('other workstation', 2)]\n");
         const bool cut = c.oursBefore == 0;  // this run's records end the file
         if (cut) {
@@ -267,7 +268,9 @@ TEST(Lifecycle, ASecondShellFinishesTheFirst) {
     const auto r = qortest::python(
         "from dbfread import DBF\n"
         "for n in ('QORPROGI.DBF', 'QORMCA.DBF'):\n"
-        "    t = DBF('" + t.host("c", "").string() + "' + n)\n"
+        "    t = DBF('" +
+        t.host("c", "").string() +
+        "' + n)\n"
         "    print(n, len(list(t)), ' '.join(f.name + f.type + str(f.length) for f in t.fields))\n");
     EXPECT_EQ(r.out,
               "QORPROGI.DBF 0 PROGNAMEC15 VERSIONC8 SIZEN15 CRC32N15 COMPMETHODC1 DIRMETHODC1 PROGTYPEC1 "

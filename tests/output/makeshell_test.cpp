@@ -29,8 +29,10 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 // Record count and field names as an independent reader sees them.
 std::string dbfSummary(const fs::path& file) {
-    return qortest::runShell("/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]); "
-                             "print(len(list(t)), len(t.field_names))\" '" + file.string() + "'")
+    return qortest::runShell(
+               "/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]); "
+               "print(len(list(t)), len(t.field_names))\" '" +
+               file.string() + "'")
         .out;
 }
 
@@ -59,7 +61,8 @@ TEST(MakeShell, IniThatCannotBeCreatedIsAFatalFileError) {
     fs::create_directory(dir / "QORSHELL.INI");
     RunResult r = runIn(dir, {"MAKESHELL", "INI"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation OPEN\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation OPEN\n"), std::string::npos)
+        << r.err;
 }
 
 // The template cannot be written on a full disk: a fatal file error, and no half-written
@@ -77,7 +80,8 @@ TEST(MakeShell, IniOnAFullDiskLeavesNoFile) {
     const bool left = fs::exists(disk / "QORSHELL.INI");
     qortest::unmountDisk(disk);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation WRITE\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("QOR: ERROR 3 - Error on file QORSHELL.INI with operation WRITE\n"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(left) << "a half-written template stayed behind";
 }
 

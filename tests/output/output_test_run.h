@@ -26,10 +26,13 @@ struct OutputRun {
         std::filesystem::create_directories(dir / "c");
         std::filesystem::create_directories(dir / "f" / "INV");
         std::filesystem::create_directories(dir / "a");
-        machine = profileMachine("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                                 "[dos]\nversion = " + dosVersion + "\ncurrent = C:\\\n"
-                                 "[drives]\nC = c\nF = f, remote\nA = a, removable, total=1474560, free=49152\n",
-                                 dir);
+        machine = profileMachine(
+            "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+            "[dos]\nversion = " +
+                dosVersion +
+                "\ncurrent = C:\\\n"
+                "[drives]\nC = c\nF = f, remote\nA = a, removable, total=1474560, free=49152\n",
+            dir);
         run = std::make_unique<qor::Run>(*machine);
         run->options.clearSwitches();
     }

@@ -20,9 +20,13 @@ void writeFullRecord(qortest::OutputRun& r, core::OutputType type, core::Dataset
     for (std::size_t i = 0; i < fields.size(); ++i) {  // no stamp fields: positions are the fields
         const int position = static_cast<int>(i);
         const output::FieldDef& field = fields[i];
-        if (field.type == 'N') output::addbasedata(*r.run, position, static_cast<std::int64_t>(i * 7 + 1));
-        else if (field.type == 'D') output::addbasedata(*r.run, position, std::string("19930301"));
-        else output::addbasedata(*r.run, position, std::string("T") + std::to_string(i) + (field.width > 4 ? " \x84x" : ""));
+        if (field.type == 'N')
+            output::addbasedata(*r.run, position, static_cast<std::int64_t>(i * 7 + 1));
+        else if (field.type == 'D')
+            output::addbasedata(*r.run, position, std::string("19930301"));
+        else
+            output::addbasedata(*r.run, position,
+                                std::string("T") + std::to_string(i) + (field.width > 4 ? " \x84x" : ""));
     }
     output::writebaserec(*r.run);
     output::closebasedata(*r.run);
@@ -32,7 +36,8 @@ TEST(PostgresKinds, EveryLayoutReadsBackAsItsDbaseFile) {
     qortest::PostgresServer& server = qortest::sharedPostgres();
     QOR_NEED_POSTGRES(server);
     for (const output::SqlTable& table : output::sqlTables()) {
-        if (table.kind == core::DatasetKind::Identity || table.kind == core::DatasetKind::Unpacked) continue;  // no file of their own
+        if (table.kind == core::DatasetKind::Identity || table.kind == core::DatasetKind::Unpacked)
+            continue;  // no file of their own
         SCOPED_TRACE(table.name);
         const std::string database = server.newDatabase();
         qortest::OutputRun r;
@@ -49,12 +54,19 @@ TEST(PostgresKinds, EveryLayoutReadsBackAsItsDbaseFile) {
         const auto compared = qortest::python(
             "import csv, io, subprocess, os\n"
             "from dbfread import DBF\n"
-            "t = DBF('" + *host + "', encoding='cp437')\n"
+            "t = DBF('" +
+            *host +
+            "', encoding='cp437')\n"
             "cols = [f.name.lower() for f in t.fields]\n"
-            "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " + table.name + "'\n"
-            "env = dict(os.environ, PGPASSWORD='" + qortest::PostgresServer::Password + "')\n"
-            "out = subprocess.run(['psql', '-X', '--csv', '-h', '" + server.socketFolder() + "', '-U', 'qortest', '-d', '" +
-            database + "', '-c', sql], capture_output=True, text=True, env=env)\n"
+            "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " +
+            table.name +
+            "'\n"
+            "env = dict(os.environ, PGPASSWORD='" +
+            qortest::PostgresServer::Password +
+            "')\n"
+            "out = subprocess.run(['psql', '-X', '--csv', '-h', '" +
+            server.socketFolder() + "', '-U', 'qortest', '-d', '" + database +
+            "', '-c', sql], capture_output=True, text=True, env=env)\n"
             "if out.returncode: print(out.stderr); raise SystemExit\n"
             "rows = list(csv.reader(io.StringIO(out.stdout)))[1:]\n"
             "recs = list(t)\n"

@@ -40,11 +40,11 @@ struct LoadSite : OwnServer, qortest::PgSite {
         s << "for w in $(seq " << writers << "); do (\n  d=50\n  for r in $(seq " << runs << "); do\n";
         std::string args;
         for (const std::string& a : toPostgres({"STATUS", "ENV", "/NOHW"})) args += " '" + a + "'";
-        const std::string whole = "    \"$QOR_BIN\"" + args + " >/dev/null 2>>'" + (dir / "err.").string() + "'$w; echo $? >> " + exits + "\n";
+        const std::string whole = "    \"$QOR_BIN\"" + args + " >/dev/null 2>>'" + (dir / "err.").string() +
+                                  "'$w; echo $? >> " + exits + "\n";
         if (killing) {
             s << "    if [ $((r % 2)) -eq 0 ]; then\n"
-              << "      t0=$(date +%s%N)\n  " << whole
-              << "      d=$(( ($(date +%s%N) - t0) / 1000000 + 1 ))\n"
+              << "      t0=$(date +%s%N)\n  " << whole << "      d=$(( ($(date +%s%N) - t0) / 1000000 + 1 ))\n"
               << "    else\n"
               << "      \"$QOR_BIN\"" << args << " >/dev/null 2>&1 & pid=$!\n"
               << "      sleep $(awk -v r=$RANDOM -v d=$d 'BEGIN { printf \"%.3f\", r % (d * 12 / 10 + 1) / 1000 }')\n"
@@ -58,7 +58,8 @@ struct LoadSite : OwnServer, qortest::PgSite {
     }
     qortest::RunResult load(int writers, int runs, bool killing = false) const {
         qortest::writeFile(dir / "load.sh", script(writers, runs, killing));
-        return qortest::runShell("QOR_BIN='" + std::string(std::getenv("QOR_BIN")) + "' /bin/sh '" + (dir / "load.sh").string() + "'");
+        return qortest::runShell("QOR_BIN='" + std::string(std::getenv("QOR_BIN")) + "' /bin/sh '" +
+                                 (dir / "load.sh").string() + "'");
     }
     // How often each exit code came.
     std::map<int, int> exits() const {
@@ -78,13 +79,16 @@ struct LoadSite : OwnServer, qortest::PgSite {
             if (!entry.path().filename().string().starts_with("err.")) continue;
             std::istringstream in(qortest::readFile(entry.path()));
             for (std::string text; std::getline(in, text);)
-                if (const auto at = text.find(line); at != std::string::npos) sent += std::stoi(text.substr(at + line.size()));
+                if (const auto at = text.find(line); at != std::string::npos)
+                    sent += std::stoi(text.substr(at + line.size()));
         }
         return sent;
     }
     // Runs in the database whose records are not all there (or more than all).
     std::string brokenRuns() const {
-        return query("SELECT count(*) FROM runs r WHERE record_count <> (SELECT count(*) FROM status s WHERE s.run_id = r.run_id)");
+        return query(
+            "SELECT count(*) FROM runs r WHERE record_count <> (SELECT count(*) FROM status s WHERE s.run_id = "
+            "r.run_id)");
     }
 };
 

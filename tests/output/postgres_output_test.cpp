@@ -17,16 +17,26 @@ std::string compareWithDbase(const qortest::PgSite& site, const fs::path& dbf, c
     return qortest::python(
                "import csv, io, subprocess, os\n"
                "from dbfread import DBF\n"
-               "t = DBF('" + dbf.string() + "', char_decode_errors='replace')\n"
+               "t = DBF('" +
+               dbf.string() +
+               "', char_decode_errors='replace')\n"
                "names = [f.name.lower() for f in t.fields]\n"
                "cols, seen = [], {}\n"
                "for n in names:\n"
                "    seen[n] = seen.get(n, 0) + 1\n"
                "    cols.append(n if seen[n] == 1 else '%s_%d' % (n, seen[n]))\n"
-               "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " + table + " ORDER BY ctid'\n"
-               "env = dict(os.environ, PGPASSWORD='" + qortest::PostgresServer::Password + "')\n"
-               "out = subprocess.run(['psql', '-X', '--csv', '-h', '" + site.server.socketFolder() + "', '-U', 'qortest',\n"
-               "    '-d', '" + site.database + "', '-c', sql], capture_output=True, text=True, env=env)\n"
+               "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " +
+               table +
+               " ORDER BY ctid'\n"
+               "env = dict(os.environ, PGPASSWORD='" +
+               qortest::PostgresServer::Password +
+               "')\n"
+               "out = subprocess.run(['psql', '-X', '--csv', '-h', '" +
+               site.server.socketFolder() +
+               "', '-U', 'qortest',\n"
+               "    '-d', '" +
+               site.database +
+               "', '-c', sql], capture_output=True, text=True, env=env)\n"
                "if out.returncode: print(out.stderr); raise SystemExit\n"
                "rows = list(csv.reader(io.StringIO(out.stdout)))[1:]\n"
                "recs = list(t)\n"
@@ -37,7 +47,8 @@ std::string compareWithDbase(const qortest::PgSite& site, const fs::path& dbf, c
                "if len(rows) != len(recs): print('rows', len(rows), 'records', len(recs)); raise SystemExit\n"
                "for i, (r, rec) in enumerate(zip(rows, recs)):\n"
                "    for c, n, f in zip(cols, r, t.fields):\n"
-               "        if norm(rec[f.name]) != n.rstrip(): print('row', i, c, repr(rec[f.name]), repr(n)); raise SystemExit\n"
+               "        if norm(rec[f.name]) != n.rstrip(): print('row', i, c, repr(rec[f.name]), repr(n)); raise "
+               "SystemExit\n"
                "print('same', len(rows))\n")
         .out;
 }
@@ -63,11 +74,13 @@ TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
     ASSERT_EQ(written.exitCode, 0) << written.err;
     const auto sent = qortest::runQor(site.toPostgres(c.args), site.options);
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
-    EXPECT_NE(sent.err.find(std::string("Appending Datafile - PostgreSQL table ") + c.table), std::string::npos) << sent.err;
+    EXPECT_NE(sent.err.find(std::string("Appending Datafile - PostgreSQL table ") + c.table), std::string::npos)
+        << sent.err;
     const std::string compared = compareWithDbase(site, site.dir / "c" / c.dbf, c.table);
     EXPECT_EQ(compared.substr(0, 5), "same ") << compared;
     EXPECT_NE(compared, "same 0\n") << "the run wrote no records";
-    EXPECT_EQ(site.query("SELECT count(*), min(split_part(command, ' ', 1)), min(host), min(dataset) FROM runs"), "1|" + c.args[0] + "|PC42|" + c.table + "\n");
+    EXPECT_EQ(site.query("SELECT count(*), min(split_part(command, ' ', 1)), min(host), min(dataset) FROM runs"),
+              "1|" + c.args[0] + "|PC42|" + c.table + "\n");
     EXPECT_EQ(site.query("SELECT count(DISTINCT run_id) FROM " + std::string(c.table) +
                          " WHERE run_id = (SELECT run_id FROM runs)"),
               "1\n");
@@ -77,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCommandKind, PostgresKinds,
     testing::Values(KindCase{"Status", {"STATUS", "/NOHW", "/TIMESTAMP", "/ID", "/DESC"}, "QORINV.DBF", "status"},
                     KindCase{"StatusUnpacked", {"STATUS", "/NOHW", "/UNPACKFIELDS"}, "QORINV.DBF", "status"},
-                    KindCase{"Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "files"},
+                    KindCase{
+                        "Files", {"FILES", "C:\\DOCS\\*.*", "C:\\BIN\\*.*", "/TIMESTAMP"}, "QORFILES.DBF", "files"},
                     KindCase{"DiskSpace", {"DISKSPACE", "/DRIVES=C"}, "QORDSKSP.DBF", "disk_space"}),
     [](const testing::TestParamInfo<KindCase>& row) { return row.param.name; });
 
@@ -96,8 +110,9 @@ TEST(PostgresOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
     host.cwd = site.dir.path();
     const auto r = qortest::runQor(site.toPostgres({"FILES", (site.dir / "tree").string()}), host);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(site.query("SELECT filename, ext, host_path, long_name FROM files"),
-              "ALONGN~1|TXT|" + (site.dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
+    EXPECT_EQ(
+        site.query("SELECT filename, ext, host_path, long_name FROM files"),
+        "ALONGN~1|TXT|" + (site.dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
     const auto simulated = qortest::runQor(site.toPostgres({"FILES", "C:\\DOCS\\README.TXT"}), site.options);
     ASSERT_EQ(simulated.exitCode, 0) << simulated.err;
     EXPECT_EQ(site.query("SELECT filename, host_path IS NULL, long_name IS NULL FROM files WHERE filename = 'README'"),

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // The ```sql blocks of the guide's section on collecting many machines, in order.
 std::vector<std::string> guideQueries() {
     const char* fixtures = std::getenv("QOR_FIXTURES");
-    const fs::path guide = fs::path(fixtures ? fixtures : "tests/fixtures").parent_path().parent_path() / "docs" / "guide.md";
+    const fs::path guide =
+        fs::path(fixtures ? fixtures : "tests/fixtures").parent_path().parent_path() / "docs" / "guide.md";
     std::istringstream in(qortest::readFile(guide));
     std::vector<std::string> queries;
     bool inSection = false, inBlock = false;
@@ -47,9 +48,13 @@ struct Machines {
     // One run on machine `pc` on the day given, its C: drive with `freeBytes` of 100 MB free.
     void run(const std::string& pc, const std::string& date, long freeBytes, std::vector<std::string> args) {
         const fs::path profile = dir / (pc + ".ini");
-        qortest::writeFile(profile, "[machine]\nbase = bare\n[clock]\ndate = " + date + "\ntime = 07:30:00\n"
-                                    "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = " + pc + "\n"
-                                    "[drives]\nC = " + pc + ", total=104857600, free=" + std::to_string(freeBytes) + "\n");
+        qortest::writeFile(profile, "[machine]\nbase = bare\n[clock]\ndate = " + date +
+                                        "\ntime = 07:30:00\n"
+                                        "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = " +
+                                        pc +
+                                        "\n"
+                                        "[drives]\nC = " +
+                                        pc + ", total=104857600, free=" + std::to_string(freeBytes) + "\n");
         qortest::RunOptions options;
         options.env["QORMACHINE"] = profile.string();
         options.cwd = dir / pc;

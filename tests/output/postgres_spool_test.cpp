@@ -32,9 +32,11 @@ TEST(PostgresSpool, RunsMadeWhileTheServerIsAwayArriveOldestFirstAndOnce) {
     EXPECT_TRUE(contains(back.err, "Spooled runs sent to the database: 2")) << back.err;
     EXPECT_TRUE(site.spooled().empty());
     // Arrival order is the order of the runs table's rows.
-    EXPECT_EQ(site.query("SELECT string_agg(split_part(command, ' ', 1), ' ' ORDER BY ctid) FROM runs"), "STATUS DISKSPACE FILES\n");
-    EXPECT_EQ(site.query("SELECT (SELECT count(*) FROM status) = (SELECT record_count FROM runs WHERE command = 'STATUS')"),
-              "t\n");
+    EXPECT_EQ(site.query("SELECT string_agg(split_part(command, ' ', 1), ' ' ORDER BY ctid) FROM runs"),
+              "STATUS DISKSPACE FILES\n");
+    EXPECT_EQ(
+        site.query("SELECT (SELECT count(*) FROM status) = (SELECT record_count FROM runs WHERE command = 'STATUS')"),
+        "t\n");
     EXPECT_EQ(site.query("SELECT count(*) FROM disk_space"), "1\n");
     const auto again = qortest::runQor(site.toPostgres({"DISKSPACE", "/DRIVES=C"}), site.options);
     EXPECT_EQ(again.exitCode, 0) << again.err;
@@ -77,7 +79,8 @@ TEST_P(PostgresSpoolDamage, ADamagedSpoolFileIsKeptAsideAndNotSent) {
     ASSERT_EQ(qortest::runQor(site.whileAway({"STATUS", "/NOHW"}), site.options).exitCode, SpooledExit);
     const fs::path file = site.dir / "spool" / site.spooled().front();
     const std::string whole = qortest::readFile(file);
-    const std::string damaged = *GetParam().content ? std::string(GetParam().content) : whole.substr(0, whole.size() - 40);
+    const std::string damaged =
+        *GetParam().content ? std::string(GetParam().content) : whole.substr(0, whole.size() - 40);
     qortest::writeFile(file, damaged);
     const auto next = qortest::runQor(site.toPostgres({"DISKSPACE", "/DRIVES=C"}), site.options);
     EXPECT_EQ(next.exitCode, 0) << next.err;
@@ -117,13 +120,15 @@ TEST(PostgresSecrets, ThePasswordIsNeverShownOrStored) {
     site.options.env["QORSI2"] = "1";     // shows every INI option read
     site.options.env["PGPASSWORD"] = qortest::PostgresServer::Password;
     qortest::writeFile(site.dir / "c" / "QOR.INI", "PGCONN = " + site.server.conninfo(site.database) + "\n");
-    const std::vector<std::string> extra = {"/DEBUG=ACDEFHIMNOPRSTUVWXZ12", "/DEBUGFILE", "/LOG=EC", "/ONERROR=L", "ENV"};
+    const std::vector<std::string> extra = {"/DEBUG=ACDEFHIMNOPRSTUVWXZ12", "/DEBUGFILE", "/LOG=EC", "/ONERROR=L",
+                                            "ENV"};
     std::string everything;
     for (bool away : {false, true}) {
         auto args = away ? site.whileAway({"STATUS", "/NOHW"}) : site.toPostgres({"STATUS", "/NOHW"});
         args.insert(args.end(), extra.begin(), extra.end());
         if (!away) {  // the INI's connection string, with blanks in it, is the one used
-            args.erase(std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("/PGCONN"); }));
+            args.erase(
+                std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("/PGCONN"); }));
         }
         const auto r = qortest::runQor(args, site.options);
         EXPECT_EQ(r.exitCode, away ? SpooledExit : 0) << r.err;
@@ -133,7 +138,8 @@ TEST(PostgresSecrets, ThePasswordIsNeverShownOrStored) {
         << everything;
     EXPECT_TRUE(contains(everything, "password=********")) << everything;
     for (const auto& entry : fs::recursive_directory_iterator(site.dir / "c")) {
-        if (entry.is_regular_file() && entry.path().filename() != "QOR.INI") everything += qortest::readFile(entry.path());
+        if (entry.is_regular_file() && entry.path().filename() != "QOR.INI")
+            everything += qortest::readFile(entry.path());
     }
     for (const std::string& name : site.spooled()) everything += qortest::readFile(site.dir / "spool" / name);
     ASSERT_EQ(site.spooled().size(), 1u);
@@ -176,7 +182,8 @@ TEST(PostgresSpool, ALongRunGoesThroughItsSpoolFile) {
     QOR_NEED_POSTGRES(site.server);
     constexpr int Files = 16000;  // about 1.25 MB of records
     fs::create_directories(site.dir / "c" / "MANY");
-    for (int i = 0; i < Files; ++i) qortest::writeFile(site.dir / "c" / "MANY" / ("F" + std::to_string(i) + ".TXT"), "");
+    for (int i = 0; i < Files; ++i)
+        qortest::writeFile(site.dir / "c" / "MANY" / ("F" + std::to_string(i) + ".TXT"), "");
     const auto away = qortest::runQor(site.whileAway({"FILES", "C:\\MANY\\*.*"}), site.options);
     EXPECT_EQ(away.exitCode, SpooledExit) << away.err;
     ASSERT_EQ(site.spooled().size(), 1u);

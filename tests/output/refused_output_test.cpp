@@ -96,12 +96,9 @@ TEST(RefusedOutput, AReadOnlyOutputFileIsNeitherExtendedNorReplaced) {
 
 TEST(RefusedOutput, FileNamesWithoutANameOrWithWildcardsAreReported) {
     const std::vector<std::string> values[] = {
-        {"/FILETYPE=DBASE", "/FILENAME="},
-        {"/FILETYPE=DBASE", "/FILENAME=.DBF"},
-        {"/FILETYPE=ASCII", "/FILENAME=C:\\SUB\\"},
-        {"/FILETYPE=DBASE", "/FILENAME=*.DBF"},
-        {"/FILETYPE=ASCII", "/FILENAME=A?B"},
-        {"/FILETYPE=BATCH", "/BATFILENAME=.X"},
+        {"/FILETYPE=DBASE", "/FILENAME="},          {"/FILETYPE=DBASE", "/FILENAME=.DBF"},
+        {"/FILETYPE=ASCII", "/FILENAME=C:\\SUB\\"}, {"/FILETYPE=DBASE", "/FILENAME=*.DBF"},
+        {"/FILETYPE=ASCII", "/FILENAME=A?B"},       {"/FILETYPE=BATCH", "/BATFILENAME=.X"},
     };
     for (const auto& words : values) {
         Site site;

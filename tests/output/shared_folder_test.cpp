@@ -85,7 +85,8 @@ qortest::RunResult runOnce(const fs::path& dir, const std::vector<std::string>& 
 // from ssconvert, a text file as it stands. "unreadable" when the reader refuses it.
 std::string readBack(const fs::path& file, const std::string& type) {
     if (type == "DBASE") {
-        auto r = qortest::python("from dbfread import DBF\nfor r in DBF('" + file.string() + "'):\n    print(r['VALUE'])\n");
+        auto r =
+            qortest::python("from dbfread import DBF\nfor r in DBF('" + file.string() + "'):\n    print(r['VALUE'])\n");
         return r.exitCode == 0 ? r.out : "unreadable";
     }
     if (type == "LOTUS") {
@@ -118,7 +119,8 @@ TEST(SharedFolder, TwentyFirstAppendersAllLand) {
             int gate[2];
             ASSERT_EQ(pipe(gate), 0);
             std::map<pid_t, int> runs;
-            for (int id = 1; id <= AtOnce; ++id) runs[startRun(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND"}, id, gate[0], gate[1])] = id;
+            for (int id = 1; id <= AtOnce; ++id)
+                runs[startRun(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND"}, id, gate[0], gate[1])] = id;
             close(gate[0]);
             close(gate[1]);
             std::map<int, int> codes;
@@ -165,7 +167,7 @@ std::string addedCount(const std::string& out) {
 // through, dangling or not: the run says so and ends with a non-zero exit code.
 TEST(SharedFolder, PlantedLinksAreNeverFollowed) {
     struct Case {
-        const char* name;                // planted in C:
+        const char* name;  // planted in C:
         std::vector<std::string> options;
         bool dangling;
     };
@@ -242,8 +244,10 @@ TEST(SharedFolder, PlantedCopyNotesCutNothing) {
         const fs::path file = dir / "c" / "QORINV.ASC";
         const std::string before = qortest::readFile(file);
         const fs::path note = dir / "c" / ".QORINV.ASC.QJN";
-        if (label == "link") fs::create_symlink(dir / "elsewhere", note);
-        else qortest::writeFile(note, content);
+        if (label == "link")
+            fs::create_symlink(dir / "elsewhere", note);
+        else
+            qortest::writeFile(note, content);
         if (label == "ten-end") fs::last_write_time(note, fs::last_write_time(file) - std::chrono::hours(1));
         const auto r = runOnce(dir.path(), {"/FILETYPE=ASCII", "/APPEND"}, 2);
         EXPECT_EQ(r.exitCode, 0) << label << "\n" << r.out;
@@ -266,7 +270,8 @@ TEST(SharedFolder, KillsDuringTheFirstCreationLeaveNoFileOrAnEmptyOne) {
             writeMachine(dir.path());
             const auto killed = qortest::runShell(
                 "cd '" + (dir / "c").string() + "' && QORMACHINE='" + (dir / "machine.ini").string() + "' TAG=R1X " +
-                "/usr/bin/strace -f -qq -o /dev/null -e trace=write,pwrite64 -e inject=write,pwrite64:signal=KILL:when=" +
+                "/usr/bin/strace -f -qq -o /dev/null -e trace=write,pwrite64 -e "
+                "inject=write,pwrite64:signal=KILL:when=" +
                 std::to_string(when) + " '" + qorBin() + "' STATUS ENV /NOHW /FILETYPE=" + f.type +
                 " /APPEND >/dev/null 2>&1");
             if (killed.exitCode == 0) break;  // the run got past its last write
@@ -314,7 +319,8 @@ TEST(SharedFolder, AnotherLayoutIsRefusedWithMessage93) {
         const fs::path file = dir / "c" / f.file;
         const std::string before = qortest::readFile(file);
         const auto r = runOnce(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND"}, 2);
-        EXPECT_NE(r.out.find("93 - Invalid use of DESC, TIMESTAMP or ID options"), std::string::npos) << f.type << "\n" << r.out;
+        EXPECT_NE(r.out.find("93 - Invalid use of DESC, TIMESTAMP or ID options"), std::string::npos) << f.type << "\n"
+                                                                                                      << r.out;
         EXPECT_EQ(qortest::readFile(file), before) << f.type;
         const auto same = runOnce(dir.path(), {std::string("/FILETYPE=") + f.type, "/APPEND", "/TIMESTAMP"}, 3);
         EXPECT_EQ(same.exitCode, 0) << same.out;
@@ -342,7 +348,8 @@ TEST(SharedFolder, ALockHeldElsewhereIsWaitedForAsLongAsLockwaitSays) {
         close(fd);
         EXPECT_NE(r.exitCode, 0) << f.type << "\n" << r.out;
         EXPECT_NE(r.out.find("98 - No lock on C:\\" + std::string(f.file) + " within 1 seconds"), std::string::npos)
-            << f.type << "\n" << r.out;
+            << f.type << "\n"
+            << r.out;
         EXPECT_LT(waited, std::chrono::seconds(5)) << f.type;
         EXPECT_EQ(qortest::readFile(file), before) << f.type;
     }
@@ -358,7 +365,8 @@ TEST(SharedFolder, SavefileKeepsTheRecordsOfAnAbnormalEnd) {
                 qortest::TempDir dir;
                 writeMachine(dir.path());
                 const fs::path file = dir / "c" / f.file;
-                const std::string what = std::string(f.type) + (append ? " append" : " new") + (savefile ? " SAVEFILE" : "");
+                const std::string what =
+                    std::string(f.type) + (append ? " append" : " new") + (savefile ? " SAVEFILE" : "");
                 int before = 0;
                 std::string bytesBefore;
                 if (append) {
@@ -374,7 +382,8 @@ TEST(SharedFolder, SavefileKeepsTheRecordsOfAnAbnormalEnd) {
                 if (savefile) {
                     ASSERT_TRUE(fs::exists(file)) << what;
                     EXPECT_EQ(occurrences(readBack(file, f.type), "R_2_X"), 1) << what << "\n" << r.out;
-                    EXPECT_EQ(addedCount(r.out), std::to_string(recordCount(file, f.type) - before)) << what << "\n" << r.out;
+                    EXPECT_EQ(addedCount(r.out), std::to_string(recordCount(file, f.type) - before)) << what << "\n"
+                                                                                                     << r.out;
                 } else if (append) {
                     EXPECT_EQ(qortest::readFile(file), bytesBefore) << what;
                 } else {
@@ -423,8 +432,9 @@ TEST(SharedFolder, AFolderThatRefusesNewFilesStillTakesAppends) {
         const fs::path out = dir / "nobody.txt";
         const auto r = qortest::runShell(
             "cd '" + (dir / "c").string() + "' && env -i PATH=/usr/bin:/bin TMPDIR=/tmp QORMACHINE='" +
-            (dir / "machine.ini").string() + "' TAG=R_2_X /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" +
-            qorBin() + "' STATUS ENV /NOHW /FILETYPE=" + f.type + " /APPEND > '" + out.string() + "' 2>&1");
+            (dir / "machine.ini").string() +
+            "' TAG=R_2_X /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '" + qorBin() +
+            "' STATUS ENV /NOHW /FILETYPE=" + f.type + " /APPEND > '" + out.string() + "' 2>&1");
         fs::permissions(dir / "c", fs::perms(0755));
         EXPECT_EQ(r.exitCode, 0) << f.type << "\n" << qortest::readFile(out);
         EXPECT_EQ(occurrences(readBack(file, f.type), "R_2_X"), 1) << f.type << "\n" << qortest::readFile(out);

@@ -78,7 +78,8 @@ TEST(SqlSchema, StatementsPrepareAndInsertInARealSqlite) {
         for (const std::string& sql : createStatements(table, SqlDialect::Sqlite)) db.exec(sql);  // again: no-op
         sqlite3_stmt* insert = nullptr;
         const std::string sql = insertStatement(table, SqlDialect::Sqlite);
-        ASSERT_EQ(sqlite3_prepare_v2(db.db, sql.c_str(), -1, &insert, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db.db);
+        ASSERT_EQ(sqlite3_prepare_v2(db.db, sql.c_str(), -1, &insert, nullptr), SQLITE_OK)
+            << sql << sqlite3_errmsg(db.db);
         EXPECT_EQ(sqlite3_bind_parameter_count(insert), static_cast<int>(table.columns.size() + 1));
         sqlite3_bind_text(insert, static_cast<int>(table.columns.size() + 1), "r1", -1, SQLITE_STATIC);
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << table.name;
@@ -119,10 +120,10 @@ TEST(SqlSchema, DatesAndTexts) {
     EXPECT_EQ(sqlDate("19931301"), std::nullopt);
     EXPECT_EQ(sqlDate(""), std::nullopt);
     EXPECT_EQ(sqlText("PLAIN"), "PLAIN");
-    EXPECT_EQ(sqlText("caf\xc3\xa9"), "caf\xc3\xa9");          // UTF-8 stays
-    EXPECT_EQ(sqlText("caf\x82"), "caf\xc3\xa9");              // code page 437 e acute
+    EXPECT_EQ(sqlText("caf\xc3\xa9"), "caf\xc3\xa9");                            // UTF-8 stays
+    EXPECT_EQ(sqlText("caf\x82"), "caf\xc3\xa9");                                // code page 437 e acute
     EXPECT_EQ(sqlText("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");  // box corners
-    EXPECT_EQ(sqlText("\xe2\x95"), "\xce\x93\xc3\xb2");    // cut UTF-8 is no UTF-8
+    EXPECT_EQ(sqlText("\xe2\x95"), "\xce\x93\xc3\xb2");                          // cut UTF-8 is no UTF-8
 }
 
 }  // namespace

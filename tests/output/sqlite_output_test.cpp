@@ -38,10 +38,13 @@ std::string compareWithDbase(const fs::path& dbf, const fs::path& db, const std:
     return qortest::python(
                "import json, subprocess\n"
                "from dbfread import DBF\n"
-               "out = subprocess.run(['sqlite3', '-json', '" + db.string() + "', 'SELECT * FROM \"" + table +
+               "out = subprocess.run(['sqlite3', '-json', '" +
+               db.string() + "', 'SELECT * FROM \"" + table +
                "\" ORDER BY rowid'], capture_output=True, text=True, check=True).stdout\n"
                "rows = json.loads(out) if out.strip() else []\n"
-               "recs = list(DBF('" + dbf.string() + "'))\n"
+               "recs = list(DBF('" +
+               dbf.string() +
+               "'))\n"
                "def norm(v):\n"
                "    if v is None: return ''\n"
                "    if hasattr(v, 'isoformat'): return v.isoformat()\n"
@@ -73,9 +76,14 @@ void writeKind(OutputRun& t, qor::core::OutputType type, qor::core::DatasetKind 
                 if (record == 1 && slot % 2 == 0 && slot != Stamps) continue;
                 const auto& field = fields[slot];
                 const int position = static_cast<int>(slot - Stamps);
-                if (field.type == 'N') qor::output::addbasedata(*t.run, position, static_cast<std::int64_t>(slot * 7 % 90) + record);
-                else if (field.type == 'D') qor::output::addbasedata(*t.run, position, "1993030" + std::to_string(record + 1));
-                else qor::output::addbasedata(*t.run, position, (field.name + "v" + std::to_string(record)).substr(0, static_cast<std::size_t>(field.width)));
+                if (field.type == 'N')
+                    qor::output::addbasedata(*t.run, position, static_cast<std::int64_t>(slot * 7 % 90) + record);
+                else if (field.type == 'D')
+                    qor::output::addbasedata(*t.run, position, "1993030" + std::to_string(record + 1));
+                else
+                    qor::output::addbasedata(
+                        *t.run, position,
+                        (field.name + "v" + std::to_string(record)).substr(0, static_cast<std::size_t>(field.width)));
             }
             qor::output::writebaserec(*t.run);
         }
@@ -94,7 +102,8 @@ TEST(SqliteOutput, EveryDatasetKindHoldsWhatItsDbaseFileHolds) {
         ASSERT_FALSE(dbf.empty());
         ASSERT_FALSE(db.empty());
         EXPECT_EQ(compareWithDbase(dbf, db, table.name), "same 2\n");
-        EXPECT_EQ(sqlite(db, "SELECT dataset, record_count, start_time FROM runs"), table.name + "|2|1993-03-01 13:45:07\n");
+        EXPECT_EQ(sqlite(db, "SELECT dataset, record_count, start_time FROM runs"),
+                  table.name + "|2|1993-03-01 13:45:07\n");
     }
 }
 
@@ -105,9 +114,10 @@ struct Site {
         fs::create_directories(dir / "d");
         qortest::writeFile(dir / "c" / "DOS" / "EDIT.COM", "edit");
         qortest::writeFile(dir / "c" / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-        qortest::writeFile(dir / "machine.ini", "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
-                                                "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = PC42\n"
-                                                "[drives]\nC = c, total=104857600, free=52428800\nD = d, total=209715200, free=10485760\n");
+        qortest::writeFile(dir / "machine.ini",
+                           "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:07\n"
+                           "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = PC42\n"
+                           "[drives]\nC = c, total=104857600, free=52428800\nD = d, total=209715200, free=10485760\n");
         options.env["QORMACHINE"] = (dir / "machine.ini").string();
         options.cwd = dir / "c";
     }
@@ -142,8 +152,10 @@ TEST(SqliteOutput, CommandsWriteWhatTheirDbaseRunWrites) {
         ASSERT_EQ(first.exitCode, 0) << first.err;
         const auto second = site.run(args);
         ASSERT_EQ(second.exitCode, 0) << second.err;
-        EXPECT_NE(second.err.find(std::string("Created Datafile - D:\\") + c.base + ".DB"), std::string::npos) << second.err;
-        const std::string compared = compareWithDbase(site.out(std::string(c.base) + ".DBF"), site.out(std::string(c.base) + ".DB"), c.table);
+        EXPECT_NE(second.err.find(std::string("Created Datafile - D:\\") + c.base + ".DB"), std::string::npos)
+            << second.err;
+        const std::string compared =
+            compareWithDbase(site.out(std::string(c.base) + ".DBF"), site.out(std::string(c.base) + ".DB"), c.table);
         EXPECT_EQ(compared.rfind("same ", 0), 0u) << compared;
         EXPECT_NE(compared, "same 0\n");
     }
@@ -158,14 +170,16 @@ TEST(SqliteOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
     qortest::writeFile(dir / "tree" / "Some Folder" / "a long name.txt", "x");
     qortest::RunOptions host;
     host.cwd = dir.path();
-    const auto r = qortest::runQor({"FILES", (dir / "tree").string(), "/SQLITE", "/OUTDIR=" + (dir / "out").string()}, host);
+    const auto r =
+        qortest::runQor({"FILES", (dir / "tree").string(), "/SQLITE", "/OUTDIR=" + (dir / "out").string()}, host);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(sqlite(dir / "out" / "QORFILES.DB", "SELECT filename, ext, host_path, long_name FROM files"),
               "ALONGN~1|TXT|" + (dir / "tree" / "Some Folder" / "a long name.txt").string() + "|a long name.txt\n");
 
     Site site;
     ASSERT_EQ(site.run({"FILES", "C:\\DOS\\*.*", "/SQLITE"}).exitCode, 0);
-    EXPECT_EQ(sqlite(site.out("QORFILES.DB"), "SELECT filename, host_path IS NULL, long_name IS NULL FROM files"), "EDIT|1|1\n");
+    EXPECT_EQ(sqlite(site.out("QORFILES.DB"), "SELECT filename, host_path IS NULL, long_name IS NULL FROM files"),
+              "EDIT|1|1\n");
 }
 
 TEST(SqliteOutput, TwoRunsAreTwoRunsRowsWithTheirRecordCounts) {
@@ -175,11 +189,13 @@ TEST(SqliteOutput, TwoRunsAreTwoRunsRowsWithTheirRecordCounts) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     const fs::path db = site.out("QORINV.DB");
-    EXPECT_EQ(sqlite(db, "SELECT count(*), count(DISTINCT run_id), min(record_count) = max(record_count), "
-                         "min(host), min(command), min(dataset), min(length(run_id)) FROM runs"),
+    EXPECT_EQ(sqlite(db,
+                     "SELECT count(*), count(DISTINCT run_id), min(record_count) = max(record_count), "
+                     "min(host), min(command), min(dataset), min(length(run_id)) FROM runs"),
               "2|2|1|PC42|STATUS|status|32\n");
-    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs r WHERE record_count = "
-                         "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id) AND record_count > 0"),
+    EXPECT_EQ(sqlite(db,
+                     "SELECT count(*) FROM runs r WHERE record_count = "
+                     "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id) AND record_count > 0"),
               "2\n");
     EXPECT_EQ(sqlite(db, "PRAGMA journal_mode"), "delete\n");
 }
@@ -220,13 +236,15 @@ TEST(SqliteOutput, ALockHeldLongerThanLockwaitEndsTheRun) {
     Site site;
     ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND"}).exitCode, 0);
     const fs::path db = site.out("QORINV.DB");
-    const auto holder = qortest::runShell("(echo 'BEGIN IMMEDIATE;'; sleep 3; echo 'COMMIT;') </dev/null 2>/dev/null | sqlite3 '" + db.string() +
-                                          "' >/dev/null 2>&1 & echo $!");
+    const auto holder =
+        qortest::runShell("(echo 'BEGIN IMMEDIATE;'; sleep 3; echo 'COMMIT;') </dev/null 2>/dev/null | sqlite3 '" +
+                          db.string() + "' >/dev/null 2>&1 & echo $!");
     usleep(500000);
     const auto waited = site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND", "/LOCKWAIT=1"});
     EXPECT_EQ(waited.exitCode, 1);
     EXPECT_NE(waited.err.find("No lock on D:\\QORINV.DB within 1 seconds"), std::string::npos) << waited.err;
-    qortest::runShell("while kill -0 " + holder.out.substr(0, holder.out.find('\n')) + " 2>/dev/null; do sleep 0.1; done");
+    qortest::runShell("while kill -0 " + holder.out.substr(0, holder.out.find('\n')) +
+                      " 2>/dev/null; do sleep 0.1; done");
     EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs"), "1\n");
     ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND"}).exitCode, 0);
     EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs"), "2\n");
@@ -246,8 +264,13 @@ pid_t startTaggedRun(const Site& site, int id) {
     dup2(nothing, 2);
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "QORMACHINE=" + site.options.env.at("QORMACHINE")};
     for (int i = 0; i < Tags; ++i) env.push_back("TAG" + std::to_string(i) + "=R" + std::to_string(id) + "X");
-    std::vector<std::string> args{std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : "build/qor", "STATUS", "ENV",
-                                  "/SQLITE", "/NOHW", "/APPEND", "/OUTDIR=D:\\"};
+    std::vector<std::string> args{std::getenv("QOR_BIN") ? std::getenv("QOR_BIN") : "build/qor",
+                                  "STATUS",
+                                  "ENV",
+                                  "/SQLITE",
+                                  "/NOHW",
+                                  "/APPEND",
+                                  "/OUTDIR=D:\\"};
     std::vector<char*> a, e;
     for (auto& s : args) a.push_back(s.data());
     a.push_back(nullptr);
@@ -266,9 +289,12 @@ TEST(SqliteOutput, KilledWritersLeaveOnlyWholeRuns) {
     int started = 0;
     auto reap = [&](pid_t pid, int status) {
         const int id = running[pid];
-        if (WIFSIGNALED(status)) killed.insert(id);
-        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) finished.insert(id);
-        else ADD_FAILURE() << "run " << id << " ended with " << status;
+        if (WIFSIGNALED(status))
+            killed.insert(id);
+        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            finished.insert(id);
+        else
+            ADD_FAILURE() << "run " << id << " ended with " << status;
         running.erase(pid);
     };
     while ((static_cast<int>(killed.size()) < KillsWanted || static_cast<int>(finished.size()) < KillsWanted) &&
@@ -294,8 +320,9 @@ TEST(SqliteOutput, KilledWritersLeaveOnlyWholeRuns) {
     // The next run rolls back what a kill during a commit left in the journal.
     ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE", "/APPEND"}).exitCode, 0);
     EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
-    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM runs r WHERE record_count <> "
-                         "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id)"),
+    EXPECT_EQ(sqlite(db,
+                     "SELECT count(*) FROM runs r WHERE record_count <> "
+                     "(SELECT count(*) FROM status s WHERE s.run_id = r.run_id)"),
               "0\n");
     EXPECT_EQ(sqlite(db, "SELECT count(*) FROM status WHERE run_id NOT IN (SELECT run_id FROM runs)"), "0\n");
     // Tagged records per writer: Tags for each finished one, Tags or none for a killed one.
@@ -303,7 +330,8 @@ TEST(SqliteOutput, KilledWritersLeaveOnlyWholeRuns) {
     std::istringstream rows(sqlite(db, "SELECT value FROM status WHERE value LIKE 'TAG%=R%X'"));
     for (std::string row; std::getline(rows, row);) tagged[std::atoi(row.substr(row.find("=R") + 2).c_str())]++;
     for (int id : finished) EXPECT_EQ(tagged[id], Tags) << "finished run " << id;
-    for (int id : killed) EXPECT_TRUE(tagged[id] == 0 || tagged[id] == Tags) << "killed run " << id << ": " << tagged[id];
+    for (int id : killed)
+        EXPECT_TRUE(tagged[id] == 0 || tagged[id] == Tags) << "killed run " << id << ": " << tagged[id];
     RecordProperty("runs", started);
     RecordProperty("killed", static_cast<int>(killed.size()));
 }

@@ -49,10 +49,13 @@ struct Machines {
     // One run on machine `pc` on the day given, its C: drive with `freeBytes` of 100 MB free.
     void run(const std::string& pc, const std::string& date, long freeBytes, std::vector<std::string> args) {
         const fs::path profile = dir / (pc + ".ini");
-        qortest::writeFile(profile, "[machine]\nbase = bare\n[clock]\ndate = " + date + "\ntime = 07:30:00\n"
-                                    "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = " + pc + "\n"
-                                    "[drives]\nC = " + pc + ", total=104857600, free=" + std::to_string(freeBytes) +
-                                    "\nD = shared\n");
+        qortest::writeFile(profile, "[machine]\nbase = bare\n[clock]\ndate = " + date +
+                                        "\ntime = 07:30:00\n"
+                                        "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = " +
+                                        pc +
+                                        "\n"
+                                        "[drives]\nC = " +
+                                        pc + ", total=104857600, free=" + std::to_string(freeBytes) + "\nD = shared\n");
         qortest::RunOptions options;
         options.env["QORMACHINE"] = profile.string();
         options.cwd = dir / pc;

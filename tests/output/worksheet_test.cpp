@@ -155,9 +155,11 @@ TEST(WorksheetWriter, ExtendingAddsRecordsBelowTheOldOnes) {
 
 // Whether another process could lock the file now.
 std::string lockSeenFromOutside(const std::filesystem::path& file) {
-    return qortest::python("import fcntl\nf = open('" + file.string() + "', 'r+b')\n"
+    return qortest::python("import fcntl\nf = open('" + file.string() +
+                           "', 'r+b')\n"
                            "try:\n    fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n    print('free')\n"
-                           "except OSError:\n    print('held')\n").out;
+                           "except OSError:\n    print('held')\n")
+        .out;
 }
 
 // Another workstation may extend the sheet while this run scans: the lock is held only for
@@ -248,16 +250,18 @@ TEST(WorksheetWriter, ARunPastTheSheetsLastRowIsRefusedWhole) {
     EXPECT_EQ(written, 8190);
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(wksErrors(out), std::vector<std::string>{"24 - WKSAROW: Row out of range"}) << out;
-    EXPECT_NE(err.find("ERROR 20 - Error opening or reading file/device (C:\\QORINV.WK1: the worksheet holds 8192 rows"),
-              std::string::npos) << err;
+    EXPECT_NE(
+        err.find("ERROR 20 - Error opening or reading file/device (C:\\QORINV.WK1: the worksheet holds 8192 rows"),
+        std::string::npos)
+        << err;
     EXPECT_EQ(err.find("Number of records added"), std::string::npos) << err;
 }
 
 TEST(WorksheetLayer, VersionFollowsTheExtensionAndRangeNamesAreChecked) {
     OutputRun t;
     auto& files = t.run->machine.files();
-    for (const auto& [name, version] : {std::pair<std::string, int>{"C:\\A.WKS", 1028}, {"C:\\A.wk1", 1030},
-                                        {"C:\\A.WK1X", 1028}}) {
+    for (const auto& [name, version] :
+         {std::pair<std::string, int>{"C:\\A.WKS", 1028}, {"C:\\A.wk1", 1030}, {"C:\\A.WK1X", 1028}}) {
         auto h = output::wks::WKSOPEN(files, "", name);
         ASSERT_TRUE(h);
         EXPECT_EQ(h->version, version) << name;

@@ -47,9 +47,9 @@ TEST(HostDrives, MountTableBecomesDrives) {
         const char* root;
         bool remote, removable;
     } expected[] = {
-        {'C', "/", false, false},           {'D', "/data", true, false},  // mounted over: the last counts
-        {'E', "/home", false, false},       {'F', "/media/usb stick", false, true},
-        {'G', "/mnt/files", true, false},   {'H', "/srv/pool", false, false},
+        {'C', "/", false, false},         {'D', "/data", true, false},  // mounted over: the last counts
+        {'E', "/home", false, false},     {'F', "/media/usb stick", false, true},
+        {'G', "/mnt/files", true, false}, {'H', "/srv/pool", false, false},
     };
     ASSERT_EQ(drives.size(), std::size(expected));
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -63,7 +63,8 @@ TEST(HostDrives, MountTableBecomesDrives) {
 TEST(HostDrives, AtMostUpToZ) {
     std::string text = "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
     for (int i = 0; i < 40; ++i)
-        text += std::to_string(i + 2) + " 1 8:" + std::to_string(i) + " / /m" + std::to_string(100 + i) + " rw - xfs /dev/sd" + std::to_string(i) + " rw\n";
+        text += std::to_string(i + 2) + " 1 8:" + std::to_string(i) + " / /m" + std::to_string(100 + i) +
+                " rw - xfs /dev/sd" + std::to_string(i) + " rw\n";
     std::vector<DriveMapping> drives = drivesOfMounts(parseMountInfo(text), probes());
     ASSERT_EQ(drives.size(), 24u);
     EXPECT_EQ(drives.back().letter, 'Z');
@@ -162,9 +163,7 @@ struct NetworkDrives {
 struct CallCount {
     qortest::TempDir dir;
     std::string file = (dir / "calls").string();
-    void add() const {
-        std::ofstream(file, std::ios::app) << '.';
-    }
+    void add() const { std::ofstream(file, std::ios::app) << '.'; }
     std::size_t count() const { return qortest::readFile(file).size(); }
 };
 

@@ -91,7 +91,7 @@ TEST(DosFind, SocketsAreSystemFilesOfSizeZero) {
     DosTree tree;
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::string path = (tree.c / "sock").string();
     if (path.size() >= sizeof address.sun_path) GTEST_SKIP() << "temporary path too long for a socket";
@@ -176,8 +176,8 @@ TEST(DosFind, DosAttribOfAnEntryReadsTheSameByEitherRoute) {
         bool follow;
         ssize_t length;  // -1: no attribute
     };
-    const Case cases[] = {{"marked", false, 3}, {"plain", false, -1}, {"link", true, 3}, {"link", false, -1},
-                          {"missing", false, -1}};
+    const Case cases[] = {
+        {"marked", false, 3}, {"plain", false, -1}, {"link", true, 3}, {"link", false, -1}, {"missing", false, -1}};
     for (XattrRoute start : {XattrRoute::At, XattrRoute::ProcFd}) {
         for (const Case& c : cases) {
             XattrRoute route = start;
@@ -244,7 +244,7 @@ TEST(DosFind, LinksToDirectoriesAreListedButNeverEntered) {
     EXPECT_EQ(namesOf(all), (std::vector<std::string>{"DANGLE", "FILE.TXT", "FLINK.TXT", "LOOP", "REAL"}));
     EXPECT_EQ(all["LOOP"].attributes, attr::Archive);  // a plain file of size 0
     EXPECT_EQ(all["LOOP"].size, 0u);
-    EXPECT_EQ(all["FLINK.TXT"].size, 3u);                // counts as the file it points to
+    EXPECT_EQ(all["FLINK.TXT"].size, 3u);  // counts as the file it points to
     EXPECT_EQ(all["DANGLE"].size, 0u);
     EXPECT_EQ(findAll(*dos, "C:\\REAL\\*.*", kAll)["UP"].attributes, attr::Archive);
 }

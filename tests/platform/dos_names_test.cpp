@@ -12,11 +12,11 @@ TEST(DosNames, ValidEightThreeNames) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"README.TXT", true}, {"A", true},         {"QORSW1.DBF", true},    {"AUTOEXEC.BAT", true},
-        {"A~1.TXT", true},    {"$$$.{}", true},    {"NAMETOOLONG", false},  {"NAME.LONG", false},
-        {"A.B.C", false},     {"HAS SPACE", false}, {"PLUS+.TXT", false},   {".PROFILE", false},
-        {"TRAIL.", false},    {"", false},          {"lower.txt", false},   {"SEMI;.TXT", false},
-        {"CAF\xC3\x89", false}, {".", false},       {"..", false},
+        {"README.TXT", true},   {"A", true},          {"QORSW1.DBF", true},   {"AUTOEXEC.BAT", true},
+        {"A~1.TXT", true},      {"$$$.{}", true},     {"NAMETOOLONG", false}, {"NAME.LONG", false},
+        {"A.B.C", false},       {"HAS SPACE", false}, {"PLUS+.TXT", false},   {".PROFILE", false},
+        {"TRAIL.", false},      {"", false},          {"lower.txt", false},   {"SEMI;.TXT", false},
+        {"CAF\xC3\x89", false}, {".", false},         {"..", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isValid83(c.name), c.valid) << c.name;
 }
@@ -88,17 +88,32 @@ TEST(DosPattern, MatchesAsDos) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "README.TXT", true},     {"*.*", "MAKEFILE", true},     {"*.*", "..", true},
-        {"*.TXT", "README.TXT", true},   {"*.TXT", "README.DOC", false}, {"*.txt", "README.TXT", true},
-        {"QORSW?.DBF", "QORSW1.DBF", true}, {"QORSW?.DBF", "QORSW10.DBF", false},
+        {"*.*", "README.TXT", true},
+        {"*.*", "MAKEFILE", true},
+        {"*.*", "..", true},
+        {"*.TXT", "README.TXT", true},
+        {"*.TXT", "README.DOC", false},
+        {"*.txt", "README.TXT", true},
+        {"QORSW?.DBF", "QORSW1.DBF", true},
+        {"QORSW?.DBF", "QORSW10.DBF", false},
         {"QORSW?.DBF", "QORSW.DBF", true},  // "?" also matches the blank padding, as in DOS
-        {"*", "MAKEFILE", true},         {"*", "README.TXT", false},    {"*.", "MAKEFILE", true},
-        {"R*.T*", "README.TXT", true},   {"R*E.TXT", "ROSE.TXT", true}, {"R*E.TXT", "RAT.TXT", true},
-        {"????????.???", "A.B", true},   {"A?.*", "A.TXT", true},       {"A?.*", "AB.TXT", true},
-        {"A?.*", "ABC.TXT", false},      {"README.TXT", "README.TXT", true}, {"README.TXT", "README.TX", false},
-        {"*.T?", "A.T", true},           {"*.T?", "A.TXT", false},
+        {"*", "MAKEFILE", true},
+        {"*", "README.TXT", false},
+        {"*.", "MAKEFILE", true},
+        {"R*.T*", "README.TXT", true},
+        {"R*E.TXT", "ROSE.TXT", true},
+        {"R*E.TXT", "RAT.TXT", true},
+        {"????????.???", "A.B", true},
+        {"A?.*", "A.TXT", true},
+        {"A?.*", "AB.TXT", true},
+        {"A?.*", "ABC.TXT", false},
+        {"README.TXT", "README.TXT", true},
+        {"README.TXT", "README.TX", false},
+        {"*.T?", "A.T", true},
+        {"*.T?", "A.TXT", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(DosPattern(c.pattern).matches(c.name, ""), c.match) << c.pattern << " " << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(DosPattern(c.pattern).matches(c.name, ""), c.match) << c.pattern << " " << c.name;
 }
 
 TEST(DosPattern, LiteralAlsoMatchesTheHostNameIgnoringCase) {

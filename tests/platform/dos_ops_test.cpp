@@ -49,7 +49,11 @@ TEST(DosOps, HiddenSystemAndArchiveAreKeptWhereTheFilesystemAllows) {
     }
     struct Case {
         std::uint8_t set;
-    } cases[] = {{attr::Hidden | attr::System | attr::Archive}, {attr::Hidden}, {0}, {attr::Archive}, {attr::ReadOnly | attr::System}};
+    } cases[] = {{attr::Hidden | attr::System | attr::Archive},
+                 {attr::Hidden},
+                 {0},
+                 {attr::Archive},
+                 {attr::ReadOnly | attr::System}};
     for (const auto& c : cases) {
         ASSERT_TRUE(dos->setAttributes("C:\\FILE.TXT", c.set));
         EXPECT_EQ(dos->attributes("C:\\FILE.TXT"), c.set) << int(c.set);

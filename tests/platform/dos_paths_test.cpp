@@ -21,9 +21,9 @@ TEST(DosPaths, FullPathAppliesDriveAndCurrentDirectory) {
         {"SUB\\x", "C:\\WORK\\SUB\\X"},
         {"\\x", "C:\\X"},
         {"..\\x", "C:\\X"},
-        {"..\\..\\..\\x", "C:\\X"},          // never above the root
+        {"..\\..\\..\\x", "C:\\X"},  // never above the root
         {".\\sub\\.\\..\\y", "C:\\WORK\\Y"},
-        {"d:x", "D:\\X"},                     // D:'s own current directory is its root
+        {"d:x", "D:\\X"},  // D:'s own current directory is its root
         {"D:\\a\\b\\", "D:\\A\\B"},
         {"c:/work//sub/", "C:\\WORK\\SUB"},
         {"C:", "C:\\WORK"},
@@ -55,7 +55,8 @@ TEST(DosPaths, AliasesOpenTheRightFiles) {
     writeFile(tree.c / "caf\xC3\xA9.txt", "cafe");
     auto dos = tree.mount();
     auto found = qortest::findAll(*dos, "C:\\*.*", attr::Directory);
-    EXPECT_EQ(qortest::namesOf(found), (std::vector<std::string>{"CAF_~1.TXT", "NOTES.TXT", "NOTES~1.TXT", "PROGRA~1"}));
+    EXPECT_EQ(qortest::namesOf(found),
+              (std::vector<std::string>{"CAF_~1.TXT", "NOTES.TXT", "NOTES~1.TXT", "PROGRA~1"}));
     auto inner = qortest::findAll(*dos, "C:\\PROGRA~1\\*.EXE", 0);
     EXPECT_EQ(qortest::namesOf(inner), (std::vector<std::string>{"LONGAP~1.EXE", "LONGAP~2.EXE"}));
     struct Case {

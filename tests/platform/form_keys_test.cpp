@@ -13,8 +13,8 @@ Form idForm() {
     Form form;
     form.title = " Enter ID Information ";
     form.texts = {{1, 2, "USER ID  "}, {2, 2, "USER NAME"}};
-    form.fields = {{1, 12, 30, 0, true, ""}, {2, 12, 30, 0, true, ""}, {8, 4, 1, 0, true, ""},
-                   {8, 8, 20, 30, true, ""}};
+    form.fields = {
+        {1, 12, 30, 0, true, ""}, {2, 12, 30, 0, true, ""}, {8, 4, 1, 0, true, ""}, {8, 8, 20, 30, true, ""}};
     return form;
 }
 
@@ -27,16 +27,18 @@ struct Typing {
 TEST(FormByKeys, KeysFillTheFieldsAndTheEndKeyIsReturned) {
     const Typing cases[] = {
         {"smith\\tJohn\\x17", key::CtrlW, {"SMITH", "JOHN", "", ""}},
-        {"A\\tB\\tC\\tD\\tE\\r", key::Enter, {"E", "B", "C", "D"}},      // TAB wraps to the first field
-        {"AB\\x08C\\e", key::Escape, {"AC", "", "", ""}},                 // backspace
-        {"\\tXYZ\\tPQ\\e", key::Escape, {"", "XYZ", "P", ""}},            // a one-character field
-        {"\\t\\t\\t0123456789012345678901234567890123\\r", key::Enter,   // 30 kept in a 20-wide window
+        {"A\\tB\\tC\\tD\\tE\\r", key::Enter, {"E", "B", "C", "D"}},  // TAB wraps to the first field
+        {"AB\\x08C\\e", key::Escape, {"AC", "", "", ""}},            // backspace
+        {"\\tXYZ\\tPQ\\e", key::Escape, {"", "XYZ", "P", ""}},       // a one-character field
+        {"\\t\\t\\t0123456789012345678901234567890123\\r",
+         key::Enter,  // 30 kept in a 20-wide window
          {"", "", "", "012345678901234567890123456789"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         qortest::TempDir dir;
-        auto m = qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
+        auto m =
+            qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
         Form form = idForm();
         const auto r = m->console().runForm(form);
         EXPECT_TRUE(r.shown);
@@ -53,7 +55,8 @@ TEST(FormByKeys, WhenOnlySaveAndAbortEndTheFormEnterMovesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         qortest::TempDir dir;
-        auto m = qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
+        auto m =
+            qortest::profileMachine(std::string("[machine]\nbase = bare\n[keyboard]\nkeys = ") + c.keys + "\n", dir);
         Form form = idForm();
         form.endKeys = {key::CtrlW, key::Escape};
         const auto r = m->console().runForm(form);

@@ -30,7 +30,8 @@ std::string edidNamed(const std::string& name) {
 }
 
 // A DMI type 17 entry of 0x28 bytes: size word, locator string 1, speed, extended size.
-std::string dmiMemoryDevice(std::uint16_t size, std::uint16_t speed, std::uint32_t extended, const std::string& locator) {
+std::string dmiMemoryDevice(std::uint16_t size, std::uint16_t speed, std::uint32_t extended,
+                            const std::string& locator) {
     std::string raw(0x28, '\0');
     raw[0] = 17;
     raw[1] = 0x28;
@@ -267,11 +268,11 @@ TEST(DeviceTexts, DmiMemoryDeviceSizes) {
     };
     const Case cases[] = {
         {dmiMemoryDevice(8192, 2666, 0, "A"), 8192},
-        {dmiMemoryDevice(0x7FFF, 0, 65536, "A"), 65536},      // the extended size
-        {dmiMemoryDevice(0x8000 | 2048, 0, 0, "A"), 2},       // a size in KB
-        {dmiMemoryDevice(0, 0, 0, "A"), std::nullopt},         // an empty slot
-        {dmiMemoryDevice(0xFFFF, 0, 0, "A"), std::nullopt},    // unknown
-        {dmiMemoryDevice(8192, 0, 0, "A").substr(0, 0x10), std::nullopt},  // too short
+        {dmiMemoryDevice(0x7FFF, 0, 65536, "A"), 65536},                      // the extended size
+        {dmiMemoryDevice(0x8000 | 2048, 0, 0, "A"), 2},                       // a size in KB
+        {dmiMemoryDevice(0, 0, 0, "A"), std::nullopt},                        // an empty slot
+        {dmiMemoryDevice(0xFFFF, 0, 0, "A"), std::nullopt},                   // unknown
+        {dmiMemoryDevice(8192, 0, 0, "A").substr(0, 0x10), std::nullopt},     // too short
         {std::string("\x11\xFF") + std::string(0x20, '\x01'), std::nullopt},  // a length past the end
     };
     for (const Case& c : cases) {
@@ -343,10 +344,12 @@ TEST(PciDatabaseCut, FindsEveryVendorOfALargeDatabase) {
     }
     database += "C 02  Network controller\n";
     for (unsigned v : {0u, 3u, 0x7ffu, 0x801u, 0xffcu, 0xffeu}) {
-        const std::string cut = host::pciDatabaseFor(database, {{static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v ^ 0x5a5a)}});
+        const std::string cut =
+            host::pciDatabaseFor(database, {{static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v ^ 0x5a5a)}});
         char expected[96];
         if (v % 3 == 0)
-            std::snprintf(expected, sizeof expected, "%04x  Vendor %u\n\t%04x  Device of %u\nC 02  Network controller\n", v, v, v ^ 0x5a5a, v);
+            std::snprintf(expected, sizeof expected,
+                          "%04x  Vendor %u\n\t%04x  Device of %u\nC 02  Network controller\n", v, v, v ^ 0x5a5a, v);
         else
             std::snprintf(expected, sizeof expected, "C 02  Network controller\n");
         EXPECT_EQ(cut, expected) << v;

@@ -15,7 +15,8 @@ TEST(HostTexts, PrettyNameIsUnquotedAndOptional) {
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='Arch Linux'\n", "Arch Linux"},
         {"PRETTY_NAME=Alpine\n", "Alpine"},
         {"PRETTY_NAME=\"Say \\\"hi\\\" \\\\o/\"\n", "Say \"hi\" \\o/"},
@@ -34,9 +35,9 @@ std::string twoSocketCpuinfo(bool hypervisor) {
         for (int core = 0; core < 2; ++core)
             for (int thread = 0; thread < 2; ++thread)
                 text += "processor\t: " + std::to_string(n++) + "\nmodel name\t: Intel(R) Xeon(R) CPU E5-2620\n" +
-                        "physical id\t: " + std::to_string(socket) + "\nsiblings\t: 4\ncore id\t\t: " +
-                        std::to_string(core * 4) + "\ncpu cores\t: 2\nflags\t\t: fpu vme" +
-                        (hypervisor ? " hypervisor" : "") + " lm\n\n";
+                        "physical id\t: " + std::to_string(socket) +
+                        "\nsiblings\t: 4\ncore id\t\t: " + std::to_string(core * 4) +
+                        "\ncpu cores\t: 2\nflags\t\t: fpu vme" + (hypervisor ? " hypervisor" : "") + " lm\n\n";
     return text;
 }
 
@@ -53,11 +54,14 @@ TEST(HostTexts, TheFirstProcessorTellsModelSocketsAndCores) {
     EXPECT_FALSE(cpuCounts(x86, 6).sockets);  // CPUs offline: the entry no longer tells
     // only the first entry counts: a second one's words change nothing
     EXPECT_EQ(parseFirstCpu("processor\t: 0\nmodel name\t: A\n\nprocessor\t: 1\nmodel name\t: B\n"
-                            "flags\t: hypervisor\n").model, "A");
+                            "flags\t: hypervisor\n")
+                  .model,
+              "A");
 
     // an ARM kernel names no model and no sockets: the counts come from elsewhere
-    const CpuInfo arm = parseFirstCpu("processor\t: 0\nBogoMIPS\t: 48.00\nFeatures\t: fp asimd\n\n"
-                                      "processor\t: 1\nBogoMIPS\t: 48.00\n\n");
+    const CpuInfo arm = parseFirstCpu(
+        "processor\t: 0\nBogoMIPS\t: 48.00\nFeatures\t: fp asimd\n\n"
+        "processor\t: 1\nBogoMIPS\t: 48.00\n\n");
     EXPECT_FALSE(arm.model);
     EXPECT_FALSE(arm.hasFlags);
     EXPECT_FALSE(cpuCounts(arm, 2).sockets);
@@ -74,7 +78,8 @@ TEST(HostTexts, CpuListsCountTheirRanges) {
 }
 
 TEST(HostTexts, MemoryUptimeAndBootTime) {
-    const std::string meminfo = "MemTotal:       24680668 kB\nMemFree:        22438728 kB\nSwapTotal:       2097148 kB\n";
+    const std::string meminfo =
+        "MemTotal:       24680668 kB\nMemFree:        22438728 kB\nSwapTotal:       2097148 kB\n";
     EXPECT_EQ(meminfoKB(meminfo, "MemTotal"), 24680668u);
     EXPECT_EQ(meminfoKB(meminfo, "SwapTotal"), 2097148u);
     EXPECT_EQ(meminfoKB(meminfo, "Mem"), std::nullopt);
@@ -112,8 +117,10 @@ TEST(HostTexts, DefaultGatewayTakesTheLowestMetric) {
         }
     }
     const auto v6 = ipv6DefaultGateway(
-        "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 00000000000000000000000000000000 00000100 00000002 00000000 00000001     eth0\n"
-        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n");
+        "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+        "00000100 00000002 00000000 00000001     eth0\n"
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fd000000000000000000000000000001 "
+        "00000400 00000002 00000000 00000003     eth0\n");
     ASSERT_TRUE(v6);
     EXPECT_EQ(v6->address, "fd00::1");
     EXPECT_EQ(v6->interface, "eth0");
@@ -123,8 +130,9 @@ TEST(HostTexts, NameserversAndInstalledPackages) {
     EXPECT_EQ(nameservers("# generated\nsearch example.org\nnameserver 10.0.0.53\nnameserver  2001:db8::53 \n"),
               (std::vector<std::string>{"10.0.0.53", "2001:db8::53"}));
     EXPECT_TRUE(nameservers("search example.org\n").empty());
-    const std::string status = "Package: a\nStatus: install ok installed\n\nPackage: b\nStatus: deinstall ok config-files\n\n"
-                               "Package: c\nStatus: install ok installed\nDescription: Status: install ok installed\n";
+    const std::string status =
+        "Package: a\nStatus: install ok installed\n\nPackage: b\nStatus: deinstall ok config-files\n\n"
+        "Package: c\nStatus: install ok installed\nDescription: Status: install ok installed\n";
     EXPECT_EQ(installedPackageCount(status), 2);
     EXPECT_EQ(installedPackageCount("Status: install ok installed"), 1);
     EXPECT_EQ(installedPackageCount("Package: a\nStatus: install ok installed\nStatus: install ok installed"), 2);

@@ -23,15 +23,17 @@ using qortest::writeFile;
 struct BoxTree {
     BoxTree() {
         writeFile(dir / "etc/os-release", "NAME=Box\nPRETTY_NAME=\"Box Linux 3\"\n");
-        writeFile(dir / "proc/cpuinfo", "processor\t: 0\nmodel name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\n"
-                                        "core id\t: 0\ncpu cores\t: 2\nflags\t: fpu lm\n\nprocessor\t: 1\n"
-                                        "model name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\ncore id\t: 1\n"
-                                        "cpu cores\t: 2\nflags\t: fpu lm\n\n");
+        writeFile(dir / "proc/cpuinfo",
+                  "processor\t: 0\nmodel name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\n"
+                  "core id\t: 0\ncpu cores\t: 2\nflags\t: fpu lm\n\nprocessor\t: 1\n"
+                  "model name\t: Box CPU\nphysical id\t: 0\nsiblings\t: 2\ncore id\t: 1\n"
+                  "cpu cores\t: 2\nflags\t: fpu lm\n\n");
         writeFile(dir / "sys/devices/system/cpu/online", "0-1\n");
         writeFile(dir / "proc/meminfo", "MemTotal:        2048000 kB\n");
         writeFile(dir / "proc/uptime", "90061.50 10.00\n");
-        writeFile(dir / "proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
-                                          "eth0\t00000000\t0100000A\t0003\t0\t0\t0\t00000000\n");
+        writeFile(dir / "proc/net/route",
+                  "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
+                  "eth0\t00000000\t0100000A\t0003\t0\t0\t0\t00000000\n");
         writeFile(dir / "etc/resolv.conf", "nameserver 10.0.0.53\n");
         writeFile(dir / "proc/self/mountinfo",
                   "21 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
@@ -87,8 +89,8 @@ TEST(HostFactsReader, PackagesAreCountedAcrossLongLinesAndPieces) {
     TempDir tree;
     std::string status;
     for (int i = 0; i < 3000; ++i) {
-        status += "Package: p" + std::to_string(i) + "\nStatus: " +
-                  (i % 3 == 2 ? "deinstall ok config-files" : "install ok installed") + "\n";
+        status += "Package: p" + std::to_string(i) +
+                  "\nStatus: " + (i % 3 == 2 ? "deinstall ok config-files" : "install ok installed") + "\n";
         if (i == 1000) status += "Description: " + std::string(70000, 'x') + "\n";
         status += "\n";
     }
@@ -143,8 +145,10 @@ TEST(HostProfile, BareWithoutTheSectionTellsNothing) {
 
 TEST(HostProfile, AHostBasedProfileOverridesOnlyWhatItSays) {
     TempDir dir;
-    auto m = qortest::profileMachine("[host]\ndistribution = Test Linux 1\ndns = 10.9.9.9\n"
-                                     "interface = tap7, 10.7.7.7/30\n", dir);
+    auto m = qortest::profileMachine(
+        "[host]\ndistribution = Test Linux 1\ndns = 10.9.9.9\n"
+        "interface = tap7, 10.7.7.7/30\n",
+        dir);
     host::HostFactsReader live;
     HostFacts& facts = m->hostFacts();
     EXPECT_EQ(facts.distribution(), "Test Linux 1");
@@ -178,7 +182,8 @@ TEST(HostProfile, ABadValueNamesTheLineAndWhatWasExpected) {
         {"interface =", "[host] interface: expected an interface name"},
         {"gateway = router, eth0", "[host] gateway: expected a gateway address"},
         {"dns = 10.0.0.53 nameserver", "[host] dns: expected DNS server addresses"},
-        {"filesystem = /, ext4, total=100", "[host] filesystem: expected a mount point, its type, total=BYTES and free=BYTES"},
+        {"filesystem = /, ext4, total=100",
+         "[host] filesystem: expected a mount point, its type, total=BYTES and free=BYTES"},
         {"filesystem = /, ext4, total=100, free=200", "[host] filesystem: expected a mount point"},
         {"filesystem = home, ext4, total=100, free=20", "[host] filesystem: expected a mount point"},
         {"distribution =", "[host] distribution: expected a text"},

@@ -81,8 +81,10 @@ TEST(HostProbes, OsVersionTextKeepsMajorAndMinorOfTheRelease) {
         const char* release;
         const char* text;
     };
-    const Case cases[] = {
-        {"6.1.0-18-amd64", "Linux  6.1"}, {"6.18.44-fc-v3296", "Linux  6.18"}, {"5.4", "Linux  5.4"}, {"odd", "Linux  odd"}};
+    const Case cases[] = {{"6.1.0-18-amd64", "Linux  6.1"},
+                          {"6.18.44-fc-v3296", "Linux  6.18"},
+                          {"5.4", "Linux  5.4"},
+                          {"odd", "Linux  odd"}};
     for (const auto& c : cases) EXPECT_EQ(host::osVersionFrom("Linux", c.release), c.text);
 }
 
@@ -167,10 +169,18 @@ TEST(Terminal, DecodesTheKeysTerminalsSend) {
         bool more;
     };
     const Case cases[] = {
-        {"a", 'a', false},           {"\r", key::Enter, false},        {"\n", key::Enter, false},
-        {"\x7f", key::Backspace, false}, {"\x17", key::CtrlW, false},  {"\x1b", key::Escape, true},
-        {"\x1b[", 0, true},          {"\x1b[A", key::Up, false},       {"\x1bOB", key::Down, false},
-        {"\x1b[21~", key::F10, false}, {"\x1b[Z", key::ShiftTab, false}, {"\x1b[99x", 0, false},
+        {"a", 'a', false},
+        {"\r", key::Enter, false},
+        {"\n", key::Enter, false},
+        {"\x7f", key::Backspace, false},
+        {"\x17", key::CtrlW, false},
+        {"\x1b", key::Escape, true},
+        {"\x1b[", 0, true},
+        {"\x1b[A", key::Up, false},
+        {"\x1bOB", key::Down, false},
+        {"\x1b[21~", key::F10, false},
+        {"\x1b[Z", key::ShiftTab, false},
+        {"\x1b[99x", 0, false},
     };
     for (const auto& c : cases) {
         const auto d = decodeTerminalKey(c.bytes);

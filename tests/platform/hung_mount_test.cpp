@@ -42,9 +42,10 @@ TEST(HungMount, StatusEndsWithACompleteReportAndLeavesNoProcess) {
     for (const char* mode : {"statfs", "all"}) {
         qortest::TempDir work;
         const auto script = qortest::fixture("faults/hung_mount_status.sh");
-        const auto r = qortest::runShell("timeout -s KILL 120 unshare --mount --pid --fork --mount-proc --propagation private "
-                                         "/bin/bash '" + script.string() + "' '" + qor + "' " + mode + " '" +
-                                         work.path().string() + "' 2>&1");
+        const auto r = qortest::runShell(
+            "timeout -s KILL 120 unshare --mount --pid --fork --mount-proc --propagation private "
+            "/bin/bash '" +
+            script.string() + "' '" + qor + "' " + mode + " '" + work.path().string() + "' 2>&1");
         const auto facts = keyValues(r.out);
         if (r.exitCode == 77 || facts.count("skip")) GTEST_SKIP() << (facts.count("skip") ? facts.at("skip") : r.out);
         ASSERT_EQ(r.exitCode, 0) << mode << "\n" << r.out;
@@ -66,8 +67,10 @@ TEST(HungMount, WalksPastAHungMountPointWithinTheLimit) {
     ASSERT_NE(qor, nullptr);
     qortest::TempDir work;
     const auto script = qortest::fixture("faults/hung_mount_walk.sh");
-    const auto r = qortest::runShell("timeout -s KILL 120 unshare --mount --pid --fork --mount-proc --propagation private "
-                                     "/bin/bash '" + script.string() + "' '" + qor + "' '" + work.path().string() + "' 2>&1");
+    const auto r = qortest::runShell(
+        "timeout -s KILL 120 unshare --mount --pid --fork --mount-proc --propagation private "
+        "/bin/bash '" +
+        script.string() + "' '" + qor + "' '" + work.path().string() + "' 2>&1");
     const auto facts = keyValues(r.out);
     if (r.exitCode == 77 || facts.count("skip")) GTEST_SKIP() << (facts.count("skip") ? facts.at("skip") : r.out);
     ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -169,10 +169,8 @@ TEST_F(FullProfile, MultiplexSetsOnlyTheListedRegisters) {
         std::uint16_t outAx, outBx, outCx;
     };
     const Case cases[] = {
-        {0x1000, 0x0000, 0x10FF, 0x0000, 0x0000},
-        {0x4300, 0x0000, 0x4380, 0x0000, 0x0000},
-        {0xAD80, 0x1234, 0xAD80, 0x0001, 0x1200},
-        {0x1600, 0x5555, 0x1600, 0x5555, 0x0000},  // unlisted: AL = 00
+        {0x1000, 0x0000, 0x10FF, 0x0000, 0x0000}, {0x4300, 0x0000, 0x4380, 0x0000, 0x0000},
+        {0xAD80, 0x1234, 0xAD80, 0x0001, 0x1200}, {0x1600, 0x5555, 0x1600, 0x5555, 0x0000},  // unlisted: AL = 00
         {0x16FF, 0x0000, 0x1600, 0x0000, 0x0000},
     };
     for (const auto& c : cases) {
@@ -318,8 +316,10 @@ TEST(BareProfile, LanmanNotStartedAnswersItsStatusForDisksToo) {
 TEST(HostBasedProfile, OnlyWhatTheFileSaysOverridesTheHost) {
     TempDir dir;
     host::HostMachine host;
-    auto m = profileMachine("; base = host is the default\n[dos]\nverify = 1\n[bios]\nfeature1 = 02\n"
-                            "[cmos]\n10 = 44\n", dir);
+    auto m = profileMachine(
+        "; base = host is the default\n[dos]\nverify = 1\n[bios]\nfeature1 = 02\n"
+        "[cmos]\n10 = 44\n",
+        dir);
     EXPECT_EQ(m->dos().dosVersion().major, host.dosVersion().major);
     EXPECT_EQ(m->dos().dosVersion().minor, host.dosVersion().minor);
     EXPECT_EQ(m->dos().osVersionText(), host.osVersionText());
@@ -374,7 +374,8 @@ TEST(HostBasedProfile, ListedDrivesReplaceTheHostDrivesOfTheirLetter) {
 
 TEST(ProfileSyntax, CaseCommentsAndBlanksDoNotMatter) {
     TempDir dir;
-    auto m = profileMachine("  [ DOS ]   ; system\r\n  MACHINE_NAME=PC7;comment\r\n\r\n[Clock]\nDate=2001-12-31\n", dir);
+    auto m =
+        profileMachine("  [ DOS ]   ; system\r\n  MACHINE_NAME=PC7;comment\r\n\r\n[Clock]\nDate=2001-12-31\n", dir);
     EXPECT_EQ(m->dos().machineName(), "PC7");
     EXPECT_EQ(m->dos().now().year, 2001);
     EXPECT_EQ(m->dos().now().weekday, 1);

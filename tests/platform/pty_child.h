@@ -12,8 +12,7 @@ class PtyChild {
 public:
     // `body` runs in the child; what it returns is handed to result(). The child's terminal
     // has the given size and TERM=xterm.
-    explicit PtyChild(const std::function<std::string()>& body, unsigned short columns = 80,
-                      unsigned short rows = 25);
+    explicit PtyChild(const std::function<std::string()>& body, unsigned short columns = 80, unsigned short rows = 25);
     ~PtyChild();
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;

@@ -37,8 +37,11 @@ struct ServerDisks {
 
 TEST(ShareSpace, AnExistingShareAnswersAndAMissingOneDoesNot) {
     ServerDisks s;
-    s.dos.setSpaceQuery([](const std::string&) { return std::optional<DiskSpace>(DiskSpace{9000, 4000, 512}); },
-                        milliseconds(2000));
+    s.dos.setSpaceQuery(
+        [](const std::string&) {
+            return std::optional<DiskSpace>(DiskSpace{9000, 4000, 512});
+        },
+        milliseconds(2000));
     const auto c = s.dos.shareSpace("\\\\srv1\\c$");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->total, 9000u);

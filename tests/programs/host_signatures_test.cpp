@@ -54,12 +54,14 @@ std::string ownerOf(const std::string& name) {
 // The DOS path of a host folder on drive C: (the root filesystem).
 std::string dosPathOf(const fs::path& host) {
     std::string dos = "C:";
-    for (char c : host.string()) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : host.string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return dos;
 }
 
 bool onRootFilesystem(const fs::path& path) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::stat("/", &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev;
 }
 
@@ -111,15 +113,16 @@ TEST(HostSignatures, PackagedProgramsAreIdentifiedCopiesAndLoosePrograms) {
     RunResult records = runQor({"PROGRAMS", "C:\\USR\\BIN\\*.*", "/INDIR=" + dosPathOf(dir / "db"), "/FILETYPE=DBASE",
                                 "/OUTDIR=" + dosPathOf(dir.path()), "/NOMSG=S"});
     ASSERT_EQ(records.exitCode, 0) << records.err;
-    RunResult read = runShell("/usr/bin/python3 -c \"import dbfread; [print(r['DRIVE'], r['PATH'], r['FILENAME'], "
-                              "r['PROGNAME']) for r in dbfread.DBF('" + (dir / "QORPROG.DBF").string() +
-                              "') if r['FILENAME'] in ('systemctl', 'BASH')]\" | sort");
-    EXPECT_EQ(read.out, "C: /usr/bin/ systemctl " + packaged(ownerOf("systemctl")).description + "\nC: \\USR\\BIN\\ BASH " +
-                            packaged(ownerOf("bash")).description + "\n");
+    RunResult read = runShell(
+        "/usr/bin/python3 -c \"import dbfread; [print(r['DRIVE'], r['PATH'], r['FILENAME'], "
+        "r['PROGNAME']) for r in dbfread.DBF('" +
+        (dir / "QORPROG.DBF").string() + "') if r['FILENAME'] in ('systemctl', 'BASH')]\" | sort");
+    EXPECT_EQ(read.out, "C: /usr/bin/ systemctl " + packaged(ownerOf("systemctl")).description +
+                            "\nC: \\USR\\BIN\\ BASH " + packaged(ownerOf("bash")).description + "\n");
 
     // Without UNKNOWNSW the changed copy and the script are not listed at all.
-    RunResult identified = runQor({"PROGRAMS", dosPathOf(dir / "loose") + "\\*.*", "/INDIR=" + dosPathOf(dir / "db"),
-                                   "/NOMSG=S"});
+    RunResult identified =
+        runQor({"PROGRAMS", dosPathOf(dir / "loose") + "\\*.*", "/INDIR=" + dosPathOf(dir / "db"), "/NOMSG=S"});
     EXPECT_EQ(identified.exitCode, 0) << identified.err;
     EXPECT_FALSE(contains(identified.out, "  1.")) << identified.out;
 }

@@ -10,8 +10,8 @@ using namespace qortest;
 
 Row sig(const std::string& name, const std::string& desc, const std::string& size, const std::string& method,
         const std::string& version = "", const std::string& sizeVar = "0") {
-    return {{"NAME", name}, {"DESC", desc}, {"SIZE", size}, {"SIZEVAR", sizeVar}, {"PROGMETHOD", method},
-            {"VERSION", version}, {"DATE", "19920101"}, {"PRODNO", "7"}, {"COMPNO", "9"}, {"PROGTYPE", "EDT"}};
+    return {{"NAME", name},       {"DESC", desc},       {"SIZE", size},  {"SIZEVAR", sizeVar}, {"PROGMETHOD", method},
+            {"VERSION", version}, {"DATE", "19920101"}, {"PRODNO", "7"}, {"COMPNO", "9"},      {"PROGTYPE", "EDT"}};
 }
 
 // The report lines after the numbers, e.g. "Editor ....... C:\DOS\EDIT.COM".
@@ -54,29 +54,47 @@ TEST(Identification, MethodLettersDecideWhichRecordNamesTheFile) {
     const Case cases[] = {
         {"NS default: the first record in index order, without its version",
          {sig("EDIT.COM", "Editor one", "100", "", "1.0"), sig("EDIT.COM", "Editor two", "555", "", "2.0")},
-         555, {}, {"Editor one|"}},
+         555,
+         {},
+         {"Editor one|"}},
         {"S alone: only the record whose size agrees, with its version",
          {sig("EDIT.COM", "Editor one", "100", "S", "1.0"), sig("EDIT.COM", "Editor two", "555", "S", "2.0")},
-         555, {}, {"Editor two|2.0"}},
+         555,
+         {},
+         {"Editor two|2.0"}},
         {"G is never the result",
          {sig("EDIT.COM", "Skipped", "555", "NG", "1.0"), sig("EDIT.COM", "Kept", "555", "S", "2.0")},
-         555, {}, {"Kept|2.0"}},
+         555,
+         {},
+         {"Kept|2.0"}},
         {"I prevents identification",
-         {sig("EDIT.COM", "Stop", "555", "I"), sig("EDIT.COM", "Matches", "555", "S", "1.0")}, 555, {}, {}},
+         {sig("EDIT.COM", "Stop", "555", "I"), sig("EDIT.COM", "Matches", "555", "S", "1.0")},
+         555,
+         {},
+         {}},
         {"SP 5 of 10000: 9600 is within",
-         {sig("EDIT.COM", "Percent", "10000", "SP", "3.1", "5")}, 9600, {}, {"Percent|3.1"}},
-        {"SP 5 of 10000: 9000 is not",
-         {sig("EDIT.COM", "Percent", "10000", "SP", "3.1", "5")}, 9000, {}, {}},
+         {sig("EDIT.COM", "Percent", "10000", "SP", "3.1", "5")},
+         9600,
+         {},
+         {"Percent|3.1"}},
+        {"SP 5 of 10000: 9000 is not", {sig("EDIT.COM", "Percent", "10000", "SP", "3.1", "5")}, 9000, {}, {}},
         {"an 11-character PROGMETHOD is refused and NS applies",
-         {sig("EDIT.COM", "Sized", "100", "")}, 555, {"/PROGMETHOD=SSSSSSSSSSS"}, {"Sized|"}},
+         {sig("EDIT.COM", "Sized", "100", "")},
+         555,
+         {"/PROGMETHOD=SSSSSSSSSSS"},
+         {"Sized|"}},
         {"O: the global method for every record",
-         {sig("EDIT.COM", "Own N", "100", "N", "1.0")}, 555, {"/PROGMETHOD=SO"}, {}},
+         {sig("EDIT.COM", "Own N", "100", "N", "1.0")},
+         555,
+         {"/PROGMETHOD=SO"},
+         {}},
         {"a size variance larger than SIZE puts the lower bound at 0",
-         {sig("EDIT.COM", "Wide", "100", "S", "1.0", "500")}, 3, {}, {"Wide|1.0"}},
-        {"D compares the date",
-         {sig("EDIT.COM", "Dated", "1", "D", "4.0")}, 9, {}, {"Dated|4.0"}},
-        {"T needs a TIME field only",
-         {sig("EDIT.COM", "Timed", "1", "T", "5.0")}, 9, {}, {"Timed|5.0"}},
+         {sig("EDIT.COM", "Wide", "100", "S", "1.0", "500")},
+         3,
+         {},
+         {"Wide|1.0"}},
+        {"D compares the date", {sig("EDIT.COM", "Dated", "1", "D", "4.0")}, 9, {}, {"Dated|4.0"}},
+        {"T needs a TIME field only", {sig("EDIT.COM", "Timed", "1", "T", "5.0")}, 9, {}, {"Timed|5.0"}},
     };
     for (const Case& c : cases) {
         Pc pc;
@@ -124,10 +142,11 @@ TEST(Identification, TracesOfTheMethodsFollowDebugLetters) {
     pc.signatures(1, {sig("EDIT.COM", "Editor", "100", "G"), sig("EDIT.COM", "Editor", "100", "NS", "1.0")});
     pc.file("EDIT.COM", 100);
     RunResult r = pc.qor({"PROGRAMS", "/DEBUG=4P"});
-    for (const char* line : {"Name:EDIT.COM        File:0 Method:G Record:1", "  Evaluating G - Skipping current",
-                             "Loaded EDIT.COM record 1", "Name:EDIT.COM        File:0 Method:NS Record:2",
-                             "  Evaluating N - Saving default", "  Evaluating S - FS=100 MIN=100 MAX=100 VAR=0 DIFF=0",
-                             "  Evaluating N - Retrieving first match, rec:2", "PROGIDENT2: EDIT.COM (Match!)  Method=NS"})
+    for (const char* line :
+         {"Name:EDIT.COM        File:0 Method:G Record:1", "  Evaluating G - Skipping current",
+          "Loaded EDIT.COM record 1", "Name:EDIT.COM        File:0 Method:NS Record:2",
+          "  Evaluating N - Saving default", "  Evaluating S - FS=100 MIN=100 MAX=100 VAR=0 DIFF=0",
+          "  Evaluating N - Retrieving first match, rec:2", "PROGIDENT2: EDIT.COM (Match!)  Method=NS"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
     RunResult level1 = pc.qor({"PROGRAMS", "/DEBUG=3"});
     EXPECT_NE(level1.err.find("Name:EDIT.COM        File:0 Method:NS Record:2"), std::string::npos) << level1.err;
@@ -178,11 +197,15 @@ TEST(Identification, ForeignIndexUnderASizeOnlyMethod) {
 
 TEST(Identification, TableFormTakesTheFirstEntryThatApplies) {
     Pc pc;
-    pc.programTable(1, {{{"progname", "EDIT.COM"}, {"descrip", "Sized editor"}, {"compmethod", "S"}, {"size", "111"},
-                         {"version", "1.0"}},
-                        {{"progname", "edit.com"}, {"descrip", "Any editor"}, {"compmethod", "N"}, {"size", "0"},
-                         {"version", "2.0"}},
-                        {{"progname", "EMPTY.COM"}, {"descrip", ""}, {"compmethod", " "}, {"size", "0"}}});
+    pc.programTable(
+        1,
+        {{{"progname", "EDIT.COM"},
+          {"descrip", "Sized editor"},
+          {"compmethod", "S"},
+          {"size", "111"},
+          {"version", "1.0"}},
+         {{"progname", "edit.com"}, {"descrip", "Any editor"}, {"compmethod", "N"}, {"size", "0"}, {"version", "2.0"}},
+         {{"progname", "EMPTY.COM"}, {"descrip", ""}, {"compmethod", " "}, {"size", "0"}}});
     pc.file("EDIT.COM", 222);
     pc.file("EMPTY.COM", 3);
     RunResult r = pc.qor({"PROGRAMS"});
@@ -192,7 +215,7 @@ TEST(Identification, TableFormTakesTheFirstEntryThatApplies) {
     std::vector<std::string> lines = found(r);
     std::sort(lines.begin(), lines.end());  // in the order the directory lists them
     EXPECT_EQ(lines, (std::vector<std::string>{dotted("(No Name)", "C:\\EMPTY.COM"),
-                                              dotted("Any editor 2.0", "C:\\EDIT.COM")}));
+                                               dotted("Any editor 2.0", "C:\\EDIT.COM")}));
     // The entries of the table form: path and description, with PROGINFO size, date and time.
     RunResult plain = pc.qor({"PROGRAMS", "/DEBUG=Z"});
     EXPECT_NE(plain.err.find(" >> C:\\EDIT.COM^Any editor 2.0\n"), std::string::npos) << plain.err;
@@ -219,7 +242,8 @@ TEST(Identification, TableWithoutTheRequiredFieldsIsRefused) {
 TEST(Identification, ProgslimitStopsTheScanAfterTheThirdProgram) {
     Pc pc;
     std::vector<Row> rows;
-    for (int i = 1; i <= 5; ++i) rows.push_back(sig("P" + std::to_string(i) + ".EXE", "Program " + std::to_string(i), "1", "N"));
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back(sig("P" + std::to_string(i) + ".EXE", "Program " + std::to_string(i), "1", "N"));
     pc.signatures(1, rows);
     for (int i = 1; i <= 5; ++i) pc.file("D" + std::to_string(i) + "/P" + std::to_string(i) + ".EXE", 1);
     RunResult r = pc.qor({"PROGRAMS", "/PROGSLIMIT=2"});

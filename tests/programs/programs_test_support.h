@@ -45,23 +45,23 @@ inline void writeTable(const std::filesystem::path& path, const std::vector<qor:
 
 // The signature layout of the independent fixture, with PRODNO, COMPNO, PROGTYPE and TIME.
 inline std::vector<qor::dbase::FieldSpec> signatureFields() {
-    return {{"NAME", 'C', 15, 0},    {"DESC", 'C', 60, 0},     {"SIZE", 'N', 10, 0},
-            {"SIZEVAR", 'N', 6, 0},  {"DATE", 'D', 8, 0},      {"VERSION", 'C', 9, 0},
-            {"PROGMETHOD", 'C', 12, 0}, {"PRODNO", 'N', 8, 0}, {"COMPNO", 'N', 8, 0},
-            {"PROGTYPE", 'C', 8, 0}, {"TIME", 'C', 5, 0}};
+    return {{"NAME", 'C', 15, 0},  {"DESC", 'C', 60, 0},    {"SIZE", 'N', 10, 0},       {"SIZEVAR", 'N', 6, 0},
+            {"DATE", 'D', 8, 0},   {"VERSION", 'C', 9, 0},  {"PROGMETHOD", 'C', 12, 0}, {"PRODNO", 'N', 8, 0},
+            {"COMPNO", 'N', 8, 0}, {"PROGTYPE", 'C', 8, 0}, {"TIME", 'C', 5, 0}};
 }
 
 inline std::vector<qor::dbase::FieldSpec> programTableFields() {
-    return {{"progname", 'C', 15, 0}, {"descrip", 'C', 60, 0}, {"compmethod", 'C', 1, 0},
-            {"dirmethod", 'C', 1, 0}, {"size", 'N', 12, 0},    {"version", 'C', 15, 0},
-            {"prodno", 'N', 6, 0}};
+    return {{"progname", 'C', 15, 0}, {"descrip", 'C', 60, 0}, {"compmethod", 'C', 1, 0}, {"dirmethod", 'C', 1, 0},
+            {"size", 'N', 12, 0},     {"version", 'C', 15, 0}, {"prodno", 'N', 6, 0}};
 }
 
 struct Pc : SimPc {
     explicit Pc(const std::string& extraProfile = "")
-        : SimPc("[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
-                "[dos]\nversion = 6.20\n[drives]\nC = c\n" + extraProfile,
-                {"c/IN"}) {}
+        : SimPc(
+              "[machine]\nbase = bare\n[clock]\ndate = 1993-03-01\ntime = 13:45:00\n"
+              "[dos]\nversion = 6.20\n[drives]\nC = c\n" +
+                  extraProfile,
+              {"c/IN"}) {}
     // A path on drive C:.
     std::filesystem::path host(const std::string& relative) const { return dir / "c" / relative; }
     std::filesystem::path in(const std::string& name) const { return host("IN/" + name); }
@@ -73,7 +73,8 @@ struct Pc : SimPc {
         runShell("touch -d '" + date + " 12:30:00' '" + host(relative).string() + "'");
     }
 
-    void signatures(int n, const std::vector<Row>& rows, const std::vector<qor::dbase::FieldSpec>& fields = signatureFields()) {
+    void signatures(int n, const std::vector<Row>& rows,
+                    const std::vector<qor::dbase::FieldSpec>& fields = signatureFields()) {
         writeTable(in("QORSW" + std::to_string(n) + ".DBF"), fields, rows);
     }
     void programTable(int n, const std::vector<Row>& rows) {

@@ -42,8 +42,8 @@ TEST(Search, UnidentifiedFilesListedByExtension) {
         {{"/UNKNOWNSW"}, {other("C:\\BIN\\TOOL.EXE"), other("C:\\DOS\\FORMAT.COM"), editor()}},
         {{"/UNKNOWNSW", "/FINDEXTSVAL=BAT,COM"}, {other("C:\\BIN\\RUN.BAT"), other("C:\\DOS\\FORMAT.COM"), editor()}},
         {{"/UNKNOWNSW", "/FINDEXTSVAL=*"},
-         {other("C:\\BIN\\RUN.BAT"), other("C:\\BIN\\TOOL.EXE"), other("C:\\DOS\\FORMAT.COM"), other("C:\\IN\\QORSW1.DBF"),
-          other("C:\\IN\\QORSW1.NDX"), other("C:\\README"), editor()}},
+         {other("C:\\BIN\\RUN.BAT"), other("C:\\BIN\\TOOL.EXE"), other("C:\\DOS\\FORMAT.COM"),
+          other("C:\\IN\\QORSW1.DBF"), other("C:\\IN\\QORSW1.NDX"), other("C:\\README"), editor()}},
     };
     for (const Case& c : cases) {
         Tree pc;
@@ -75,13 +75,13 @@ TEST(Search, FindexesIdentifiesNothing) {
     EXPECT_TRUE(sortedLines(plain).empty()) << plain.out;
     RunResult unknown = pc.qor({"FINDEXES", "/UNKNOWNSW"});
     EXPECT_EQ(sortedLines(unknown), (std::vector<std::string>{other("C:\\BIN\\TOOL.EXE"), other("C:\\DOS\\EDIT.COM"),
-                                                             other("C:\\DOS\\FORMAT.COM")}));
+                                                              other("C:\\DOS\\FORMAT.COM")}));
 }
 
 TEST(Search, ReportLinesFillWithDotsOrBlanksAndLongOnesBreak) {
     Pc pc;
-    pc.signatures(1, {{{"NAME", "TEN.EXE"}, {"DESC", "Ten chars!"}},
-                      {{"NAME", "LONG.EXE"}, {"DESC", std::string(50, 'L')}}});
+    pc.signatures(
+        1, {{{"NAME", "TEN.EXE"}, {"DESC", "Ten chars!"}}, {{"NAME", "LONG.EXE"}, {"DESC", std::string(50, 'L')}}});
     pc.file("TEN.EXE", 1);
     pc.file("SUB/LONG.EXE", 1);
     RunResult dots = pc.qor({"PROGRAMS"});
@@ -97,11 +97,13 @@ TEST(Search, ProgramRecordsReadBackInDbfread) {
     RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=DBASE", "/PROGINFO", "/UNKNOWNSW"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "Processing output")) << r.out;
-    RunResult check = python("from dbfread import DBF\n"
-                             "rows = sorted((r['PROGNO'], r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'],\n"
-                             "               str(r['DATE']), r['TIME']) for r in DBF('" +
-                             pc.host("QORPROG.DBF").string() + "'))\n"
-                             "for row in rows: print(row)\n");
+    RunResult check = python(
+        "from dbfread import DBF\n"
+        "rows = sorted((r['PROGNO'], r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'],\n"
+        "               str(r['DATE']), r['TIME']) for r in DBF('" +
+        pc.host("QORPROG.DBF").string() +
+        "'))\n"
+        "for row in rows: print(row)\n");
     EXPECT_EQ(check.out,
               "(0, '!OTHER', 'FORMAT.COM', 'C:', '\\\\DOS\\\\', 20, '1992-01-01', '12:30')\n"
               "(0, '!OTHER', 'TOOL.EXE', 'C:', '\\\\BIN\\\\', 30, '1992-01-01', '12:30')\n"
@@ -116,9 +118,12 @@ TEST(Search, AnotherFieldSeparatorChangesTheEntriesOnly) {
     EXPECT_TRUE(contains(screen.err, " >> C:\\DOS\\EDIT.COM;Editor;10;19920101;12:30;0;0;;\n")) << screen.err;
     RunResult r = pc.qor({"PROGRAMS", "/FILETYPE=DBASE", "/PROGINFO", "/MASHCHAR=C"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    RunResult check = python("from dbfread import DBF\n"
-                             "for r in DBF('" + pc.host("QORPROG.DBF").string() + "'):\n"
-                             "    print(r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'], r['DATE'], r['TIME'])\n");
+    RunResult check = python(
+        "from dbfread import DBF\n"
+        "for r in DBF('" +
+        pc.host("QORPROG.DBF").string() +
+        "'):\n"
+        "    print(r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SIZE'], r['DATE'], r['TIME'])\n");
     EXPECT_EQ(check.out, "Editor EDIT.COM C: \\DOS\\ 10 1992-01-01 12:30\n") << check.out;
 }
 
@@ -133,7 +138,7 @@ TEST(Search, BatchFileHasOneCommandLinePerProgramFound) {
         lines.push_back(text.substr(start, end - start));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"COPY C:\\BIN\\TOOL.EXE A:\\", "COPY C:\\DOS\\EDIT.COM A:\\",
-                                              "COPY C:\\DOS\\FORMAT.COM A:\\"}))
+                                               "COPY C:\\DOS\\FORMAT.COM A:\\"}))
         << text;
 }
 
@@ -206,7 +211,8 @@ TEST(Search, TextfilescanNotesTheConfigurationFilesOnTheWalk) {
     RunResult values = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
                               "'): print(r['ID'], r['VALUE'])\n");
     EXPECT_NE(values.out.find("72 C:\\APPS\\WIN\\^WIN.INI^[windows]"), std::string::npos) << values.out;
-    RunResult without = pc.qor({"STATUS", "PRO", "INI", "/TEXTFILESCAN", "/NOTEXTFILES", "/FILETYPE=DBASE", "/OVERWRITE"});
+    RunResult without =
+        pc.qor({"STATUS", "PRO", "INI", "/TEXTFILESCAN", "/NOTEXTFILES", "/FILETYPE=DBASE", "/OVERWRITE"});
     EXPECT_EQ(without.exitCode, 0) << without.err;
     RunResult none = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
                             "'): print(r['ID'], r['VALUE'])\n");
@@ -224,7 +230,8 @@ using namespace qortest;
 struct ServerPc : Pc {
     ServerPc() {
         writeProfile(fixtureText("network/lanman.ini"));
-        for (const char* share : {"srv1/c/APPS", "srv1/d", "srv2/c/DOS"}) std::filesystem::create_directories(dir / share);
+        for (const char* share : {"srv1/c/APPS", "srv1/d", "srv2/c/DOS"})
+            std::filesystem::create_directories(dir / share);
         writeFile(dir / "srv1/c/APPS/WORD.EXE", "MZ");
         writeFile(dir / "srv2/c/DOS/EDIT.COM", "MZ");
         writeFile(dir / "srv1/d/TOOL.EXE", "MZ");
@@ -241,20 +248,22 @@ TEST(Search, ServersEntriesNameTheServerWhoseShareHeldTheProgram) {
     for (const std::string& line : programLines(screen.out)) lines.push_back(line.substr(5));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{other("\\\\SRV1\\D$\\TOOL.EXE"),
-                                              "Editor " + std::string(29, '.') + " \\\\SRV2\\C$\\DOS\\EDIT.COM",
-                                              "Word " + std::string(31, '.') + " \\\\SRV1\\C$\\APPS\\WORD.EXE"}))
+                                               "Editor " + std::string(29, '.') + " \\\\SRV2\\C$\\DOS\\EDIT.COM",
+                                               "Word " + std::string(31, '.') + " \\\\SRV1\\C$\\APPS\\WORD.EXE"}))
         << screen.out;
 
     // The records: the share's drive and the path after it, the server in SERVER (a field of
     // the layout with DESC).
     RunResult records = pc.qor({"PROGRAMS", "/SERVERS", "/UNKNOWNSW", "/FILETYPE=DBASE", "/DESC"});
     EXPECT_EQ(records.exitCode, 0) << records.err;
-    RunResult check = python("from dbfread import DBF\n"
-                             "for r in sorted((r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SERVER']) for r in DBF('" +
-                             pc.host("QORPROG.DBF").string() + "')): print('|'.join(r))\n");
-    EXPECT_EQ(check.out, "!OTHER|TOOL.EXE|D:|\\|SRV1\n"
-                         "Editor|EDIT.COM|C:|\\DOS\\|SRV2\n"
-                         "Word|WORD.EXE|C:|\\APPS\\|SRV1\n")
+    RunResult check = python(
+        "from dbfread import DBF\n"
+        "for r in sorted((r['PROGNAME'], r['FILENAME'], r['DRIVE'], r['PATH'], r['SERVER']) for r in DBF('" +
+        pc.host("QORPROG.DBF").string() + "')): print('|'.join(r))\n");
+    EXPECT_EQ(check.out,
+              "!OTHER|TOOL.EXE|D:|\\|SRV1\n"
+              "Editor|EDIT.COM|C:|\\DOS\\|SRV2\n"
+              "Word|WORD.EXE|C:|\\APPS\\|SRV1\n")
         << check.out;
 
     // Under STATUS the entry's full path carries the server too.

@@ -13,7 +13,7 @@ TEST(DpkgStatus, StanzasAndTheirFields) {
         "package: tiny\r\nSTATUS: install ok installed\r\nversion: 1.0\r\n"
         "Description: the short one\r\n more text\r\n .\r\n\r\n"
         "\n\n"
-        "Conffiles:\n /etc/x 123\n\n"                                       // no Package: kept, then left out by the reader
+        "Conffiles:\n /etc/x 123\n\n"  // no Package: kept, then left out by the reader
         "Package: last\nStatus: install ok unpacked\nVersion:2:3.4-5\nDescription:  spaced  ");  // no final newline
     ASSERT_EQ(stanzas.size(), 3u);
     EXPECT_EQ(stanzas[0].package, "tiny");

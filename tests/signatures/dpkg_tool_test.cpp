@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string kElf = std::string("\x7f" "ELF\x02\x01\x01", 7);
+const std::string kElf = std::string(
+    "\x7f"
+    "ELF\x02\x01\x01",
+    7);
 
 const char* kStatus =
     "Package: hello\n"
@@ -52,12 +55,12 @@ struct DpkgRoot {
     DpkgRoot() {
         fs::create_directories(root / "var/lib/dpkg/info");
         writeFile(root / "var/lib/dpkg/status", kStatus);
-        program("usr/bin/hello", kElf + std::string(993, 'h'));                        // 1000 bytes
+        program("usr/bin/hello", kElf + std::string(993, 'h'));                         // 1000 bytes
         program("usr/bin/hello-greeting-with-a-long-name", "#!/bin/sh\necho hello\n");  // a script
         program("usr/bin/hello-notes", "plain text with an execute bit\n");             // no program
-        writeFile(root / "usr/bin/hello-helper", "#!/bin/sh\n");                         // no execute bit
-        writeFile(root / "usr/share/doc/hello/copyright", "GPL\n");                      // no program folder
-        fs::create_symlink("hello", root / "usr/bin/hi");                                 // a link
+        writeFile(root / "usr/bin/hello-helper", "#!/bin/sh\n");                        // no execute bit
+        writeFile(root / "usr/share/doc/hello/copyright", "GPL\n");                     // no program folder
+        fs::create_symlink("hello", root / "usr/bin/hi");                               // a link
         program("usr/lib/x86_64-linux-gnu/gadget/gadget-probe", kElf + std::string(100, 'g'));
         program("usr/bin/gone", kElf);
         runShell("touch -h -d '2021-06-15 10:00:00' " + (root / "usr/bin").string() + "/*");
@@ -111,7 +114,8 @@ std::string xbaseFind(const fs::path& dbf, const fs::path& ndx, const std::strin
         "my $t = XBase->new($ARGV[0]) or die XBase->errstr;\n"
         "my $c = $t->prepare_select_with_index($ARGV[1], 'NAME', 'DESC', 'SIZE') or die $t->errstr;\n"
         "$c->find_eq($ARGV[2]);\n"
-        "while (my @row = $c->fetch) { $row[0] =~ s/ +$//; last if $row[0] ne $ARGV[2]; print \"$row[1]|$row[2]\\n\"; }\n";
+        "while (my @row = $c->fetch) { $row[0] =~ s/ +$//; last if $row[0] ne $ARGV[2]; print \"$row[1]|$row[2]\\n\"; "
+        "}\n";
     RunResult r = runShell("perl -e \"$(cat <<'EOF'\n" + script + "EOF\n)\" " + dbf.string() + " " + ndx.string() +
                            " " + name + " 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.out;
@@ -125,10 +129,11 @@ TEST(DpkgTool, WritesOneRecordPerPackagedProgramAndReadersAgree) {
     EXPECT_EQ(r.out, "qor-signatures: 3 programs of 2 packages written to " + d.out.string() + " (1 database file)\n");
     const std::string rows = dbfreadRows(d.out / "QORSW1.DBF");
     // In name order; the version cut to the 9 characters the search reads.
-    EXPECT_EQ(rows,
-              "GADGET-PROBE|libgadget1 - gadget library|107|2022-01-02|1:0.9|DEB|S\n"
-              "HELLO|hello - example package based on GNU hello|1000|2021-06-15|2.10-3+de|DEB|S\n"
-              "HELLO-GREETING-WITH-A-LONG-NAME|hello - example package based on GNU hello|21|2021-06-15|2.10-3+de|DEB|S\n");
+    EXPECT_EQ(
+        rows,
+        "GADGET-PROBE|libgadget1 - gadget library|107|2022-01-02|1:0.9|DEB|S\n"
+        "HELLO|hello - example package based on GNU hello|1000|2021-06-15|2.10-3+de|DEB|S\n"
+        "HELLO-GREETING-WITH-A-LONG-NAME|hello - example package based on GNU hello|21|2021-06-15|2.10-3+de|DEB|S\n");
     EXPECT_EQ(xbaseFind(d.out / "QORSW1.DBF", d.out / "QORSW1.NDX", "HELLO"),
               "hello - example package based on GNU hello|1000\n");
     EXPECT_EQ(xbaseFind(d.out / "QORSW1.DBF", d.out / "QORSW1.NDX", "HELLO-GREETING-WITH-A-LONG-NAME"),
@@ -157,8 +162,8 @@ TEST(DpkgTool, ManyRecordsGoToMoreFilesAndTheSearchReadsThemAll) {
     fs::create_directories(d.dir / "c/BIN");
     fs::copy_file(d.root / "usr/bin/hello", d.dir / "c/BIN/hello");
     writeFile(d.dir / "c/BIN/GADGET-P", kElf);
-    writeFile(d.dir / "pc.ini", "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\nD = " +
-                                    d.out.string() + "\n");
+    writeFile(d.dir / "pc.ini",
+              "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nC = c\nD = " + d.out.string() + "\n");
     RunOptions options;
     options.env["QORMACHINE"] = (d.dir / "pc.ini").string();
     RunResult search = runQor({"PROGRAMS", "/INDIR=D:\\", "/DRIVES=C"}, options);
@@ -179,7 +184,8 @@ TEST(DpkgTool, FailuresLeaveTheDatabaseAsItWas) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {{"--source", "dpkg", "--admindir", (d.dir / "nowhere").string()}, 1,
+        {{"--source", "dpkg", "--admindir", (d.dir / "nowhere").string()},
+         1,
          "cannot read " + (d.dir / "nowhere/status").string()},
         {{"--source", "rpm"}, 1, "cannot run rpm -qa"},
         {{"--source", "apt"}, 2, "--source takes dpkg, rpm or auto: apt"},
@@ -208,12 +214,15 @@ TEST(DpkgTool, RpmPackagesWhenThereIsNoDpkg) {
     DpkgRoot d;
     fs::remove(d.root / "var/lib/dpkg/status");
     fs::create_directories(d.dir / "bin");
-    writeFile(d.dir / "bin/rpm",
-              "#!/bin/sh\n"
-              "[ \"$1 $2 $3 $4\" = \"--root " + d.root.string() + " -qa --queryformat\" ] || exit 3\n"
-              "printf 'P\\thello\\t1:2.12-1.fc40\\tPrints a familiar greeting\\n'\n"
-              "printf 'F\\t/usr/bin/hello\\nF\\t/usr/share/doc/hello/copyright\\n'\n"
-              "printf 'P\\tgadget\\t0.9-3\\tGadget tools\\nF\\t/usr/lib/x86_64-linux-gnu/gadget/gadget-probe\\n'\n");
+    writeFile(
+        d.dir / "bin/rpm",
+        "#!/bin/sh\n"
+        "[ \"$1 $2 $3 $4\" = \"--root " +
+            d.root.string() +
+            " -qa --queryformat\" ] || exit 3\n"
+            "printf 'P\\thello\\t1:2.12-1.fc40\\tPrints a familiar greeting\\n'\n"
+            "printf 'F\\t/usr/bin/hello\\nF\\t/usr/share/doc/hello/copyright\\n'\n"
+            "printf 'P\\tgadget\\t0.9-3\\tGadget tools\\nF\\t/usr/lib/x86_64-linux-gnu/gadget/gadget-probe\\n'\n");
     fs::permissions(d.dir / "bin/rpm", fs::perms::owner_all);
     RunResult r = d.tool();
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -223,7 +232,8 @@ TEST(DpkgTool, RpmPackagesWhenThereIsNoDpkg) {
     fs::remove(d.dir / "bin/rpm");
     r = d.tool();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(contains(r.err, "no dpkg status file in " + (d.root / "var/lib/dpkg").string() + ", and cannot run rpm -qa"))
+    EXPECT_TRUE(
+        contains(r.err, "no dpkg status file in " + (d.root / "var/lib/dpkg").string() + ", and cannot run rpm -qa"))
         << r.err;
 }
 

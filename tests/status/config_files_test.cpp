@@ -60,7 +60,8 @@ TEST(ApplicationFiles, LanManagerIniOfTheWorkstationComesFirst) {
 
 TEST(ApplicationFiles, UserTextFilesWithLabels) {
     StatusRun s(kPc, kDrives);
-    for (int i = 1; i <= 7; ++i) writeFile(s.host("c/F" + std::to_string(i) + ".TXT"), "line " + std::to_string(i) + "\n");
+    for (int i = 1; i <= 7; ++i)
+        writeFile(s.host("c/F" + std::to_string(i) + ".TXT"), "line " + std::to_string(i) + "\n");
     s.set("TEXTFILES=C:\\F1.TXT;My_file,C:\\F2.TXT C:\\F3.TXT,C:\\F4.TXT,C:\\F5.TXT,C:\\NONE.TXT,C:\\F7.TXT");
     s.set("QUICKSTATUS");  // skips the fixed list, not the user's files
     std::string err = stderrOf([&] { qor::status::captureApplicationFiles(*s.run); });
@@ -84,9 +85,9 @@ TEST(SystemFiles, LongLinesKeepTheirFirst200Characters) {
     const std::string line(200, 'x');
     writeFile(s.host("c/CONFIG.SYS"), line + "yyy\r\nREM\r\n");
     qor::status::captureSystemFiles(*s.run);
-    EXPECT_EQ(itemsOf(*s.run), (std::vector<std::pair<int, std::string>>{
-                                   {50, "^CONFIG.SYS File"}, {50, "C:\\^CONFIG.SYS^" + line + " "},
-                                   {50, "C:\\^CONFIG.SYS^REM "}}));
+    EXPECT_EQ(itemsOf(*s.run),
+              (std::vector<std::pair<int, std::string>>{
+                  {50, "^CONFIG.SYS File"}, {50, "C:\\^CONFIG.SYS^" + line + " "}, {50, "C:\\^CONFIG.SYS^REM "}}));
 }
 
 TEST(SystemFiles, FilesEndAtTheCtrlZDosEditorsLeave) {
@@ -111,8 +112,8 @@ TEST(SystemFiles, ReportListsNumberedLinesAndNonumberDropsTheNumbers) {
         std::string out = stdoutOf([&] { qor::status::statusCommand(*s.run); });
         std::string lines = noNumber ? "DEVICE=C:\\DOS\\HIMEM.SYS \nFILES=30 \n"
                                      : "   1. DEVICE=C:\\DOS\\HIMEM.SYS \n   2. FILES=30 \n";
-        EXPECT_EQ(out, heading("SYSTEM CONFIGURATION FILE INFORMATION") +
-                           "\n******** [ CONFIG.SYS File ] ********\n" + lines + "\n");
+        EXPECT_EQ(out, heading("SYSTEM CONFIGURATION FILE INFORMATION") + "\n******** [ CONFIG.SYS File ] ********\n" +
+                           lines + "\n");
     }
 }
 
@@ -136,12 +137,18 @@ TEST(Environment, SecretValuesAreMasked) {
         const char* entry;
         const char* written;
     } cases[] = {
-        {"DB_PASSWORD=hunter2", "DB_PASSWORD=********"},   {"passwd=x", "passwd=********"},
-        {"CLIENT_SECRET=s", "CLIENT_SECRET=********"},      {"GITHUB_Token=t", "GITHUB_Token=********"},
-        {"SSH_AUTH_SOCK=/tmp/a", "SSH_AUTH_SOCK=********"}, {"API_KEY=k", "API_KEY=********"},
-        {"AWS_CREDENTIALS=c", "AWS_CREDENTIALS=********"},  {"SESSION_COOKIE=c", "SESSION_COOKIE=********"},
-        {"PATH=/usr/bin", "PATH=/usr/bin"},                 {"HOME=/home/ann", "HOME=/home/ann"},
-        {"EDITOR=vi=x", "EDITOR=vi=x"},                     {"NOEQUALS", "NOEQUALS"},
+        {"DB_PASSWORD=hunter2", "DB_PASSWORD=********"},
+        {"passwd=x", "passwd=********"},
+        {"CLIENT_SECRET=s", "CLIENT_SECRET=********"},
+        {"GITHUB_Token=t", "GITHUB_Token=********"},
+        {"SSH_AUTH_SOCK=/tmp/a", "SSH_AUTH_SOCK=********"},
+        {"API_KEY=k", "API_KEY=********"},
+        {"AWS_CREDENTIALS=c", "AWS_CREDENTIALS=********"},
+        {"SESSION_COOKIE=c", "SESSION_COOKIE=********"},
+        {"PATH=/usr/bin", "PATH=/usr/bin"},
+        {"HOME=/home/ann", "HOME=/home/ann"},
+        {"EDITOR=vi=x", "EDITOR=vi=x"},
+        {"NOEQUALS", "NOEQUALS"},
         {"KEYWORD=a=b", "KEYWORD=********"},
     };
     for (const auto& c : cases) EXPECT_EQ(qor::status::maskedEnvironmentString(c.entry), c.written) << c.entry;

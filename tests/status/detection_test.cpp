@@ -23,13 +23,20 @@ TEST(ModelTable, NamesByCodeAndRevision) {
         const char* name;
     };
     const Case cases[] = {
-        {0x01FC, 0x30, "Tandy 3000NL"},      {0x01FC, 0x00, "PC-AT 3x9 or clone"},
-        {0x01FC, 0xFF, "PC-AT 3x9 or clone"}, {0x01FC, 0x12, "Compaq 286/386 or clone"},
-        {0x00FC, 0x01, "PC-AT 2x9"},         {0x00FC, 0xFF, "PC-AT"},
-        {0x00FC, 0x00, "Industrial AT 7531/2"}, {0x00FB, 0x01, "PC-XT w/Enh Kbd, 3.5in support"},
-        {0x00FB, 0x02, "PC-XT"},             {0x04FC, 0x03, "PS/2-50Z"},
-        {0x04FC, 0x00, "PS/2-50"},           {0x81FC, 0x00, "AT clone with Phoenix 386 BIOS"},
-        {0x1BF8, 0x00, "PS/2-70 486"},       {0x0AFC, 0x00, "UNKNOWN (0AFC)"},
+        {0x01FC, 0x30, "Tandy 3000NL"},
+        {0x01FC, 0x00, "PC-AT 3x9 or clone"},
+        {0x01FC, 0xFF, "PC-AT 3x9 or clone"},
+        {0x01FC, 0x12, "Compaq 286/386 or clone"},
+        {0x00FC, 0x01, "PC-AT 2x9"},
+        {0x00FC, 0xFF, "PC-AT"},
+        {0x00FC, 0x00, "Industrial AT 7531/2"},
+        {0x00FB, 0x01, "PC-XT w/Enh Kbd, 3.5in support"},
+        {0x00FB, 0x02, "PC-XT"},
+        {0x04FC, 0x03, "PS/2-50Z"},
+        {0x04FC, 0x00, "PS/2-50"},
+        {0x81FC, 0x00, "AT clone with Phoenix 386 BIOS"},
+        {0x1BF8, 0x00, "PS/2-70 486"},
+        {0x0AFC, 0x00, "UNKNOWN (0AFC)"},
         {0xABCD, 0x00, "UNKNOWN (ABCD)"},
     };
     for (const Case& c : cases)
@@ -43,13 +50,19 @@ TEST(MainCapture, ModelItemsBiosDateAndBus) {
         std::vector<std::pair<int, std::string>> expected;  // items 19, 20, 27, 61 in capture order
     };
     const Case cases[] = {
-        {"model = FC\nsubmodel = 0A\ndate = 01/10/92\neisa = FF\n", "",
+        {"model = FC\nsubmodel = 0A\ndate = 01/10/92\neisa = FF\n",
+         "",
          {{19, "0AFC"}, {20, "UNKNOWN (0AFC)"}, {27, "01/10/92"}, {61, "ISA"}}},
-        {"model = FC\nsubmodel = 01\nrevision = 30\ndate = 01-10-92\neisa = FF\n", "",
+        {"model = FC\nsubmodel = 01\nrevision = 30\ndate = 01-10-92\neisa = FF\n",
+         "",
          {{19, "01FC"}, {20, "Tandy 3000NL"}, {27, "Unknown"}, {61, "ISA"}}},
         // ISMCA forces MCA unless the EISA test answers first.
-        {"model = FC\neisa = FF\n", "ISMCA", {{19, "00FC"}, {20, "Industrial AT 7531/2"}, {27, "Unknown"}, {61, "MCA"}}},
-        {"model = FC\neisa = 7F\n", "ISMCA", {{19, "00FC"}, {20, "Industrial AT 7531/2"}, {27, "Unknown"}, {61, "EISA"}}},
+        {"model = FC\neisa = FF\n",
+         "ISMCA",
+         {{19, "00FC"}, {20, "Industrial AT 7531/2"}, {27, "Unknown"}, {61, "MCA"}}},
+        {"model = FC\neisa = 7F\n",
+         "ISMCA",
+         {{19, "00FC"}, {20, "Industrial AT 7531/2"}, {27, "Unknown"}, {61, "EISA"}}},
         // No configuration service: no model items.
         {"eisa = FF\n", "", {{27, "Unknown"}, {61, "ISA"}}},
     };
@@ -93,7 +106,8 @@ TEST(CmosCapture, DiskAndFloppyTypes) {
         std::vector<std::pair<int, std::string>> expected;
     };
     const Case cases[] = {
-        {"10 = 74\n12 = F0\n19 = 2F\n", {{1001, "Unknown"}, {1002, "3.5 1.44M"}, {1003, "47"}, {1005, "0"}, {1006, "0"}}},
+        {"10 = 74\n12 = F0\n19 = 2F\n",
+         {{1001, "Unknown"}, {1002, "3.5 1.44M"}, {1003, "47"}, {1005, "0"}, {1006, "0"}}},
         {"10 = 12\n12 = 2F\n1A = 30\n15 = 80\n16 = 02\n",
          {{1001, "5.25 360K"}, {1002, "5.25 1.2M"}, {1003, "2"}, {1004, "48"}, {1005, "640"}, {1006, "0"}}},
         {"10 = 00\n", {{1001, "None"}, {1002, "None"}, {1005, "0"}, {1006, "0"}}},
@@ -142,9 +156,10 @@ TEST(MouseCapture, DriverVersionsAndTypes) {
 }
 
 TEST(DosExtensions, InstalledTests) {
-    StatusRun s(std::string(kBare) +
-                    "[multiplex]\n0100 = AL=FF\n4300 = AL=FF\n4800 = AL=01\n4B02 = AL=FF\nAD80 = BX=0001\nB000 = AL=80\n",
-                {"c"});
+    StatusRun s(
+        std::string(kBare) +
+            "[multiplex]\n0100 = AL=FF\n4300 = AL=FF\n4800 = AL=01\n4B02 = AL=FF\nAD80 = BX=0001\nB000 = AL=80\n",
+        {"c"});
     qor::status::captureDosExtensions(*s.run);
     // HIMEM.SYS only for exactly 80h; the task switcher never counts.
     EXPECT_EQ(itemsOf(*s.run),
@@ -158,11 +173,12 @@ TEST(DosVersion, OsVersionText) {
         bool os2;
     };
     const Case cases[] = {
-        {"6.20", "DOS  6.20", false}, {"5.0", "DOS  5.0", false}, {"3.30", "DOS  3.30", false},
+        {"6.20", "DOS  6.20", false},  {"5.0", "DOS  5.0", false},   {"3.30", "DOS  3.30", false},
         {"10.30", "OS/2  1.30", true}, {"20.0", "OS/2  11.0", true},
     };
     for (const Case& c : cases) {
-        StatusRun s(std::string("[machine]\nbase = bare\n[dos]\nversion = ") + c.version + "\n[drives]\nC = c\n", {"c"});
+        StatusRun s(std::string("[machine]\nbase = bare\n[dos]\nversion = ") + c.version + "\n[drives]\nC = c\n",
+                    {"c"});
         EXPECT_EQ(qor::status::osVersionText(*s.run), c.text) << c.version;
         EXPECT_EQ(qor::status::isOs2Box(*s.run), c.os2) << c.version;
     }
@@ -175,9 +191,10 @@ TEST(MemoryCapture, NoExpandedMemoryManager) {
 }
 
 TEST(MemoryCapture, ExpandedMemoryNeedsDos3) {
-    StatusRun s("[machine]\nbase = bare\n[dos]\nversion = 2.11\n[drives]\nC = c\n[bios]\nbase_memory = 640\n"
-                "extended_memory = 0\n[ems]\nversion = 32\nframe = D000\ntotal_pages = 64\nfree_pages = 8\n",
-                {"c"});
+    StatusRun s(
+        "[machine]\nbase = bare\n[dos]\nversion = 2.11\n[drives]\nC = c\n[bios]\nbase_memory = 640\n"
+        "extended_memory = 0\n[ems]\nversion = 32\nframe = D000\ntotal_pages = 64\nfree_pages = 8\n",
+        {"c"});
     qor::status::captureMemory(*s.run);
     EXPECT_EQ(itemsOf(*s.run), (std::vector<std::pair<int, std::string>>{{8, "0"}, {102, "640"}}));
 }

@@ -33,8 +33,8 @@ const std::string kLineC = "C:      41.9 MB Total        31.9 MB Used (76.2%)   
 const std::string kLineD = "D:    2000.0 MB Total      1500.0 MB Used (75.0%)       500.0 MB Free (25.0%)\n";
 const std::string kLineE = "E:       0.0 MB Total         0.0 MB Used (0.0%)         0.0 MB Free (0.0%)\n";
 const std::string kLineF = "F:  10995116.3 MB Total    9895604.6 MB Used (90.0%)    1099511.6 MB Free (10.0%)\n";
-const std::string kHead = heading("DISK SPACE REPORT") +
-                          "DRIVE     TOTAL SPACE         USED SPACE -- (pct)\t  FREE SPACE -- (pct) \n\n";
+const std::string kHead =
+    heading("DISK SPACE REPORT") + "DRIVE     TOTAL SPACE         USED SPACE -- (pct)\t  FREE SPACE -- (pct) \n\n";
 const std::string kRule = std::string(79, '-') + "\n";
 
 std::string report(const RunResult& r) {
@@ -53,9 +53,10 @@ TEST(DiskSpace, ReportLinesAndTotals) {
     EXPECT_EQ(report(pc.qor({"DS", "/DRIVES=CE"})),
               kHead + kLineC + kLineE + kRule +
                   "LOCAL      41,943,040         31,943,040   (76.2%)       10,000,000   (23.8%)\n");
-    EXPECT_EQ(report(pc.qor({"DS", "/LANDRIVESO"})), kHead + kLineF + kRule +
-              "LOCAL               0                  0   (0.0%)                0   (0.0%)\n"
-              "REMOTE10,995,116,277,760    9,895,604,649,984   (90.0%)   1,099,511,627,776   (10.0%)\n");
+    EXPECT_EQ(report(pc.qor({"DS", "/LANDRIVESO"})),
+              kHead + kLineF + kRule +
+                  "LOCAL               0                  0   (0.0%)                0   (0.0%)\n"
+                  "REMOTE10,995,116,277,760    9,895,604,649,984   (90.0%)   1,099,511,627,776   (10.0%)\n");
     // A drive with no space at all and nothing else: no totals.
     EXPECT_EQ(report(pc.qor({"DS", "/DRIVES=E"})), kHead + kLineE);
 }
@@ -65,7 +66,9 @@ TEST(DiskSpace, RecordsHoldTheWholeByteCounts) {
     ASSERT_EQ(pc.qor({"DISKSPACE", "/DBASE", "/OUTDIR=A:\\", "/LANDRIVES", "/SKIPDRIVES=D"}).exitCode, 0);
     RunResult read = python(
         "import dbfread\n"
-        "t = dbfread.DBF('" + (pc.dir / "a/QORDSKSP.DBF").string() + "')\n"
+        "t = dbfread.DBF('" +
+        (pc.dir / "a/QORDSKSP.DBF").string() +
+        "')\n"
         "print(' '.join('%s:%s%d' % (f.name, f.type, f.length) for f in t.fields))\n"
         "for r in t: print('|'.join(str(r[n]) for n in t.field_names))\n");
     EXPECT_EQ(read.out,
@@ -86,7 +89,9 @@ TEST(DiskSpace, StatusItemsAndUnpackedRecords) {
     ASSERT_EQ(pc.qor({"STATUS", "DSK", "/DBASE", "/UNPACKFIELDS", "/DESC", "/OUTDIR=A:\\", "/DRIVES=C"}).exitCode, 0);
     RunResult read = python(
         "import dbfread\n"
-        "for r in dbfread.DBF('" + (pc.dir / "a/QORINV.DBF").string() + "'):\n"
+        "for r in dbfread.DBF('" +
+        (pc.dir / "a/QORINV.DBF").string() +
+        "'):\n"
         "    print(r['ID'], repr(r['VALUE']), r['DESC'], r['NAME'], r['SIZE'], r['SIZE2'], r['SIZE3'])\n");
     EXPECT_EQ(read.out, "35 '' Drive Info C: 41943040 10000000 31943040\n");
 }
@@ -97,8 +102,9 @@ TEST(DiskSpace, ServersRefusedUnderStatus) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("The 'SERVERS' option is incompatible with STATUS Command"), std::string::npos) << r.err;
     // Without a network SERVERS changes nothing for the command.
-    EXPECT_EQ(report(pc.qor({"DS", "/DRIVES=C", "/SERVERS"})), kHead + kLineC + kRule +
-              "LOCAL      41,943,040         31,943,040   (76.2%)       10,000,000   (23.8%)\n");
+    EXPECT_EQ(
+        report(pc.qor({"DS", "/DRIVES=C", "/SERVERS"})),
+        kHead + kLineC + kRule + "LOCAL      41,943,040         31,943,040   (76.2%)       10,000,000   (23.8%)\n");
 }
 
 // A network drive whose free-space answer never comes is not ready: it is left out of the
@@ -109,7 +115,8 @@ base = bare
 [drives]
 C = c, total=41943040, free=10000000
 F = f, remote
-)", {"c", "f"});
+)",
+                {"c", "f"});
     s.run->machine.files().setSpaceQuery(
         [](const std::string&) -> std::optional<qor::platform::DiskSpace> {
             std::this_thread::sleep_for(std::chrono::seconds(30));

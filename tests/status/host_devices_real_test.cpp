@@ -130,7 +130,8 @@ TEST(HostDevicesOnThisMachine, PciFunctionsAgreeWithLspci) {
 TEST(HostDevicesOnThisMachine, PciDriversAreTheKernelsDriversInUse) {
     if (!onPath("lspci")) GTEST_SKIP() << "lspci is not installed";
     if (!std::filesystem::exists("/sys/bus/pci/devices")) GTEST_SKIP() << "no /sys/bus/pci on this machine";
-    RunResult lspci = runShell("lspci -k | awk '/^[0-9a-f]/ { slot = $1 } /Kernel driver in use:/ { print slot \"|\" $5 }'");
+    RunResult lspci =
+        runShell("lspci -k | awk '/^[0-9a-f]/ { slot = $1 } /Kernel driver in use:/ { print slot \"|\" $5 }'");
     ASSERT_EQ(lspci.exitCode, 0) << lspci.err;
     TempDir dir;
     const auto records = deviceRecords(dir);

@@ -70,7 +70,8 @@ const DeviceItem kItems[] = {
 };
 
 struct DeviceBox : SimPc {
-    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini")) : SimPc(profile, {"c"}, "box.ini") {}
+    explicit DeviceBox(const std::string& profile = fixtureProfile("devicebox.ini"))
+        : SimPc(profile, {"c"}, "box.ini") {}
 };
 
 TEST(HostDevices, EveryDeviceItemPrintsInTheHostSectionInTableOrder) {
@@ -81,7 +82,8 @@ TEST(HostDevices, EveryDeviceItemPrintsInTheHostSectionInTableOrder) {
     std::stable_sort(inReportOrder.begin(), inReportOrder.end(),
                      [](const DeviceItem& a, const DeviceItem& b) { return a.code < b.code; });
     std::string section = heading("HOST INFORMATION");
-    for (const DeviceItem& item : inReportOrder) section += textLine(item.description, std::string(item.value).substr(0, 50));
+    for (const DeviceItem& item : inReportOrder)
+        section += textLine(item.description, std::string(item.value).substr(0, 50));
     EXPECT_NE(r.out.find(section + "\nQOR: End of program run.\n"), std::string::npos) << r.out;
 }
 

@@ -160,8 +160,7 @@ TEST(HostSection, TheLoginNameStampsTheUserIdWhenNothingElseGivesOne) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto records = dbaseRecords(box.dir / "c" / "QORINV.DBF");
         ASSERT_FALSE(records.empty());
-        for (const std::string& record : records)
-            EXPECT_EQ(record.substr(record.rfind('|') + 1), c.userId) << record;
+        for (const std::string& record : records) EXPECT_EQ(record.substr(record.rfind('|') + 1), c.userId) << record;
     }
 }
 

@@ -26,8 +26,9 @@ TEST(Mca, OneBoardWithoutTablesHasAnEmptyDescription) {
 
 TEST(Mca, BoardsAreNamedFromTheTablesInOrder) {
     Pc pc(kMicroChannel + "[mca]\nslots = 8EFE FFFF 0E7F FFFF FFFF FFFF FFFF DDFF\n");
-    adapterTable(pc, 1, {{{"id", "8EFE"}, {"descrip", "Token-Ring Adapter/A" + std::string(80, ' ') + "cut"}},
-                         {{"id", "0e7f"}, {"descrip", "First table"}}});
+    adapterTable(pc, 1,
+                 {{{"id", "8EFE"}, {"descrip", "Token-Ring Adapter/A" + std::string(80, ' ') + "cut"}},
+                  {{"id", "0e7f"}, {"descrip", "First table"}}});
     adapterTable(pc, 2, {{{"id", "0E7F"}, {"descrip", "Second table"}}, {{"id", "DDFF"}, {"descrip", "Memory card"}}});
     RunResult r = pc.qor({"STATUS", "MCA", "/DEBUG=I"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -36,7 +37,8 @@ TEST(Mca, BoardsAreNamedFromTheTablesInOrder) {
     EXPECT_TRUE(contains(r.out, "  3.  DDFF    Memory card  \n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Loading data from C:\\IN\\QORMCA1.DBF. Please wait...")) << r.out;
     EXPECT_TRUE(contains(r.err, "Retrieving data from - C:\\IN\\QORMCA2.DBF")) << r.err;
-    EXPECT_TRUE(contains(r.out, "\n0x100=fe   0x101=8e   0x102=0   0x103=0   0x104=0   0x105=0   \nid 0 = 8EFE\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n0x100=fe   0x101=8e   0x102=0   0x103=0   0x104=0   0x105=0   \nid 0 = 8EFE\n"))
+        << r.out;
     EXPECT_TRUE(contains(r.out, "MCA id 1 = FFFF\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "   8EFE  ***  8EFE^Token-Ring Adapter/A")) << r.out;
 }
@@ -52,8 +54,9 @@ TEST(Mca, CmosMethodReadsTheSlotsOfTheStandardCmos) {
     RunResult r = pc.qor({"STATUS", "MCA", "/MCA2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Four slots from CMOS (the second empty); the four not read stay 0000.
-    EXPECT_TRUE(contains(r.out, "  1.  8EFE      \n  2.  0E7F      \n  3.  0000      \n  4.  0000      \n"
-                                "  5.  0000      \n  6.  0000      \n  7.  0000      \n"))
+    EXPECT_TRUE(contains(r.out,
+                         "  1.  8EFE      \n  2.  0E7F      \n  3.  0000      \n  4.  0000      \n"
+                         "  5.  0000      \n  6.  0000      \n  7.  0000      \n"))
         << r.out;
     EXPECT_TRUE(contains(pc.qor({"STATUS", "MCA", "/MCA2", "/NOHW=C"}).out, "  1.  0000      \n"));
 }
@@ -63,8 +66,9 @@ TEST(Mca, CmosMethodReadsSevenSlotsOfTheExtendedCmos) {
           "[cmos]\n23 = FE\n24 = 8E\n46 = FF\n47 = FF\nF5 = FF\nF6 = DD\n");
     RunResult r = pc.qor({"STATUS", "MCA", "/MCA2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "  1.  8EFE      \n  2.  0000      \n  3.  0000      \n  4.  0000      \n"
-                                "  5.  0000      \n  6.  DDFF      \n  7.  0000      \n"))
+    EXPECT_TRUE(contains(r.out,
+                         "  1.  8EFE      \n  2.  0000      \n  3.  0000      \n  4.  0000      \n"
+                         "  5.  0000      \n  6.  DDFF      \n  7.  0000      \n"))
         << r.out;
     EXPECT_FALSE(contains(r.out, "  8.  ")) << r.out;
     // ISMCA on a machine whose configuration table says extended CMOS but no Micro Channel:
@@ -78,8 +82,8 @@ TEST(Mca, BoardRecordsInTheStatusFile) {
     adapterTable(pc, 1, {{{"id", "8EFE"}, {"descrip", "Token-Ring"}}});
     RunResult r = pc.qor({"STATUS", "MCA", "/FILETYPE=DBASE"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    RunResult values =
-        python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() + "'): print(r['ID'], r['VALUE'])\n");
+    RunResult values = python("from dbfread import DBF\nfor r in DBF('" + pc.host("QORINV.DBF").string() +
+                              "'): print(r['ID'], r['VALUE'])\n");
     EXPECT_EQ(values.out, "34 8EFE^Token-Ring\n");
 }
 

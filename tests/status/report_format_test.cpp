@@ -23,8 +23,8 @@ TEST(ReportFormat, OtherIdPrintsItsNonEmptyFields) {
     StatusRun s(kPc, {"c"});
     addTextItem(*s.run, item::OtherId, "C^^PS/2-70^S123");
     addTextItem(*s.run, item::UserName, "ANN");
-    EXPECT_EQ(report(s), heading("ID INFORMATION") + textLine("User Name", "ANN") + "\n" +
-                             std::string(37 - 22, ' ') + "OTHER ID INFORMATION : \n" + fmt("%35s :  %-35s", "Type", "C") + "\n" +
+    EXPECT_EQ(report(s), heading("ID INFORMATION") + textLine("User Name", "ANN") + "\n" + std::string(37 - 22, ' ') +
+                             "OTHER ID INFORMATION : \n" + fmt("%35s :  %-35s", "Type", "C") + "\n" +
                              fmt("%35s :  %-35s", "Model", "PS/2-70") + "\n" + fmt("%35s :  %-35s", "Serial", "S123") +
                              "\n\n\n");
 }
@@ -49,7 +49,7 @@ TEST(ReportFormat, McaAndProgramLinesCountOnAcrossReports) {
 TEST(ReportFormat, NumbersOfTextRowsAndCodesOutsideTheTable) {
     StatusRun s(kPc, {"c"});
     addNumberItem(*s.run, item::ExpandedMemoryFrame, 0xE000);  // "Expanded memory frame" is a text row
-    addTextItem(*s.run, item::VinesMajorVersion, "3");    // not in the table: never printed
+    addTextItem(*s.run, item::VinesMajorVersion, "3");         // not in the table: never printed
     addTextItem(*s.run, item::ActiveVideoSubsystem, "EGA with 5151 Monitor");
     addTextItem(*s.run, item::ActiveVideoSubsystem, std::string(60, 'x'));  // text cut to 50
     EXPECT_EQ(report(s), heading("VIDEO INFORMATION") + textLine("Active video subsystem", "EGA with 5151 Monitor") +

@@ -10,8 +10,9 @@ namespace {
 
 using namespace qortest;
 
-const std::string kPc = "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nA = a, removable\nC = c\n"
-                        "F = f, remote\n[bios]\nequipment = 0001\nextended_memory = 1024\nbase_memory = 640\n";
+const std::string kPc =
+    "[machine]\nbase = bare\n[dos]\nversion = 6.20\n[drives]\nA = a, removable\nC = c\n"
+    "F = f, remote\n[bios]\nequipment = 0001\nextended_memory = 1024\nbase_memory = 640\n";
 
 TEST(StatusCommands, DiagnosticCommands) {
     StatusRun s(kPc, {"a", "c", "f"});
@@ -63,9 +64,23 @@ std::vector<std::string> processed(const std::vector<std::string>& arguments) {
 }
 
 TEST(StatusCommands, RequestTypesRunInTableOrder) {
-    const std::vector<std::string> all{"MCA Board", "Memory", "Mouse", "Video", "Main", "ID", "Program", "LAN",
-                                       "Environment Variable", "Drive", "System Configuration File",
-                                       "Application Configuration File", "DOS Extensions", "CMOS", "Virus", "TSR", "Host"};
+    const std::vector<std::string> all{"MCA Board",
+                                       "Memory",
+                                       "Mouse",
+                                       "Video",
+                                       "Main",
+                                       "ID",
+                                       "Program",
+                                       "LAN",
+                                       "Environment Variable",
+                                       "Drive",
+                                       "System Configuration File",
+                                       "Application Configuration File",
+                                       "DOS Extensions",
+                                       "CMOS",
+                                       "Virus",
+                                       "TSR",
+                                       "Host"};
     EXPECT_EQ(processed({}), all);
     std::vector<std::string> videoFirst{"Video"};
     for (const auto& d : all)

@@ -36,14 +36,14 @@ const std::string kMemory = heading("MEMORY INFORMATION") + numberLine("Expanded
                             numberLine("Expanded memory frame", 57344) + numberLine("Expanded memory avail", 8192) +
                             textLine("Expanded memory version", "4.00") + numberLine("Extended memory", 3072) +
                             numberLine("DOS memory total", 640) + "\n";
-const std::string kMemoryNoHw = heading("MEMORY INFORMATION") + numberLine("Extended memory", 3072) +
-                                numberLine("DOS memory total", 640) + "\n";
+const std::string kMemoryNoHw =
+    heading("MEMORY INFORMATION") + numberLine("Extended memory", 3072) + numberLine("DOS memory total", 640) + "\n";
 const std::string kMouse = heading("MOUSE INFORMATION") + textLine("Mouse type", "Bus") +
                            textLine("Mouse version", "8.20") + numberLine("Mouse IRQ", 5) + "\n";
-const std::string kDrive = heading("DRIVE INFORMATION") +
-                           "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n";
-const std::string kConfig = heading("SYSTEM CONFIGURATION FILE INFORMATION") +
-                            "\n******** [ CONFIG.SYS File ] ********\n   1. FILES=30 \n\n";
+const std::string kDrive =
+    heading("DRIVE INFORMATION") + "C:      41.9 MB Total        31.9 MB Used (76.2%)        10.0 MB Free (23.8%)\n\n";
+const std::string kConfig =
+    heading("SYSTEM CONFIGURATION FILE INFORMATION") + "\n******** [ CONFIG.SYS File ] ********\n   1. FILES=30 \n\n";
 // The PRO type finds no signature database in INDIR (QUICKSTATUS skips it).
 const std::string kNoPrograms = "QOR: ERROR 67 - No programs to search for\n";
 const std::string kExtensions = heading("DOS EXTENSIONS INFORMATION") + "SHARE\nAPPEND.EXE\n\n";
@@ -54,10 +54,14 @@ TEST(StatusEndToEnd, WholeReportsUnderOptions) {
         std::string report;
     };
     const Case cases[] = {
-        {"", kNoPrograms + mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
-        {"/NOHW", kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
-        {"/NOHW=C", kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
-        {"/SKIPLAN", kNoPrograms + mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig + kExtensions},
+        {"", kNoPrograms + mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kConfig +
+                 kExtensions},
+        {"/NOHW", kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kCmos + kMemoryNoHw + kMouse + kDrive +
+                      kConfig + kExtensions},
+        {"/NOHW=C",
+         kNoPrograms + mainSection("ABCFG", "", true) + kVideo + kMemoryNoHw + kMouse + kDrive + kConfig + kExtensions},
+        {"/SKIPLAN", kNoPrograms + mainSection("ABC", "FG", false) + kVideo + kCmos + kMemory + kMouse + kDrive +
+                         kConfig + kExtensions},
         {"/QUICKSTATUS", mainSection("ABC", "FG", true) + kVideo + kCmos + kMemory + kMouse + kDrive + kExtensions},
     };
     Pc pc;
@@ -107,24 +111,51 @@ TEST(StatusEndToEnd, Os2DosBoxReadsItsStartupFile) {
 
 // The records of one STATUS run of the profile, as "ID|VALUE|DESC", in capture order.
 const std::vector<std::string> kRecords{
-    "8|3072|Extended memory", "4|4.00|Expanded memory version", "2|57344|Expanded memory frame",
-    "1|32768|Expanded memory total", "3|8192|Expanded memory avail", "102|640|DOS memory total",
-    "6|8.20|Mouse version", "5|Bus|Mouse type", "7|5|Mouse IRQ",
-    "2001|VGA with Analog Color Monitor|Active video subsystem", "2002|No Display|Inactive video subsystem",
-    "63|03/01/93|Date", "64|13:45:00|Time", "12|0|Video adapter", "18|YES|Coprocessor (Bios)",
-    "22|1|Printer ports", "21|2|Serial ports", "23|2|Floppy drives", "19|01FC|PC Model code",
-    "20|PC-AT 3x9 or clone|PC Model name", "24|1|DOS Verify flag", "25|ABC|Local drives", "62|FG|Remote drives",
-    "26|DOS  6.20|OS version", "27|01/10/92|Bios date", "17|386|Processor", "61|ISA|Bus type",
-    "101|PC42|Machine Name", "28|ANN|User Name", "29|PC42|Computer ID", "35|3^41943040^10000000^31943040|Disk Info",
+    "8|3072|Extended memory",
+    "4|4.00|Expanded memory version",
+    "2|57344|Expanded memory frame",
+    "1|32768|Expanded memory total",
+    "3|8192|Expanded memory avail",
+    "102|640|DOS memory total",
+    "6|8.20|Mouse version",
+    "5|Bus|Mouse type",
+    "7|5|Mouse IRQ",
+    "2001|VGA with Analog Color Monitor|Active video subsystem",
+    "2002|No Display|Inactive video subsystem",
+    "63|03/01/93|Date",
+    "64|13:45:00|Time",
+    "12|0|Video adapter",
+    "18|YES|Coprocessor (Bios)",
+    "22|1|Printer ports",
+    "21|2|Serial ports",
+    "23|2|Floppy drives",
+    "19|01FC|PC Model code",
+    "20|PC-AT 3x9 or clone|PC Model name",
+    "24|1|DOS Verify flag",
+    "25|ABC|Local drives",
+    "62|FG|Remote drives",
+    "26|DOS  6.20|OS version",
+    "27|01/10/92|Bios date",
+    "17|386|Processor",
+    "61|ISA|Bus type",
+    "101|PC42|Machine Name",
+    "28|ANN|User Name",
+    "29|PC42|Computer ID",
+    "35|3^41943040^10000000^31943040|Disk Info",
     "50|^CONFIG.SYS File|CONFIG.SYS Line",
-    "50|C:\\^CONFIG.SYS^FILES=30|CONFIG.SYS Line", "3001|SHARE|DOS Extensions", "3001|APPEND.EXE|DOS Extensions",
-    "1001|Unknown|Floppy 1", "1002|3.5 1.44M|Floppy 2", "1003|47|Hard drive 1 type", "1005|640|Base Memory",
+    "50|C:\\^CONFIG.SYS^FILES=30|CONFIG.SYS Line",
+    "3001|SHARE|DOS Extensions",
+    "3001|APPEND.EXE|DOS Extensions",
+    "1001|Unknown|Floppy 1",
+    "1002|3.5 1.44M|Floppy 2",
+    "1003|47|Hard drive 1 type",
+    "1005|640|Base Memory",
     "1006|3072|Expanded Memory",
 };
 
 TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
     Pc pc;
-    const std::vector<std::string> args{"STATUS", "/DBASE", "/TIMESTAMP", "/ID", "/DESC", "/APPEND",
+    const std::vector<std::string> args{"STATUS",        "/DBASE",        "/TIMESTAMP",      "/ID", "/DESC", "/APPEND",
                                         "/NOSTATUS=ENV", "/USERNAME=ANN", "/COMPUTERID=PC42"};
     for (int round = 0; round < 2; ++round) {
         RunResult r = pc.qor(args);
@@ -149,8 +180,8 @@ TEST(StatusEndToEnd, DbaseOutputAppendedTwiceReadsBack) {
 
 TEST(StatusEndToEnd, WholeAsciiOutput) {
     Pc pc;
-    RunResult r = pc.qor({"STATUS", "/ASCII", "/TIMESTAMP", "/ID", "/DESC", "/NOSTATUS=ENV", "/USERNAME=ANN",
-                          "/COMPUTERID=PC42"});
+    RunResult r = pc.qor(
+        {"STATUS", "/ASCII", "/TIMESTAMP", "/ID", "/DESC", "/NOSTATUS=ENV", "/USERNAME=ANN", "/COMPUTERID=PC42"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string expected;
     for (const std::string& record : kRecords) {
@@ -184,15 +215,18 @@ TEST(StatusEndToEnd, UnpackedFieldsCarryFileNameAndDirectory) {
     std::filesystem::remove(pc.dir / "c" / "QORINV.DBF");
     r = pc.qor({"STATUS", "TXT", "/DBASE", "/UNPACKFIELDS"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    RunResult read = runShell("/usr/bin/python3 -c \"import dbfread,sys\n"
-                              "for r in dbfread.DBF(sys.argv[1]): print('%s|%s|%s|%s' % (r['ID'], r['VALUE'], r['NAME'],"
-                              " r['PATH']))\" '" + (pc.dir / "c" / "QORINV.DBF").string() + "'");
+    RunResult read = runShell(
+        "/usr/bin/python3 -c \"import dbfread,sys\n"
+        "for r in dbfread.DBF(sys.argv[1]): print('%s|%s|%s|%s' % (r['ID'], r['VALUE'], r['NAME'],"
+        " r['PATH']))\" '" +
+        (pc.dir / "c" / "QORINV.DBF").string() + "'");
     EXPECT_EQ(read.out, "50|FILES=30|CONFIG.SYS|C:\\\n");
 }
 
 TEST(StatusEndToEnd, IdFormSavedByKeysIsReadBackAndEscapeWritesNothing) {
     Pc pc;
-    std::ofstream(pc.profilePath(), std::ios::app) << "[keyboard]\nkeys = smith\\tjohn\\t\\t\\t\\tc\\tabc\\tx1\\t123\\x17\n";
+    std::ofstream(pc.profilePath(), std::ios::app)
+        << "[keyboard]\nkeys = smith\\tjohn\\t\\t\\t\\tc\\tabc\\tx1\\t123\\x17\n";
     RunResult asked = pc.qor({"STATUS", "IDI", "/ASK", "/SAVEIDS", "/DBASE"});
     ASSERT_EQ(asked.exitCode, 0) << asked.err;
     ASSERT_TRUE(std::filesystem::exists(pc.dir / "c" / "QORAUTO.DAT"));

@@ -34,8 +34,7 @@ struct StatusRun {
     // "NAME=VALUE" or "NAME".
     void set(const std::string& setting) {
         auto eq = setting.find('=');
-        qor::core::setOptionByName(*run, setting.substr(0, eq),
-                                eq == std::string::npos ? "" : setting.substr(eq + 1));
+        qor::core::setOptionByName(*run, setting.substr(0, eq), eq == std::string::npos ? "" : setting.substr(eq + 1));
     }
 
     std::filesystem::path host(const std::string& relative) const { return dir / relative; }

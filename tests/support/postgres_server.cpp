@@ -65,8 +65,9 @@ PostgresServer::PostgresServer() : bin_(serverBin()) {
         return;
     }
     writeFile(fs::path(folder_) / "data" / "postgresql.auto.conf",
-              "listen_addresses = ''\nunix_socket_directories = '" + folder_ + "'\nmax_connections = 120\n"
-              "shared_buffers = 32MB\n");
+              "listen_addresses = ''\nunix_socket_directories = '" + folder_ +
+                  "'\nmax_connections = 120\n"
+                  "shared_buffers = 32MB\n");
     if (::geteuid() == 0 && ::chown((folder_ + "/data/postgresql.auto.conf").c_str(), Nobody, Nobody) != 0) {
         failure_ = "cannot give the configuration to nobody";
         return;
@@ -120,8 +121,9 @@ std::string PostgresServer::uri(const std::string& database) const {
 }
 
 RunResult PostgresServer::psql(const std::string& database, const std::string& sql) const {
-    return runShell("PGPASSWORD=" + quotedArg(Password) + " psql -X -A -t -q -v ON_ERROR_STOP=1 -h " + quotedArg(folder_) +
-                    " -U " + Role + " -d " + quotedArg(database) + " -c " + quotedArg(sql) + " 2>&1");
+    return runShell("PGPASSWORD=" + quotedArg(Password) + " psql -X -A -t -q -v ON_ERROR_STOP=1 -h " +
+                    quotedArg(folder_) + " -U " + Role + " -d " + quotedArg(database) + " -c " + quotedArg(sql) +
+                    " 2>&1");
 }
 
 std::string PostgresServer::newDatabase() {

@@ -24,7 +24,7 @@ public:
     bool running() const { return running_; }
     const std::string& failure() const { return failure_; }  // why it did not start
 
-    bool stop();   // fast shutdown; the data stays
+    bool stop();  // fast shutdown; the data stays
     bool start();
 
     // A fresh database (each test takes its own), and the connection string to it.
@@ -52,8 +52,8 @@ private:
 PostgresServer& sharedPostgres();
 
 // The skip that a test takes when no server could be started here, with the reason.
-#define QOR_NEED_POSTGRES(server)                                                          \
-    do {                                                                                   \
+#define QOR_NEED_POSTGRES(server)                                                                \
+    do {                                                                                         \
         if (!(server).running()) GTEST_SKIP() << "no PostgreSQL server: " << (server).failure(); \
     } while (0)
 

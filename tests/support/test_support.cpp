@@ -49,13 +49,9 @@ static std::string envOr(const char* name, const std::string& fallback) {
     return v ? v : fallback;
 }
 
-fs::path fixture(const std::string& relative) {
-    return fs::path(envOr("QOR_FIXTURES", "tests/fixtures")) / relative;
-}
+fs::path fixture(const std::string& relative) { return fs::path(envOr("QOR_FIXTURES", "tests/fixtures")) / relative; }
 
-fs::path shared(const std::string& relative) {
-    return fs::path(envOr("QOR_SHARED", "../shared")) / relative;
-}
+fs::path shared(const std::string& relative) { return fs::path(envOr("QOR_SHARED", "../shared")) / relative; }
 
 static RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                             const RunOptions& options) {

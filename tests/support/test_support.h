@@ -32,9 +32,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                   // empty: current directory
-    std::map<std::string, std::string> env;      // added to a clean environment
-    std::string stdinText;                       // fed to standard input
+    std::filesystem::path cwd;               // empty: current directory
+    std::map<std::string, std::string> env;  // added to a clean environment
+    std::string stdinText;                   // fed to standard input
     int timeoutSeconds = 60;
 };
 

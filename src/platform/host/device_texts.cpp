@@ -166,8 +166,7 @@ std::optional<std::string> transportOfDevicePath(std::string_view path) {
     };
     // The most specific part first: a USB stick sits behind a SCSI host, an NVMe disk on PCI.
     static constexpr Rule kRules[] = {
-        {"/nvme", "nvme"}, {"/usb", "usb"}, {"/ata", "sata"}, {"/mmc", "mmc"},
-        {"/virtio", "virtio"}, {"/host", "scsi"},
+        {"/nvme", "nvme"}, {"/usb", "usb"}, {"/ata", "sata"}, {"/mmc", "mmc"}, {"/virtio", "virtio"}, {"/host", "scsi"},
     };
     for (const Rule& r : kRules)
         if (path.find(r.part) != std::string_view::npos) return std::string(r.transport);

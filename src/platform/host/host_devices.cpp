@@ -91,13 +91,15 @@ const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
     const fs::path block = file("/sys/block");
     for (const std::string& name : folderEntries(block)) {
         const fs::path folder = block / name;
-        if (isVirtualDisk(name) && readNumber(folder / "size").value_or(0) == 0) continue;  // an unused loop or zram disk
+        if (isVirtualDisk(name) && readNumber(folder / "size").value_or(0) == 0)
+            continue;  // an unused loop or zram disk
         std::vector<Partition> parts;
         bool mounted = false;
         for (const std::string& part : partitionsOf(folder, name)) {
             auto point = mountPointOf(folder / part);
             mounted = mounted || point;
-            parts.push_back(Partition{part, readNumber(folder / part / "size").value_or(0) * kSectorBytes, std::move(point)});
+            parts.push_back(
+                Partition{part, readNumber(folder / part / "size").value_or(0) * kSectorBytes, std::move(point)});
         }
         if (isVirtualDisk(name) && !mounted && !mountPointOf(folder)) continue;
         blockScan_->disks.push_back(diskOf(folder, name));

@@ -249,9 +249,9 @@ int installedPackageCount(std::string_view dpkgStatus) {
 
 std::optional<std::string> hypervisorOfSignature(std::string_view signature) {
     static const std::pair<std::string_view, const char*> kSignatures[] = {
-        {"KVMKVMKVM", "kvm"},      {"Microsoft Hv", "microsoft"}, {"VMwareVMware", "vmware"},
-        {"XenVMMXenVMM", "xen"},   {"TCGTCGTCGTCG", "qemu"},      {"VBoxVBoxVBox", "oracle"},
-        {" lrpepyh  vr", "parallels"}, {"ACRNACRNACRN", "acrn"},  {"bhyve bhyve ", "bhyve"},
+        {"KVMKVMKVM", "kvm"},          {"Microsoft Hv", "microsoft"}, {"VMwareVMware", "vmware"},
+        {"XenVMMXenVMM", "xen"},       {"TCGTCGTCGTCG", "qemu"},      {"VBoxVBoxVBox", "oracle"},
+        {" lrpepyh  vr", "parallels"}, {"ACRNACRNACRN", "acrn"},      {"bhyve bhyve ", "bhyve"},
         {"QNXQVMBSQG", "qnx"},
     };
     for (const auto& [prefix, name] : kSignatures)
@@ -261,8 +261,10 @@ std::optional<std::string> hypervisorOfSignature(std::string_view signature) {
 
 std::optional<std::string> hypervisorOfDmi(std::string_view vendor, std::string_view product) {
     static const std::pair<std::string_view, const char*> kVendors[] = {
-        {"qemu", "qemu"},     {"kvm", "kvm"},           {"vmware", "vmware"}, {"virtualbox", "oracle"},
-        {"innotek", "oracle"}, {"xen", "xen"},          {"bochs", "bochs"},   {"parallels", "parallels"},
+        {"qemu", "qemu"},         {"kvm", "kvm"},
+        {"vmware", "vmware"},     {"virtualbox", "oracle"},
+        {"innotek", "oracle"},    {"xen", "xen"},
+        {"bochs", "bochs"},       {"parallels", "parallels"},
         {"amazon ec2", "amazon"}, {"google compute engine", "google"},
     };
     const std::string both = lowerCase(vendor) + " " + lowerCase(product);
@@ -274,8 +276,8 @@ std::optional<std::string> hypervisorOfDmi(std::string_view vendor, std::string_
 
 std::optional<std::string> containerOfCgroup(std::string_view cgroup) {
     static const std::pair<std::string_view, const char*> kEngines[] = {
-        {"/docker", "docker"}, {"docker-", "docker"}, {"/kubepods", "kubernetes"}, {"/lxc", "lxc"}, {"libpod", "podman"},
-        {"/machine.slice/", "systemd-nspawn"},
+        {"/docker", "docker"}, {"docker-", "docker"}, {"/kubepods", "kubernetes"},
+        {"/lxc", "lxc"},       {"libpod", "podman"},  {"/machine.slice/", "systemd-nspawn"},
     };
     for (const auto& [part, name] : kEngines)
         if (contains(cgroup, part)) return std::string(name);

@@ -215,7 +215,9 @@ std::optional<std::string> HostFactsReader::virtualization() {
     std::optional<std::string> machine;
     if (cpuInfo().hypervisorFlag) {
         machine = cpuidHypervisor();
-        if (!machine) machine = hypervisorOfDmi(dmi(DmiField::SystemVendor).value_or(""), dmi(DmiField::SystemProduct).value_or(""));
+        if (!machine)
+            machine =
+                hypervisorOfDmi(dmi(DmiField::SystemVendor).value_or(""), dmi(DmiField::SystemProduct).value_or(""));
         if (!machine) machine = readLine(file("/sys/hypervisor/type"));
         if (!machine) machine = std::string("virtual machine");
     } else if (auto xen = readLine(file("/sys/hypervisor/type"))) {
@@ -283,9 +285,9 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     if (!text) return out;
     for (const MountEntry& m : realFilesystems(parseMountInfo(*text))) {
         const std::string point = (root_ / m.mountPoint.substr(1)).string();
-        const std::optional<DiskSpace> space = isNetworkFilesystem(m.fsType)
-            ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)
-            : statDiskSpace(point);
+        const std::optional<DiskSpace> space =
+            isNetworkFilesystem(m.fsType) ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)
+                                          : statDiskSpace(point);
         if (!space) continue;
         out.push_back(FilesystemSpace{m.mountPoint, m.fsType, space->total, space->free});
     }
@@ -293,12 +295,16 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    if (const MappedFile status(file("/var/lib/dpkg/status")); status.mapped()) return installedPackageCount(status.text());
+    if (const MappedFile status(file("/var/lib/dpkg/status")); status.mapped())
+        return installedPackageCount(status.text());
     int count = 0;  // a file that cannot be mapped is read piece by piece
-    if (!readLines(file("/var/lib/dpkg/status"), [&](std::string_view piece) {
-            count += installedPackageCount(piece);
-            return true;
-        }, 1 << 16))
+    if (!readLines(
+            file("/var/lib/dpkg/status"),
+            [&](std::string_view piece) {
+                count += installedPackageCount(piece);
+                return true;
+            },
+            1 << 16))
         return std::nullopt;
     return count;
 }
@@ -307,7 +313,8 @@ std::optional<std::string> HostFactsReader::loginName() {
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_name || !*found->pw_name)
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_name ||
+        !*found->pw_name)
         return std::nullopt;
     return std::string(found->pw_name);
 }

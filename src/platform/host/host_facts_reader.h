@@ -65,13 +65,13 @@ private:
     const BlockScan& blockScan();
 
     std::filesystem::path root_;
-    std::optional<CpuInfo> cpuInfo_;                        // read once
-    std::optional<CpuCounts> cpuCounts_;                    // made once
-    std::optional<std::optional<std::string>> meminfo_;     // read once
-    std::optional<std::vector<MountEntry>> mounts_;         // read once
-    std::optional<BlockScan> blockScan_;                    // made once
-    std::optional<std::optional<std::string>> usbIds_;      // read once, when a device has no strings
-    std::unique_ptr<PciNames> pciNames_;                    // the PCI ID database, loaded once
+    std::optional<CpuInfo> cpuInfo_;                     // read once
+    std::optional<CpuCounts> cpuCounts_;                 // made once
+    std::optional<std::optional<std::string>> meminfo_;  // read once
+    std::optional<std::vector<MountEntry>> mounts_;      // read once
+    std::optional<BlockScan> blockScan_;                 // made once
+    std::optional<std::optional<std::string>> usbIds_;   // read once, when a device has no strings
+    std::unique_ptr<PciNames> pciNames_;                 // the PCI ID database, loaded once
 };
 
 }  // namespace qor::platform::host

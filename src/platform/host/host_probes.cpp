@@ -40,9 +40,8 @@ std::vector<std::string> entriesStartingWith(const fs::path& folder, const std::
 }
 
 bool isDigitsAfter(const std::string& name, std::size_t prefix) {
-    return name.size() > prefix &&
-           std::all_of(name.begin() + static_cast<long>(prefix), name.end(),
-                       [](unsigned char c) { return std::isdigit(c); });
+    return name.size() > prefix && std::all_of(name.begin() + static_cast<long>(prefix), name.end(),
+                                               [](unsigned char c) { return std::isdigit(c); });
 }
 
 // Devices named prefix + number in a folder: lp0, fd1 ...
@@ -121,8 +120,8 @@ std::array<std::uint8_t, 8> biosDateFromDmi(const std::optional<std::string>& dm
     if (!dmiDate) return bytes;
     const std::string line = firstLine(*dmiDate);
     // "MM/DD/YYYY"
-    const bool date = line.size() >= 10 && leadingDigits(line, 0) >= 2 && line[2] == '/' && leadingDigits(line, 3) >= 2 &&
-                      line[5] == '/' && leadingDigits(line, 6) >= 4;
+    const bool date = line.size() >= 10 && leadingDigits(line, 0) >= 2 && line[2] == '/' &&
+                      leadingDigits(line, 3) >= 2 && line[5] == '/' && leadingDigits(line, 6) >= 4;
     if (!date) return bytes;
     const std::string text = line.substr(0, 2) + "/" + line.substr(3, 2) + "/" + line.substr(8, 2);
     std::copy(text.begin(), text.end(), bytes.begin());

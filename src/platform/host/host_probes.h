@@ -12,12 +12,12 @@
 
 namespace qor::platform::host {
 
-std::string osVersionText();                          // "Linux  6.1"
-std::optional<std::string> machineName();             // host name, upper case, at most 15
-std::array<std::uint8_t, 8> biosDateBytes();          // MM/DD/YY from DMI; else not a date
+std::string osVersionText();                  // "Linux  6.1"
+std::optional<std::string> machineName();     // host name, upper case, at most 15
+std::array<std::uint8_t, 8> biosDateBytes();  // MM/DD/YY from DMI; else not a date
 std::uint16_t equipmentWord();
-std::uint64_t extendedMemoryKB();                     // MemTotal - 1024 KB
-int processorClass();                                 // 486 on x86, else 0
+std::uint64_t extendedMemoryKB();  // MemTotal - 1024 KB
+int processorClass();              // 486 on x86, else 0
 std::optional<DisplayCombination> displayCombination();
 // The CMOS bytes /dev/nvram gives (from CMOS address 14 on); none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> nvramBytes();

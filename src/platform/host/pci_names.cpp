@@ -39,7 +39,6 @@ int memoryFile(const std::string& text) {
     return fd;
 }
 
-
 // The database is sorted by vendor, each vendor's line followed by its devices' lines (one
 // tab) and their subsystems' (two tabs), then the class list from the first "C " line.
 // The cut is made by finding the few lines wanted, not by reading all 37,000: the vendors
@@ -78,8 +77,10 @@ public:
             const std::size_t middle = low + (high - low) / 2;
             const std::size_t probe = topLineFrom(middle);
             const auto probeKey = probe < text_.size() ? keyOf(line(probe)) : std::nullopt;
-            if (probe >= text_.size() || !probeKey || *probeKey >= key) high = middle;
-            else low = lineEnd(probe);
+            if (probe >= text_.size() || !probeKey || *probeKey >= key)
+                high = middle;
+            else
+                low = lineEnd(probe);
         }
         for (std::size_t at = topLineFrom(low); at < text_.size(); at = topLineFrom(lineEnd(at))) {
             const auto k = keyOf(line(at));

@@ -65,9 +65,12 @@ NetworkInterface networkInterface(const std::string& value) {
     NetworkInterface i{parts[0], std::nullopt, {}, {}};
     for (std::size_t p = 1; p < parts.size(); ++p) {
         const std::string& part = parts[p];
-        if (lowerCase(part).starts_with("mac=")) i.mac = macAddress(part.substr(4));
-        else if (part.find(':') != std::string::npos) i.ipv6.push_back(addressWithPrefix(part, AF_INET6));
-        else i.ipv4.push_back(addressWithPrefix(part, AF_INET));
+        if (lowerCase(part).starts_with("mac="))
+            i.mac = macAddress(part.substr(4));
+        else if (part.find(':') != std::string::npos)
+            i.ipv6.push_back(addressWithPrefix(part, AF_INET6));
+        else
+            i.ipv4.push_back(addressWithPrefix(part, AF_INET));
     }
     return i;
 }
@@ -85,7 +88,8 @@ std::vector<std::string> dnsServers(const std::string& value) {
     std::vector<std::string> servers = splitWords(value);
     if (servers.empty()) throw ValueExpected("DNS server addresses (10.0.0.53 10.0.0.54)");
     for (const auto& s : servers)
-        if (!isAddress(AF_INET, s) && !isAddress(AF_INET6, s)) throw ValueExpected("DNS server addresses (10.0.0.53 10.0.0.54)");
+        if (!isAddress(AF_INET, s) && !isAddress(AF_INET6, s))
+            throw ValueExpected("DNS server addresses (10.0.0.53 10.0.0.54)");
     return servers;
 }
 
@@ -136,8 +140,9 @@ std::uint16_t hexId(const std::string& text, const char* what) {
 
 // "sda, size=512110190592, model=Samsung SSD 860, vendor=ATA, serial=S3Z9NB0K, ssd, fixed, transport=sata"
 BlockDevice disk(const std::string& value) {
-    const char* what = "a disk name, size=BYTES, then any of model=, vendor=, serial=, transport=, "
-                       "rotational or ssd, removable or fixed";
+    const char* what =
+        "a disk name, size=BYTES, then any of model=, vendor=, serial=, transport=, "
+        "rotational or ssd, removable or fixed";
     const auto parts = commaParts(value);
     if (parts.empty()) throw ValueExpected(what);
     BlockDevice d;
@@ -151,13 +156,20 @@ BlockDevice disk(const std::string& value) {
         if (word.starts_with("size=")) {
             d.sizeBytes = decimal(given, UINT64_MAX);
             sized = true;
-        } else if (word.starts_with("model=")) d.model = text(given);
-        else if (word.starts_with("vendor=")) d.vendor = text(given);
-        else if (word.starts_with("serial=")) d.serial = text(given);
-        else if (word.starts_with("transport=")) d.transport = text(given);
-        else if (word == "rotational" || word == "ssd") d.rotational = word == "rotational";
-        else if (word == "removable" || word == "fixed") d.removable = word == "removable";
-        else throw ValueExpected(what);
+        } else if (word.starts_with("model="))
+            d.model = text(given);
+        else if (word.starts_with("vendor="))
+            d.vendor = text(given);
+        else if (word.starts_with("serial="))
+            d.serial = text(given);
+        else if (word.starts_with("transport="))
+            d.transport = text(given);
+        else if (word == "rotational" || word == "ssd")
+            d.rotational = word == "rotational";
+        else if (word == "removable" || word == "fixed")
+            d.removable = word == "removable";
+        else
+            throw ValueExpected(what);
     }
     if (!sized) throw ValueExpected(what);
     return d;
@@ -224,8 +236,10 @@ PowerSupply powerSupply(const std::string& value) {
     if (parts.size() < 2 || parts.size() > 4) throw ValueExpected(what);
     PowerSupply p{deviceName(parts[0], what), text(parts[1]), std::nullopt, std::nullopt};
     for (std::size_t i = 2; i < parts.size(); ++i) {
-        if (lowerCase(parts[i]).starts_with("capacity=")) p.capacityPercent = signedDecimal(trimmed(parts[i].substr(9)), 0, 100);
-        else p.state = text(parts[i]);
+        if (lowerCase(parts[i]).starts_with("capacity="))
+            p.capacityPercent = signedDecimal(trimmed(parts[i].substr(9)), 0, 100);
+        else
+            p.state = text(parts[i]);
     }
     return p;
 }
@@ -301,13 +315,15 @@ const HostKey kHostKeys[] = {
     {"bios_vendor", dmiKey<DmiField::BiosVendor>},
     {"bios_version", dmiKey<DmiField::BiosVersion>},
     {"bios_date", dmiKey<DmiField::BiosDate>},
-    {"interface", [](HostProfile& h, const std::string& v) {
+    {"interface",
+     [](HostProfile& h, const std::string& v) {
          if (!h.interfaces) h.interfaces.emplace();
          h.interfaces->push_back(networkInterface(v));
      }},
     {"gateway", [](HostProfile& h, const std::string& v) { h.gateway = gateway(v); }},
     {"dns", [](HostProfile& h, const std::string& v) { h.dnsServers = dnsServers(v); }},
-    {"filesystem", [](HostProfile& h, const std::string& v) {
+    {"filesystem",
+     [](HostProfile& h, const std::string& v) {
          if (!h.filesystems) h.filesystems.emplace();
          h.filesystems->push_back(filesystem(v));
      }},
@@ -326,7 +342,8 @@ const HostKey kHostKeys[] = {
 }  // namespace
 
 bool applyHostKey(HostProfile& host, const std::string& key, const std::string& value) {
-    const auto rule = std::find_if(std::begin(kHostKeys), std::end(kHostKeys), [&](const HostKey& k) { return key == k.key; });
+    const auto rule =
+        std::find_if(std::begin(kHostKeys), std::end(kHostKeys), [&](const HostKey& k) { return key == k.key; });
     if (rule == std::end(kHostKeys)) return false;
     rule->apply(host, value);
     return true;

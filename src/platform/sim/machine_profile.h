@@ -38,27 +38,27 @@ struct BiosProfile {
 
 // One register assignment of a multiplex answer: "AL=FF".
 struct RegisterSet {
-    char reg = 'A';       // A, B, C, D
-    char part = 'X';      // X (whole), L, H
+    char reg = 'A';   // A, B, C, D
+    char part = 'X';  // X (whole), L, H
     std::uint16_t value = 0;
 };
 
 struct LanmanProfile {
     std::optional<int> status;
     std::optional<std::string> root;
-    std::map<std::string, std::string> fields;             // level-1 field -> value
+    std::map<std::string, std::string> fields;  // level-1 field -> value
     std::optional<std::vector<std::string>> servers;
     std::map<std::string, std::vector<std::string>> disks;  // server (upper case) -> "A:" ...
     std::map<std::string, std::string> shares;              // server (upper case) -> host dir
     // A server's own answers to NetServerDiskEnum, for servers that answer oddly:
-    std::map<std::string, int> serverStatus;           // status.NAME: the status it answers
-    std::map<std::string, std::uint32_t> needed;       // need.NAME: bytes its answer needs
-    std::map<std::string, std::uint32_t> claimed;      // entries.NAME: entries read it claims
+    std::map<std::string, int> serverStatus;       // status.NAME: the status it answers
+    std::map<std::string, std::uint32_t> needed;   // need.NAME: bytes its answer needs
+    std::map<std::string, std::uint32_t> claimed;  // entries.NAME: entries read it claims
 };
 
 struct MachineProfile {
-    std::string path;         // the profile file
-    bool baseHost = true;     // base = host (the default) or bare
+    std::string path;      // the profile file
+    bool baseHost = true;  // base = host (the default) or bare
 
     std::optional<ClockProfile> clock;
     std::optional<DosProfile> dos;
@@ -79,8 +79,7 @@ struct MachineProfile {
 
 // Parses profile text. `fileName` names the file in messages; relative host paths are taken
 // relative to `folder`. Throws ProfileError.
-MachineProfile parseMachineProfile(const std::string& text, const std::string& fileName,
-                                   const std::string& folder);
+MachineProfile parseMachineProfile(const std::string& text, const std::string& fileName, const std::string& folder);
 // Reads and parses the profile file. Throws ProfileError (also when it cannot be read).
 MachineProfile readMachineProfile(const std::string& path);
 

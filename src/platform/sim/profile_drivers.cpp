@@ -6,18 +6,21 @@ namespace {
 
 std::uint16_t& registerOf(Registers& r, char reg) {
     switch (reg) {
-    case 'B': return r.bx;
-    case 'C': return r.cx;
-    case 'D': return r.dx;
-    default: return r.ax;
+        case 'B': return r.bx;
+        case 'C': return r.cx;
+        case 'D': return r.dx;
+        default: return r.ax;
     }
 }
 
 void apply(Registers& r, const RegisterSet& set) {
     std::uint16_t& word = registerOf(r, set.reg);
-    if (set.part == 'L') word = static_cast<std::uint16_t>((word & 0xFF00) | (set.value & 0xFF));
-    else if (set.part == 'H') word = static_cast<std::uint16_t>((word & 0x00FF) | ((set.value & 0xFF) << 8));
-    else word = set.value;
+    if (set.part == 'L')
+        word = static_cast<std::uint16_t>((word & 0xFF00) | (set.value & 0xFF));
+    else if (set.part == 'H')
+        word = static_cast<std::uint16_t>((word & 0x00FF) | ((set.value & 0xFF) << 8));
+    else
+        word = set.value;
 }
 
 }  // namespace

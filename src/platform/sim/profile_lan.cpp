@@ -9,7 +9,7 @@ namespace qor::platform::sim {
 namespace {
 
 constexpr std::uint32_t workstationFixedPart = 100;  // the level-1 structure without its texts
-constexpr std::size_t diskEntrySize = 3;              // "C:" and a zero byte
+constexpr std::size_t diskEntrySize = 3;             // "C:" and a zero byte
 
 bool isTextField(const std::string& name) {
     return name == "computer" || name == "user" || name == "langroup" || name == "logon_server" ||
@@ -29,7 +29,8 @@ LanmanWorkstation ProfileLan::netWkstaGetInfo(std::uint32_t bufferLength) {
     w.status = profile_.lanman->status.value_or(lanman::Success);
     if (w.status != lanman::Success) return w;
     // the fixed part of the level-1 structure, then every text with its zero byte
-    std::uint32_t needed = workstationFixedPart + static_cast<std::uint32_t>(profile_.lanman->root.value_or("").size() + 1);
+    std::uint32_t needed =
+        workstationFixedPart + static_cast<std::uint32_t>(profile_.lanman->root.value_or("").size() + 1);
     for (const auto& [name, value] : profile_.lanman->fields)
         if (isTextField(name)) needed += static_cast<std::uint32_t>(value.size() + 1);
     w.totalAvailable = needed;

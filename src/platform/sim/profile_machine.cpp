@@ -33,7 +33,8 @@ DosFileSystem& ProfileMachine::files() {
         files_->setBreakPoll([this] { console_.pollBreak(); });
         // \\SERVER\C$\... reaches the host folder the profile gives for the server
         if (profile_.lanman)
-            for (const auto& [server, hostDirectory] : profile_.lanman->shares) files_->addServer(server, hostDirectory);
+            for (const auto& [server, hostDirectory] : profile_.lanman->shares)
+                files_->addServer(server, hostDirectory);
     }
     return *files_;
 }

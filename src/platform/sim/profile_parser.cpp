@@ -41,7 +41,8 @@ struct KeyRule {
 // ---- [machine]
 
 const KeyRule machineKeys[] = {
-    {"base", [](Context& c, const std::string& v) {
+    {"base",
+     [](Context& c, const std::string& v) {
          const std::string base = lowerCase(v);
          if (base != "bare" && base != "host") throw ValueExpected("bare or host");
          c.profile.baseHost = base == "host";
@@ -60,7 +61,8 @@ DateTime& fixedClock(Context& c) {
 }
 
 const KeyRule clockKeys[] = {
-    {"date", [](Context& c, const std::string& v) {
+    {"date",
+     [](Context& c, const std::string& v) {
          DateTime& t = fixedClock(c);
          const DateTime d = calendarDate(v);
          t.year = d.year;
@@ -76,11 +78,13 @@ const KeyRule clockKeys[] = {
 const KeyRule dosKeys[] = {
     {"version", [](Context& c, const std::string& v) { c.profile.dos->version = versionNumber(v); }},
     {"verify", [](Context& c, const std::string& v) { c.profile.dos->verify = flag(v); }},
-    {"machine_name", [](Context& c, const std::string& v) {
+    {"machine_name",
+     [](Context& c, const std::string& v) {
          if (v.size() > 15) throw ValueExpected("a machine name of at most 15 characters");
          c.profile.dos->machineName = v;
      }},
-    {"current", [](Context& c, const std::string& v) {
+    {"current",
+     [](Context& c, const std::string& v) {
          if (v.size() < 2 || v[1] != ':' || !std::isalpha(static_cast<unsigned char>(v[0])))
              throw ValueExpected("a drive and directory (C:\\WORK)");
          c.profile.dos->current = upperAscii(v);
@@ -117,12 +121,12 @@ const KeyRule biosKeys[] = {
     {"feature1", [](Context& c, const std::string& v) { c.profile.bios->feature1 = hexByte(v); }},
     {"date", [](Context& c, const std::string& v) { c.profile.bios->date = romDate(v); }},
     {"equipment", [](Context& c, const std::string& v) { c.profile.bios->equipment = hexWord(v); }},
-    {"base_memory", [](Context& c, const std::string& v) {
+    {"base_memory",
+     [](Context& c, const std::string& v) {
          c.profile.bios->baseMemory = static_cast<std::uint32_t>(decimal(v, 1024));
      }},
-    {"extended_memory", [](Context& c, const std::string& v) {
-         c.profile.bios->extendedMemory = decimal(v, UINT64_MAX / 1024);
-     }},
+    {"extended_memory",
+     [](Context& c, const std::string& v) { c.profile.bios->extendedMemory = decimal(v, UINT64_MAX / 1024); }},
     {"display", [](Context& c, const std::string& v) { c.profile.bios->display = displayCodes(v); }},
     {"processor", [](Context& c, const std::string& v) { c.profile.bios->processor = processorClass(v); }},
     {"eisa", [](Context& c, const std::string& v) { c.profile.bios->eisa = hexByte(v); }},
@@ -131,7 +135,8 @@ const KeyRule biosKeys[] = {
 // ---- [mca]
 
 const KeyRule mcaKeys[] = {
-    {"slots", [](Context& c, const std::string& v) {
+    {"slots",
+     [](Context& c, const std::string& v) {
          const auto words = splitWords(v);
          if (words.empty() || words.size() > 8) throw ValueExpected("1 to 8 hexadecimal POS identifiers");
          std::array<std::uint16_t, 8> slots;
@@ -146,10 +151,12 @@ const KeyRule mcaKeys[] = {
 const KeyRule emsKeys[] = {
     {"version", [](Context& c, const std::string& v) { c.profile.ems->version = hexByte(v); }},
     {"frame", [](Context& c, const std::string& v) { c.profile.ems->frameSegment = hexWord(v); }},
-    {"total_pages", [](Context& c, const std::string& v) {
+    {"total_pages",
+     [](Context& c, const std::string& v) {
          c.profile.ems->totalPages = static_cast<std::uint32_t>(decimal(v, UINT32_MAX));
      }},
-    {"free_pages", [](Context& c, const std::string& v) {
+    {"free_pages",
+     [](Context& c, const std::string& v) {
          c.profile.ems->freePages = static_cast<std::uint32_t>(decimal(v, UINT32_MAX));
      }},
 };
@@ -157,7 +164,8 @@ const KeyRule emsKeys[] = {
 // ---- [mouse]
 
 const KeyRule mouseKeys[] = {
-    {"version", [](Context& c, const std::string& v) {
+    {"version",
+     [](Context& c, const std::string& v) {
          const DosVersion ver = versionNumber(v);
          c.profile.mouse->major = ver.major;
          c.profile.mouse->minor = ver.minor;
@@ -177,38 +185,36 @@ std::array<std::uint8_t, N> hexBytes(const std::string& v, const char* what) {
 }
 
 const KeyRule netwareKeys[] = {
-    {"version", [](Context& c, const std::string& v) {
+    {"version",
+     [](Context& c, const std::string& v) {
          const DosVersion ver = versionNumber(v);
          c.profile.netware->major = ver.major;
          c.profile.netware->minor = ver.minor;
      }},
-    {"connection", [](Context& c, const std::string& v) {
-         c.profile.netware->connection = signedDecimal(v, 0, 255);
-     }},
-    {"login", [](Context& c, const std::string& v) {
+    {"connection", [](Context& c, const std::string& v) { c.profile.netware->connection = signedDecimal(v, 0, 255); }},
+    {"login",
+     [](Context& c, const std::string& v) {
          if (v.size() > 47) throw ValueExpected("a login name of at most 47 characters");
          c.profile.netware->login = v;
      }},
-    {"network", [](Context& c, const std::string& v) {
-         c.profile.netware->network = hexBytes<4>(v, "8 hexadecimal digits");
-     }},
-    {"node", [](Context& c, const std::string& v) {
-         c.profile.netware->node = hexBytes<6>(v, "12 hexadecimal digits");
-     }},
+    {"network",
+     [](Context& c, const std::string& v) { c.profile.netware->network = hexBytes<4>(v, "8 hexadecimal digits"); }},
+    {"node",
+     [](Context& c, const std::string& v) { c.profile.netware->node = hexBytes<6>(v, "12 hexadecimal digits"); }},
 };
 
 // ---- [vines]
 
 const KeyRule vinesKeys[] = {
-    {"version", [](Context& c, const std::string& v) {
-         c.profile.vines = static_cast<std::uint32_t>(decimal(v, UINT32_MAX));
-     }},
+    {"version",
+     [](Context& c, const std::string& v) { c.profile.vines = static_cast<std::uint32_t>(decimal(v, UINT32_MAX)); }},
 };
 
 // ---- [keyboard]
 
 const KeyRule keyboardKeys[] = {
-    {"keys", [](Context& c, const std::string& v) {
+    {"keys",
+     [](Context& c, const std::string& v) {
          auto keys = decodeKeys(v);
          if (!keys) throw ValueExpected("characters with the escapes \\t \\r \\e \\\\ and \\xHH");
          c.profile.keyboard = std::move(*keys);
@@ -247,12 +253,18 @@ void driveLine(Context& c, const std::string& key, const std::string& value) {
     d.hostRoot = c.hostDirectory(parts.empty() ? std::string() : parts[0]);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string option = lowerCase(parts[i]);
-        if (option == "removable") d.removable = true;
-        else if (option == "remote") d.remote = true;
-        else if (option == "bad") d.bad = true;
-        else if (option.rfind("total=", 0) == 0) d.fixedTotal = decimal(trimmed(option.substr(6)), UINT64_MAX);
-        else if (option.rfind("free=", 0) == 0) d.fixedFree = decimal(trimmed(option.substr(5)), UINT64_MAX);
-        else throw ValueExpected("a host directory, then any of removable, remote, bad, total=BYTES, free=BYTES");
+        if (option == "removable")
+            d.removable = true;
+        else if (option == "remote")
+            d.remote = true;
+        else if (option == "bad")
+            d.bad = true;
+        else if (option.rfind("total=", 0) == 0)
+            d.fixedTotal = decimal(trimmed(option.substr(6)), UINT64_MAX);
+        else if (option.rfind("free=", 0) == 0)
+            d.fixedFree = decimal(trimmed(option.substr(5)), UINT64_MAX);
+        else
+            throw ValueExpected("a host directory, then any of removable, remote, bad, total=BYTES, free=BYTES");
     }
     auto& drives = *c.profile.drives;
     std::erase_if(drives, [&](const DriveMapping& m) { return m.letter == d.letter; });
@@ -320,14 +332,35 @@ struct LanmanField {
 };
 constexpr std::uint64_t lanmanByte = 0xFF, lanmanWord = 0xFFFF, lanmanDword = 0xFFFFFFFF;
 const LanmanField lanmanFields[] = {
-    {"computer", 0},         {"user", 0},             {"langroup", 0},           {"ver_major", lanmanByte},
-    {"ver_minor", lanmanByte}, {"charwait", lanmanWord}, {"chartime", lanmanDword}, {"charcount", lanmanWord},
-    {"keepconn", lanmanWord}, {"keepsearch", lanmanWord}, {"maxthreads", lanmanWord}, {"maxcmds", lanmanWord},
-    {"numworkbuf", lanmanWord}, {"sizworkbuf", lanmanWord}, {"maxwrkcache", lanmanWord},
-    {"sesstimeout", lanmanWord}, {"sizerror", lanmanWord}, {"numalerts", lanmanWord},
-    {"numservices", lanmanWord}, {"errlogsz", lanmanWord}, {"printbuftime", lanmanWord},
-    {"numcharbuf", lanmanWord}, {"sizcharbuf", lanmanWord}, {"logon_server", 0}, {"wrkheuristics", 0},
-    {"mailslots", lanmanWord}, {"logon_domain", 0}, {"oth_domains", 0}, {"numdgrambuf", lanmanWord},
+    {"computer", 0},
+    {"user", 0},
+    {"langroup", 0},
+    {"ver_major", lanmanByte},
+    {"ver_minor", lanmanByte},
+    {"charwait", lanmanWord},
+    {"chartime", lanmanDword},
+    {"charcount", lanmanWord},
+    {"keepconn", lanmanWord},
+    {"keepsearch", lanmanWord},
+    {"maxthreads", lanmanWord},
+    {"maxcmds", lanmanWord},
+    {"numworkbuf", lanmanWord},
+    {"sizworkbuf", lanmanWord},
+    {"maxwrkcache", lanmanWord},
+    {"sesstimeout", lanmanWord},
+    {"sizerror", lanmanWord},
+    {"numalerts", lanmanWord},
+    {"numservices", lanmanWord},
+    {"errlogsz", lanmanWord},
+    {"printbuftime", lanmanWord},
+    {"numcharbuf", lanmanWord},
+    {"sizcharbuf", lanmanWord},
+    {"logon_server", 0},
+    {"wrkheuristics", 0},
+    {"mailslots", lanmanWord},
+    {"logon_domain", 0},
+    {"oth_domains", 0},
+    {"numdgrambuf", lanmanWord},
 };
 
 // "disks.SRV1" -> "SRV1" when the key starts with the prefix and names a server.
@@ -369,8 +402,9 @@ void lanmanLine(Context& c, const std::string& key, const std::string& value) {
         if (field->max != 0) decimal(value, field->max);  // a number field holds a number in range
         lm.fields[key] = value;
     } else {
-        throw UnknownKey("unknown key (expected status, root, servers, disks.SERVER, share.SERVER, "
-                         "status.SERVER, need.SERVER, entries.SERVER or a level-1 field name such as computer)");
+        throw UnknownKey(
+            "unknown key (expected status, root, servers, disks.SERVER, share.SERVER, "
+            "status.SERVER, need.SERVER, entries.SERVER or a level-1 field name such as computer)");
     }
 }
 
@@ -448,8 +482,7 @@ private:
         const std::string name = lowerCase(trimmed(text.substr(1, text.size() - 2)));
         const auto rule = std::find_if(std::begin(sections), std::end(sections),
                                        [&](const SectionRule& s) { return name == s.name; });
-        if (rule == std::end(sections))
-            fail("[" + name + "]: unknown section (expected " + knownSections() + ")");
+        if (rule == std::end(sections)) fail("[" + name + "]: unknown section (expected " + knownSections() + ")");
         section_ = rule;
         section_->open(context_.profile);
     }
@@ -486,8 +519,7 @@ private:
 
 }  // namespace
 
-MachineProfile parseMachineProfile(const std::string& text, const std::string& fileName,
-                                   const std::string& folder) {
+MachineProfile parseMachineProfile(const std::string& text, const std::string& fileName, const std::string& folder) {
     MachineProfile profile;
     profile.path = fileName;
     Parser parser(profile, fileName, folder);
@@ -498,7 +530,8 @@ MachineProfile parseMachineProfile(const std::string& text, const std::string& f
 
 MachineProfile readMachineProfile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw ProfileError(path + ": cannot read the machine profile (no such file)");
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw ProfileError(path + ": cannot read the machine profile (no such file)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ProfileError(path + ": cannot read the machine profile");
     std::ostringstream text;
@@ -510,7 +543,8 @@ MachineProfile readMachineProfile(const std::string& path) {
 }
 
 std::optional<std::vector<int>> decodeKeys(const std::string& text) {
-    static const std::pair<char, int> escapes[] = {{'t', key::Tab}, {'r', key::Enter}, {'e', key::Escape}, {'\\', '\\'}};
+    static const std::pair<char, int> escapes[] = {
+        {'t', key::Tab}, {'r', key::Enter}, {'e', key::Escape}, {'\\', '\\'}};
     std::vector<int> keys;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -520,7 +554,8 @@ std::optional<std::vector<int>> decodeKeys(const std::string& text) {
         }
         if (++i >= text.size()) return std::nullopt;
         const char e = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        const auto simple = std::find_if(std::begin(escapes), std::end(escapes), [&](const auto& p) { return p.first == e; });
+        const auto simple =
+            std::find_if(std::begin(escapes), std::end(escapes), [&](const auto& p) { return p.first == e; });
         if (simple != std::end(escapes)) {
             keys.push_back(simple->second);
         } else if (e == 'x' && i + 2 < text.size()) {

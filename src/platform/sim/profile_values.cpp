@@ -46,7 +46,6 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
     std::string word;

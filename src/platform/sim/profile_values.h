@@ -28,9 +28,9 @@ std::uint64_t hexDigits(const std::string& value, std::size_t digits, const char
 std::uint64_t decimal(const std::string& value, std::uint64_t max);
 int signedDecimal(const std::string& value, int min, int max);
 bool flag(const std::string& value);
-DosVersion versionNumber(const std::string& value);  // "6.20" -> 6, 20
-DateTime calendarDate(const std::string& value);     // "1993-03-01"
+DosVersion versionNumber(const std::string& value);        // "6.20" -> 6, 20
+DateTime calendarDate(const std::string& value);           // "1993-03-01"
 void clockTime(const std::string& value, DateTime& into);  // "13:45:00" or "13:45"
-int weekdayOf(int year, int month, int day);         // 0 = Sunday
+int weekdayOf(int year, int month, int day);               // 0 = Sunday
 
 }  // namespace qor::platform::sim
