@@ -11,6 +11,9 @@ namespace qor::platform {
 
 // The functions of libpq this program calls, under their own names.
 struct LibPq {
+// The argument is a function's name, put after "::" and as a member's name: it cannot be
+// parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define QOR_LIBPQ_FUNCTION(name) decltype(&::name) name = nullptr;
 #include "platform/libpq_functions.def"
 #undef QOR_LIBPQ_FUNCTION
