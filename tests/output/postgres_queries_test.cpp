@@ -1,6 +1,7 @@
 // The example queries of the user guide ("Collecting many machines") run unchanged in psql,
 // on one PostgreSQL database that two simulated machines filled over two days.
 #include "support/postgres_server.h"
+#include "support/guide_queries.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The ```sql blocks of the guide's section on collecting many machines, in order.
-std::vector<std::string> guideQueries() {
-    const char* fixtures = std::getenv("QOR_FIXTURES");
-    const fs::path guide =
-        fs::path(fixtures ? fixtures : "tests/fixtures").parent_path().parent_path() / "docs" / "guide.md";
-    std::istringstream in(qortest::readFile(guide));
-    std::vector<std::string> queries;
-    bool inSection = false, inBlock = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line.find("Collecting many machines") != std::string::npos;
-        if (!inSection) continue;
-        if (line == "```sql") {
-            inBlock = true;
-            queries.emplace_back();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-        } else if (inBlock) {
-            queries.back() += line + "\n";
-        }
-    }
-    return queries;
-}
 
 struct Machines {
     Machines() : server(qortest::sharedPostgres()) {
@@ -71,7 +49,7 @@ struct Machines {
 };
 
 TEST(PostgresGuideQueries, RunOnADatabaseOfTwoMachines) {
-    const auto queries = guideQueries();
+    const auto queries = qortest::guideQueries();
     ASSERT_EQ(queries.size(), 3u);
     Machines m;
     QOR_NEED_POSTGRES(m.server);

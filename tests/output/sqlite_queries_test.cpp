@@ -1,5 +1,6 @@
 // The example queries of the user guide ("Collecting many machines"), run with the sqlite3
 // shell on one database that two simulated machines filled over two days.
+#include "support/guide_queries.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path guide() {
-    const char* fixtures = std::getenv("QOR_FIXTURES");
-    return fs::path(fixtures ? fixtures : "tests/fixtures").parent_path().parent_path() / "docs" / "guide.md";
-}
-
-// The ```sql blocks of the guide's section on collecting many machines, in order.
-std::vector<std::string> guideQueries() {
-    std::istringstream in(qortest::readFile(guide()));
-    std::vector<std::string> queries;
-    bool inSection = false, inBlock = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line.find("Collecting many machines") != std::string::npos;
-        if (!inSection) continue;
-        if (line == "```sql") {
-            inBlock = true;
-            queries.emplace_back();
-        } else if (inBlock && line == "```") {
-            inBlock = false;
-        } else if (inBlock) {
-            queries.back() += line + "\n";
-        }
-    }
-    return queries;
-}
 
 struct Machines {
     Machines() {
@@ -73,7 +49,7 @@ struct Machines {
 };
 
 TEST(GuideQueries, RunOnADatabaseOfTwoMachines) {
-    const auto queries = guideQueries();
+    const auto queries = qortest::guideQueries();
     ASSERT_EQ(queries.size(), 3u);
     Machines m;
     constexpr long Plenty = 52428800, Little = 5242880;  // 50% and 5% of 100 MB
