@@ -12,13 +12,14 @@ namespace {
 constexpr std::size_t kOutputBuffer = 1 << 16;
 
 // Standard error goes to the very file standard output goes to ("> run.log 2>&1", or both
-// to /dev/null): no terminal, no pipe that someone reads as it comes, one file.
+// to /dev/null): no pipe that someone reads as it comes, one file. Standard output is known
+// to be no terminal.
 bool errorSharesOutputFile() {
     struct stat out {};
     struct stat err {};
     if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return false;
     if (out.st_dev != err.st_dev || out.st_ino != err.st_ino) return false;
-    return S_ISREG(out.st_mode) || (S_ISCHR(out.st_mode) && isatty(STDOUT_FILENO) != 1);
+    return S_ISREG(out.st_mode) || S_ISCHR(out.st_mode);
 }
 
 // Standard error then writes into standard output's buffer: the same bytes in the same
