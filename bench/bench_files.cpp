@@ -5,6 +5,9 @@
 //                                 the same fields on: 200,000 files in 20,000 folders (one
 //                                 name in ten long); the same with half the names long, mixed
 //                                 case and non-ASCII; /usr; a chain of 1,500 nested folders
+//   bench_files --previous QOR [rounds]
+//                                 the same, with another qor binary (an earlier build) in
+//                                 the same rounds: its time and the ratio to it
 //   bench_files --where [rounds]  `qor WHERE README` over drive C: (/) against
 //                                 `find / -xdev -iname '*readme*' ! -type d`, and how many
 //                                 files each finds
@@ -159,8 +162,9 @@ struct Bench {
         std::ofstream(profile) << "[machine]\nbase = bare\n[drives]\nC = " << tree.string() << "\nD = " << out.string()
                                << "\n";
     }
-    std::string filesCommand(const std::string& prefix = {}) const {
-        return "QORMACHINE='" + profile.string() + "' " + prefix + "'" + qor +
+    std::string filesCommand(const std::string& prefix = {}) const { return filesCommandOf(qor, prefix); }
+    std::string filesCommandOf(const std::string& binary, const std::string& prefix = {}) const {
+        return "QORMACHINE='" + profile.string() + "' " + prefix + "'" + binary +
                "' FILES /ASCII /OUTDIR=D:\\\\ /OVERWRITE /DRIVES=C >/dev/null 2>&1";
     }
     std::string finderCommand(const std::string& finder, const fs::path& tree) const {
@@ -190,44 +194,49 @@ std::vector<double> alternate(const std::vector<std::string>& commands, int roun
     return out;
 }
 
-int speedRow(Bench& b, const std::string& label, const fs::path& tree, int rounds) {
+// `previous`: another qor binary run in the same rounds (empty: none).
+int speedRow(Bench& b, const std::string& label, const fs::path& tree, int rounds, const std::string& previous) {
     b.driveC(tree);
     std::vector<std::string> commands{b.filesCommand(), b.finderCommand("find", tree)};
     const bool bfs = have("bfs");
     if (bfs) commands.push_back(b.finderCommand("bfs", tree));
+    if (!previous.empty()) commands.push_back(b.filesCommandOf(previous));
     std::vector<double> t = alternate(commands, rounds);
     const long records = linesOf(b.out / "QORFILES.ASC"), found = linesOf(b.out / "find.txt");
-    std::printf("| %s | %ld / %ld | %.3f s | %.3f s | %s | %.2f | %s |\n", label.c_str(), records, found, t[0], t[1],
+    std::printf("| %s | %ld / %ld | %.3f s | %.3f s | %s | %.2f | %s |", label.c_str(), records, found, t[0], t[1],
                 bfs ? (std::to_string(t[2]).substr(0, 5) + " s").c_str() : "-", t[0] / t[1],
                 bfs ? std::to_string(t[0] / t[2]).substr(0, 4).c_str() : "-");
+    if (!previous.empty()) std::printf(" %.3f s | %.2f |", t.back(), t[0] / t.back());
+    std::printf("\n");
     std::fflush(stdout);
     return records == found ? 0 : 1;
 }
 
-int speed(const std::string& qor, int rounds) {
+int speed(const std::string& qor, int rounds, const std::string& previous) {
     std::printf(
-        "| tree | records / find lines | qor FILES /ASCII | find -printf | bfs -printf | qor/find | qor/bfs |\n"
-        "|---|---|---|---|---|---|---|\n");
+        "| tree | records / find lines | qor FILES /ASCII | find -printf | bfs -printf | qor/find | qor/bfs |%s\n"
+        "|---|---|---|---|---|---|---|%s\n",
+        previous.empty() ? "" : " previous qor | qor/previous |", previous.empty() ? "" : "---|---|");
     int failures = 0;
     {
         Bench b(qor, "tree");
         makeTree(b.root / "tree", 200000, 20000, Names::OneInTenLong);
-        failures += speedRow(b, "200k files, 20k folders, 1 in 10 long", b.root / "tree", rounds);
+        failures += speedRow(b, "200k files, 20k folders, 1 in 10 long", b.root / "tree", rounds, previous);
     }
     {
         Bench b(qor, "half");
         makeTree(b.root / "tree", 200000, 20000, Names::HalfLongMixed);
-        failures += speedRow(b, "same, half long, mixed case, non-ASCII", b.root / "tree", rounds);
+        failures += speedRow(b, "same, half long, mixed case, non-ASCII", b.root / "tree", rounds, previous);
     }
     if (fs::is_directory("/usr")) {
         Bench b(qor, "usr");
-        failures += speedRow(b, "/usr", "/usr", rounds);
+        failures += speedRow(b, "/usr", "/usr", rounds, previous);
     }
     {
         Bench b(qor, "chain");
         fs::create_directories(b.root / "tree");
         makeChain(b.root / "tree", 1500);
-        failures += speedRow(b, "chain of 1,500 nested folders", b.root / "tree", rounds);
+        failures += speedRow(b, "chain of 1,500 nested folders", b.root / "tree", rounds, previous);
         removeChain(b.root / "tree", 1500);
     }
     return failures ? 1 : 0;
@@ -280,9 +289,10 @@ int main(int argc, char** argv) {
     auto rounds = [&](int at) { return argc > at ? std::max(1, std::atoi(argv[at])) : 5; };
     if (mode == "--memory") return memory(qor);
     if (mode == "--where") return where(qor, rounds(2));
+    if (mode == "--previous" && argc > 2 && fs::exists(argv[2])) return speed(qor, rounds(3), fs::absolute(argv[2]));
     if (!mode.empty() && mode[0] == '-') {
-        std::cerr << "usage: bench_files [rounds] | --where [rounds] | --memory\n";
+        std::cerr << "usage: bench_files [rounds] | --previous QOR [rounds] | --where [rounds] | --memory\n";
         return 2;
     }
-    return speed(qor, rounds(1));
+    return speed(qor, rounds(1), {});
 }

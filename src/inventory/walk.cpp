@@ -38,6 +38,10 @@ struct WalkSettings {
     core::DosCallTracing tracing;
     bool progress = false;  // the progress line (not BATCH, not NOMSG S)
     platform::ConsoleStream progressStream = platform::ConsoleStream::Error;
+    // The progress line is drawn at most a few times a second: the records go to a file and
+    // the walk itself puts nothing else on the screen from one folder to the next (no
+    // listing, rule line, trace, DEBUG3 name or file handler of its own).
+    bool pacedProgress = false;
     bool totalsRule = false;  // TOTALS with TOTEXT: a rule above each progress line
     bool noDescend = false;
     bool listDirectories = false;  // listing mode without NOSHOWDIR: directory lines
@@ -62,6 +66,8 @@ WalkSettings settingsOf(Run& run, const ScanContext& context, std::uint8_t mask)
     s.longNames = run.machine.files().longNames();
     constexpr std::uint8_t everyEntry = platform::attr::Hidden | platform::attr::System;
     s.factsOnDemand = !s.tracing.any() && (mask & everyEntry) == everyEntry;
+    s.pacedProgress = s.progress && context.mode == WalkMode::Listing && run.output.isOpen() && !s.totalsRule &&
+                      !s.tracing.any() && !given(run, opt::DEBUG3) && !context.request.onFile;
     return s;
 }
 
@@ -101,6 +107,7 @@ public:
         if (drive && !run_.machine.files().freeSpace(drive)) return false;
         mask_ = context_.selection.attributes.searchMask();
         settings_ = settingsOf(run_, context_, mask_);
+        if (settings_.pacedProgress) paced_.emplace(run_, settings_.progressStream);
         if (!st_.queueCreated) {
             st_.queueCreated = true;
             st_.drive = {};
@@ -137,6 +144,7 @@ private:
     }
 
     void abortScan() {
+        settleProgress();
         st_.aborted = true;
         core::report(run_, msg::FileScanAborted);
     }
@@ -144,8 +152,16 @@ private:
     void progress(const std::string& spec) {
         if (!settings_.progress) return;
         if (settings_.totalsRule) core::ruleLine(run_, '-', 0, 1);
-        writeProgress(run_, ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ",
-                      settings_.progressStream);
+        std::string line = ProgressClear + "  [ " + spec.substr(0, spec.rfind('\\') + 1) + " ]  ";
+        if (paced_)
+            paced_->show(std::move(line));
+        else
+            writeProgress(run_, line, settings_.progressStream);
+    }
+
+    // Draws a progress line held back by the pacing, before something else goes on the screen.
+    void settleProgress() {
+        if (paced_) paced_->settle();
     }
 
     // The next entry find next would return: with facts on demand every entry, its facts
@@ -163,8 +179,10 @@ private:
         progress(spec);
         std::optional<platform::FolderListing> listing;
         if (node.folder) listing.emplace(node.folder, mask_);
-        if (listing && listing->error() != 0)
+        if (listing && listing->error() != 0) {
+            settleProgress();
             core::report(run_, msg::OpenOrReadError, node.directoryText(), std::to_string(listing->error()));
+        }
         const platform::WalkEntry* entry = nullptr;
         platform::FindRecord record;
         bool described = false;
@@ -286,6 +304,7 @@ private:
     }
 
     void finishDrive() {
+        settleProgress();
         if (listing_ && !run_.output.isOpen()) {
             writeOut(run_, "\r" + std::string(48, ' '));
             if (given(run_, opt::TOTALS)) summaryLine(run_, "Drive", st_.drive, true, 0, 3);
@@ -300,7 +319,8 @@ private:
     bool listing_;
     std::uint8_t mask_ = 0;
     WalkSettings settings_;
-    std::string startPath_;  // the path of the walk's start folder
+    std::optional<core::PacedProgress> paced_;  // with pacedProgress
+    std::string startPath_;                     // the path of the walk's start folder
     core::CountedVector<platform::FindRecord> entries_{run_};
 };
 

@@ -124,7 +124,12 @@ ssize_t entryDosAttrib(int dirfd, const char* name, bool follow, unsigned char* 
     return follow ? ::getxattr(path.c_str(), kXattr, buffer, size) : ::lgetxattr(path.c_str(), kXattr, buffer, size);
 }
 
-bool directoryHasDosAttrib(int dirfd) { return ::fgetxattr(dirfd, kXattr, nullptr, 0) >= 0; }
+DosAttribMark directoryDosAttrib(int dirfd) {
+    if (::fgetxattr(dirfd, kXattr, nullptr, 0) >= 0) return DosAttribMark::Carried;
+    return errno == ENOTSUP ? DosAttribMark::Unsupported : DosAttribMark::Absent;
+}
+
+bool directoryHasDosAttrib(int dirfd) { return directoryDosAttrib(dirfd) == DosAttribMark::Carried; }
 
 EntryKind describeEntry(int dirfd, const char* name, const dev_t* driveDevice, XattrProbe& xattr, EntryFacts& out,
                         bool knownLink) {

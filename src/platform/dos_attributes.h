@@ -34,7 +34,8 @@ public:
         all_ = true;
         seen_ = true;
     }
-    bool seen() const { return seen_; }  // an entry carried one
+    bool seen() const { return seen_; }    // an entry carried one
+    bool refused() const { return off_; }  // the file system keeps no user attributes
     void missing() {
         if (!all_ && budget_ > 0) --budget_;
     }
@@ -56,6 +57,11 @@ enum class XattrRoute { At, ProcFd };
 // or -1 with errno. `route` turns to ProcFd for good when getxattrat is missing or refused.
 ssize_t entryDosAttrib(int dirfd, const char* name, bool follow, unsigned char* buffer, std::size_t size,
                        XattrRoute& route);
+
+// Whether the open directory itself carries user.DOSATTRIB; Unsupported when its file system
+// keeps no user extended attributes at all (then no entry of it carries one either).
+enum class DosAttribMark { Carried, Absent, Unsupported };
+DosAttribMark directoryDosAttrib(int dirfd);
 
 // True when the open directory itself carries user.DOSATTRIB.
 bool directoryHasDosAttrib(int dirfd);

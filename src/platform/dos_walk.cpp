@@ -34,6 +34,9 @@ struct WalkShared {
 
     int sampledFolders = 0;
     bool dosAttribSeen = false;
+    // The walk's file system keeps no user extended attributes (ENOTSUP): no folder or entry
+    // of it is asked again. A walk never leaves its file system, so one answer holds for all.
+    bool dosAttribUnsupported = false;
     std::size_t descriptorBudget = kFewestDescriptors;
 
     dev_t device = 0;
@@ -234,16 +237,32 @@ std::string hostPathOf(const WalkHandle& folder) {
     return out;
 }
 
-struct FolderListing::Probe {
-    Probe(int fd, WalkShared& walk)
-        : shared(walk),
-          xattr(directoryHasDosAttrib(fd), walk.dosAttribSeen || walk.sampledFolders < WalkShared::kSampledFolders
-                                               ? XattrProbe::kFirstEntries
-                                               : 0) {
-        ++shared.sampledFolders;
+namespace {
+
+// How a folder's entries are asked for user.DOSATTRIB: in full when the folder carries one
+// itself, its first entries while the walk still samples or has seen one, none at all on a
+// file system that keeps no user attributes.
+XattrProbe folderProbe(int fd, WalkShared& walk) {
+    if (walk.dosAttribUnsupported) {
+        XattrProbe none(false, 0);
+        none.unsupported();
+        return none;
     }
+    const DosAttribMark mark = directoryDosAttrib(fd);
+    XattrProbe probe(
+        mark == DosAttribMark::Carried,
+        walk.dosAttribSeen || walk.sampledFolders < WalkShared::kSampledFolders ? XattrProbe::kFirstEntries : 0);
+    if (mark == DosAttribMark::Unsupported) probe.unsupported();
+    return probe;
+}
+
+}  // namespace
+
+struct FolderListing::Probe {
+    Probe(int fd, WalkShared& walk) : shared(walk), xattr(folderProbe(fd, walk)) { ++shared.sampledFolders; }
     ~Probe() {
         if (xattr.seen()) shared.dosAttribSeen = true;
+        if (xattr.refused()) shared.dosAttribUnsupported = true;
     }
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
