@@ -6,10 +6,7 @@
 // hundred lines leaves in a handful of writes), and flushed wherever the order between the
 // two streams or another writer matters: before anything goes to standard error, before a
 // key read, the text-screen form or the teletype, before a child process, and at exit. On a
-// terminal every write goes out at once, so that progress dots show as they come. When
-// standard error goes to the same file as standard output (a log file, /dev/null), it joins
-// standard output's buffer: the file gets the same bytes in the same order, without two
-// writes per line of standard error.
+// terminal every write goes out at once, so that progress dots show as they come.
 #pragma once
 
 #include "platform/machine.h"
