@@ -1,7 +1,10 @@
 // `qor STATUS HOS` and `qor STATUS` on this host against the hardware listers, all run
 // alternately in one run: `lshw -short`, and `lsblk`, `lspci` and `lsusb` one after the other
 // (the three together are one sample). Prints the medians, the peak memory and the ratios.
-//   bench_host [rounds] [qor binary]   (default 10 rounds, the qor beside this program)
+// With another qor binary (an earlier build), its runs join the same rounds and the ratios
+// of the two builds are printed too.
+//   bench_host [rounds] [qor binary] [other qor binary]
+//   (default 10 rounds, the qor beside this program, no other)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,8 +113,9 @@ void ratio(const char* what, const Series* peer, const Series& qor, double targe
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     const std::string qor = argc > 2 ? argv[2] : (fs::absolute(argv[0]).parent_path() / "qor").string();
-    if (rounds <= 0 || access(qor.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "usage: bench_host [rounds] [qor binary]\n");
+    const std::string other = argc > 3 ? argv[3] : "";
+    if (rounds <= 0 || access(qor.c_str(), X_OK) != 0 || (!other.empty() && access(other.c_str(), X_OK) != 0)) {
+        std::fprintf(stderr, "usage: bench_host [rounds] [qor binary] [other qor binary]\n");
         return 2;
     }
     unsetenv("QORMACHINE");  // this host, not a profile
@@ -129,6 +133,12 @@ int main(int argc, char** argv) {
     const bool listers = onPath("lsblk") && onPath("lspci") && onPath("lsusb");
     if (lshw) series.push_back({"lshw -short", {{"lshw", "-short"}}, false, {}, 0, false});
     if (listers) series.push_back({"lsblk + lspci + lsusb", {{"lsblk"}, {"lspci"}, {"lsusb"}}, false, {}, 0, false});
+    const std::size_t firstOther = series.size();
+    if (!other.empty()) {
+        series.push_back({"other qor STATUS HOS", {{other, "STATUS", "HOS"}}, true, {}, 0, false});
+        series.push_back({"other qor STATUS", {{other, "STATUS"}}, true, {}, 0, false});
+        series.push_back({"other qor STATUS TSR", {{other, "STATUS", "TSR"}}, true, {}, 0, false});
+    }
     for (int round = -1; round < rounds; ++round)  // round -1 warms the caches for all
         for (Series& s : series) s.sample(folder, round >= 0);
     std::error_code ec;
@@ -153,5 +163,12 @@ int main(int argc, char** argv) {
     std::printf("qor STATUS HOS - qor STATUS TSR (the host section beyond start-up): %.1f ms\n",
                 (hos.median() - startUp.median()) * 1000);
     ratio("lsblk + lspci + lsusb / qor STATUS TSR (the most start-up allows)", listerSeries, startUp, 5);
+    if (!other.empty()) {
+        const char* runs[] = {"STATUS HOS", "STATUS", "STATUS TSR"};
+        const std::size_t mine[] = {0, 1, 3};
+        for (std::size_t i = 0; i < 3; ++i)
+            std::printf("other qor / qor, %s: %.2f\n", runs[i],
+                        series[firstOther + i].median() / series[mine[i]].median());
+    }
     return failed ? 1 : 0;
 }

@@ -23,11 +23,19 @@ public:
     std::optional<std::string> match(const std::string& hostDir, const std::string& component);
     // The DOS name of the host entry `hostName` of `hostDir`.
     std::string dosNameOf(const std::string& hostDir, const std::string& hostName);
+    // The host directory that the first `count` upper-case DOS components of `parts` name
+    // below the host directory `root`; none when one is missing or not a directory. A path
+    // resolved once is kept for the run and checked with one stat when asked again (a
+    // directory renamed or removed since is resolved anew).
+    std::optional<std::string> directory(const std::string& root, const std::vector<std::string>& parts,
+                                         std::size_t count);
 
     const std::shared_ptr<NameCache>& cache() const { return cache_; }
 
 private:
-    std::optional<std::string> matchByListing(const std::string& hostDir, const std::string& component);
+    std::optional<std::string> matchByListing(const std::string& hostDir, const std::string& component,
+                                              const struct stat* known);
+    const DirectorySnapshot* settledListing(const std::string& hostDir, struct stat& st, bool& statted) const;
     bool readSnapshot(const std::string& hostDir, const struct stat& st, DirectorySnapshot& snap);
 
     std::shared_ptr<NameCache> cache_;  // shared with the searches, which outlive no run

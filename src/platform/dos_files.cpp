@@ -100,20 +100,7 @@ struct DosFileSystem::Impl {
     // Host directory of the first `count` components; none (errno set) when one is missing.
     std::optional<std::string> hostDirectory(const DriveMapping& drive, const std::vector<std::string>& parts,
                                              std::size_t count) {
-        std::string host = drive.hostRoot;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::optional<std::string> name = names.match(host, parts[i]);
-            if (!name) {
-                errno = ENOENT;
-                return std::nullopt;
-            }
-            host = joinHost(host, *name);
-            if (!isHostDirectory(host)) {
-                errno = ENOENT;
-                return std::nullopt;
-            }
-        }
-        return host;
+        return names.directory(drive.hostRoot, parts, count);
     }
 
     // The drive, or the share of a network path, that a path lies on; none (errno set) when

@@ -4,19 +4,13 @@
 #include "platform/form_editor.h"
 #include "platform/terminal.h"
 
+#include "platform/curses_library.h"
+
 #include <clocale>
 #include <cstdio>
 #include <iostream>
-#include <string>
-// the wide-character curses calls (wborder_set and the WACS_D_ line characters)
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
 #include <poll.h>
+#include <string>
 
 namespace qor::platform {
 
@@ -67,15 +61,15 @@ private:
 // The terminal session of one form: newterm on /dev/tty, undone by endwin and delscreen.
 class CursesSession {
 public:
-    CursesSession() {
+    explicit CursesSession(const Curses& c) : c_(c) {
         tty_ = std::fopen("/dev/tty", "r+");
         if (!tty_) return;
-        screen_ = newterm(nullptr, tty_, tty_);
+        screen_ = c_.newterm(nullptr, tty_, tty_);
     }
     ~CursesSession() {
         if (screen_) {
-            endwin();
-            delscreen(screen_);
+            c_.endwin();
+            c_.delscreen(screen_);
         }
         if (tty_) std::fclose(tty_);
     }
@@ -85,40 +79,53 @@ public:
     int fd() const { return tty_ ? fileno(tty_) : -1; }
 
 private:
+    const Curses& c_;
     std::FILE* tty_ = nullptr;
     SCREEN* screen_ = nullptr;
 };
 
-void drawFrame(WINDOW* w, const Form& form) {
-    werase(w);
-    wborder_set(w, WACS_D_VLINE, WACS_D_VLINE, WACS_D_HLINE, WACS_D_HLINE, WACS_D_ULCORNER, WACS_D_URCORNER,
-                WACS_D_LLCORNER, WACS_D_LRCORNER);
+// The double-line border, by the letters of the line characters curses.h names WACS_D_*.
+void drawBorder(const Curses& c, WINDOW* w) {
+    const cchar_t* vertical = c.lineCharacter('Y');
+    const cchar_t* horizontal = c.lineCharacter('R');
+    c.wborder_set(w, vertical, vertical, horizontal, horizontal, c.lineCharacter('C'), c.lineCharacter('B'),
+                  c.lineCharacter('D'), c.lineCharacter('A'));
+}
+
+void addText(const Curses& c, WINDOW* w, int row, int column, const std::string& text, int most) {
+    if (c.wmove(w, row, column) != ERR) c.waddnstr(w, text.c_str(), most);
+}
+
+void drawFrame(const Curses& c, WINDOW* w, const Form& form) {
+    c.werase(w);
+    drawBorder(c, w);
     if (!form.title.empty()) {
         const int column = (formColumns - static_cast<int>(form.title.size())) / 2;
-        mvwaddnstr(w, 0, column > 0 ? column : 0, form.title.c_str(), formColumns);
+        addText(c, w, 0, column > 0 ? column : 0, form.title, formColumns);
     }
-    for (const auto& t : form.texts) mvwaddnstr(w, t.row, t.column, t.text.c_str(), formColumns - t.column);
+    for (const auto& t : form.texts) addText(c, w, t.row, t.column, t.text, formColumns - t.column);
 }
 
-void drawField(WINDOW* w, const FormField& f, int scroll) {
+void drawField(const Curses& c, WINDOW* w, const FormField& f, int scroll) {
     const std::string shown =
         scroll < static_cast<int>(f.value.size()) ? f.value.substr(static_cast<std::size_t>(scroll)) : "";
-    wattron(w, A_REVERSE);
-    for (int i = 0; i < f.width; ++i)
-        mvwaddch(
-            w, f.row, f.column + i,
-            i < static_cast<int>(shown.size()) ? static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]) : ' ');
-    wattroff(w, A_REVERSE);
+    c.wattr_on(w, A_REVERSE, nullptr);
+    for (int i = 0; i < f.width; ++i) {
+        const chtype ch =
+            i < static_cast<int>(shown.size()) ? static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]) : ' ';
+        if (c.wmove(w, f.row, f.column + i) != ERR) c.waddch(w, ch);
+    }
+    c.wattr_off(w, A_REVERSE, nullptr);
 }
 
-void drawFields(WINDOW* w, const Form& form, const FormEditor& editor) {
+void drawFields(const Curses& c, WINDOW* w, const Form& form, const FormEditor& editor) {
     for (std::size_t i = 0; i < form.fields.size(); ++i)
-        drawField(w, form.fields[i], static_cast<int>(i) == editor.currentField() ? editor.scrollOffset() : 0);
+        drawField(c, w, form.fields[i], static_cast<int>(i) == editor.currentField() ? editor.scrollOffset() : 0);
     if (!form.fields.empty()) {
         const auto& f = form.fields[static_cast<std::size_t>(editor.currentField())];
-        wmove(w, f.row, f.column + editor.cursor() - editor.scrollOffset());
+        c.wmove(w, f.row, f.column + editor.cursor() - editor.scrollOffset());
     }
-    wrefresh(w);
+    c.wrefresh(w);
 }
 
 FormResult notShown(const std::string& why) { return {false, key::Escape, why}; }
@@ -138,38 +145,42 @@ bool terminalGone(int fd, int& readableWithoutKey) {
 FormResult runScreenForm(Form& form) {
     Terminal probe;
     if (!probe.available()) return notShown("No terminal to show the form on");
+    std::string why;
+    const Curses* library = curses(why);
+    if (!library) return notShown("The terminal cannot show a text-screen form: " + why);
+    const Curses& c = *library;
     std::cout << std::flush;
     TerminalCharacters characters;
-    CursesSession session;
+    CursesSession session(c);
     if (!session.open()) return notShown("The terminal cannot show a text-screen form");
-    if (LINES < formRows || COLS < formColumns) return notShown("The terminal is smaller than 80 x 25");
-    cbreak();
-    noecho();
-    set_escdelay(50);
-    WINDOW* w = newwin(formRows, formColumns, 0, 0);
+    if (*c.lines < formRows || *c.columns < formColumns) return notShown("The terminal is smaller than 80 x 25");
+    c.cbreak();
+    c.noecho();
+    c.set_escdelay(50);
+    WINDOW* w = c.newwin(formRows, formColumns, 0, 0);
     if (!w) return notShown("The terminal cannot show a text-screen form");
-    keypad(w, TRUE);
-    wtimeout(w, breakLookMs);
+    c.keypad(w, TRUE);
+    c.wtimeout(w, breakLookMs);
     FormEditor editor(form);
-    drawFrame(w, form);
-    drawFields(w, form, editor);
+    drawFrame(c, w, form);
+    drawFields(c, w, form, editor);
     FormResult result{true, key::Escape, {}};
     int readableWithoutKey = 0;
     for (;;) {
-        const int c = wgetch(w);
-        if (c == ERR) {
+        const int key = c.wgetch(w);
+        if (key == ERR) {
             // a user break, or the terminal gone: as abandoned
             if (BreakSignal::pending() || terminalGone(session.fd(), readableWithoutKey)) break;
             continue;
         }
         readableWithoutKey = 0;
-        if (const auto end = editor.press(pcKey(c))) {
+        if (const auto end = editor.press(pcKey(key))) {
             result.endKey = *end;
             break;
         }
-        drawFields(w, form, editor);
+        drawFields(c, w, form, editor);
     }
-    delwin(w);
+    c.delwin(w);
     return result;
 }
 

@@ -175,3 +175,77 @@ TEST(DosPaths, NamesAddedLaterAreFound) {
     fs::rename(tree.c / "data" / "a.txt", tree.c / "data" / "a-long-name.txt");
     EXPECT_EQ(dos->hostPath("C:\\DATA\\A-LONG~1.TXT"), (tree.c / "data" / "a-long-name.txt").string());
 }
+
+namespace {
+
+// Sets a directory's time an hour back: it has stood unchanged long enough for the names
+// read from it to answer alone.
+void settle(const fs::path& dir) { fs::last_write_time(dir, fs::file_time_type::clock::now() - std::chrono::hours(1)); }
+
+}  // namespace
+
+TEST(DosPaths, SettledDirectoriesAnswerAsTheProbesDo) {
+    DosTree tree;
+    const fs::path mix = tree.c / "mix";
+    for (const char* name : {"README.TXT", "readme.txt", "notes.txt", "Report.Doc", "a-long-name.txt"})
+        writeFile(mix / name, name);
+    struct Case {
+        const char* dos;
+        const char* host;
+    } cases[] = {
+        {"C:\\MIX\\README.TXT", "README.TXT"},         // as typed first
+        {"C:\\MIX\\NOTES.TXT", "notes.txt"},           // an 8.3 name in lower case
+        {"C:\\MIX\\REPORT.DOC", "Report.Doc"},         // any other case
+        {"C:\\MIX\\A-LONG~1.TXT", "a-long-name.txt"},  // an alias
+        {"C:\\MIX\\MISSING.TXT", "MISSING.TXT"},       // not there: as written
+    };
+    auto check = [&](DosFileSystem& dos, const char* when) {
+        for (const Case& c : cases) EXPECT_EQ(dos.hostPath(c.dos), (mix / c.host).string()) << c.dos << when;
+        const std::optional<std::string> lower = dos.dosPathOf((mix / "readme.txt").string());
+        ASSERT_TRUE(lower) << when;
+        EXPECT_NE(*lower, "C:\\MIX\\README.TXT") << when;
+        EXPECT_EQ(dos.hostPath(*lower), (mix / "readme.txt").string()) << when;
+    };
+    check(*tree.mount(), " (just changed)");
+    // a directory changed just now may change again within one step of its clock, keeping its
+    // time: the names read from it then never stand alone
+    auto fresh = tree.mount();
+    fs::last_write_time(mix, fs::file_time_type::clock::now());
+    const fs::file_time_type stamp = fs::last_write_time(mix);
+    EXPECT_EQ(fresh->hostPath("C:\\MIX\\LATE.TXT"), (mix / "LATE.TXT").string());  // reads the names
+    writeFile(mix / "late.txt", "late");
+    fs::last_write_time(mix, stamp);
+    EXPECT_EQ(fresh->hostPath("C:\\MIX\\LATE.TXT"), (mix / "late.txt").string());
+    settle(mix);
+    auto settled = tree.mount();
+    EXPECT_EQ(settled->hostPath("C:\\MIX\\NONE.TXT"), (mix / "NONE.TXT").string());  // reads the names
+    check(*settled, " (settled)");
+    // the names read stand only while the directory keeps its time
+    writeFile(mix / "none.txt", "now");
+    EXPECT_EQ(settled->hostPath("C:\\MIX\\NONE.TXT"), (mix / "none.txt").string());
+    settle(mix);
+    EXPECT_EQ(settled->hostPath("C:\\MIX\\OTHER.TXT"), (mix / "OTHER.TXT").string());
+    fs::rename(mix / "notes.txt", mix / "renamed-notes.txt");
+    EXPECT_EQ(settled->hostPath("C:\\MIX\\NOTES.TXT"), (mix / "NOTES.TXT").string());
+    EXPECT_EQ(settled->hostPath("C:\\MIX\\RENAME~1.TXT"), (mix / "renamed-notes.txt").string());
+}
+
+TEST(DosPaths, DirectoriesResolvedBeforeFollowTheHost) {
+    DosTree tree;
+    writeFile(tree.c / "one" / "two" / "f.txt", "f");
+    auto dos = tree.mount();
+    ASSERT_TRUE(dos->changeDirectory("C:\\ONE\\TWO"));
+    EXPECT_EQ(dos->hostPath("F.TXT"), (tree.c / "one" / "two" / "f.txt").string());
+    EXPECT_EQ(dos->hostPath("C:\\ONE\\TWO\\F.TXT"), (tree.c / "one" / "two" / "f.txt").string());
+    fs::rename(tree.c / "one", tree.c / "uno");
+    EXPECT_FALSE(dos->hostPath("F.TXT"));
+    EXPECT_EQ(dos->lastError(), 2);
+    EXPECT_EQ(dos->hostPath("C:\\UNO\\TWO\\F.TXT"), (tree.c / "uno" / "two" / "f.txt").string());
+    EXPECT_FALSE(dos->hostPath("C:\\UNO\\NONE\\F.TXT"));  // below a directory known, one missing
+    EXPECT_EQ(dos->lastError(), 2);
+    writeFile(tree.c / "One" / "Two" / "g.txt", "g");  // the old names again, another case
+    EXPECT_EQ(dos->hostPath("G.TXT"), (tree.c / "One" / "Two" / "g.txt").string());
+    fs::remove_all(tree.c / "One" / "Two");
+    writeFile(tree.c / "One" / "Two", "a file now");
+    EXPECT_FALSE(dos->hostPath("G.TXT"));
+}

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
-#include <functional>
+#include <cstring>
 #include <utility>
 
 namespace qor::platform::host {
@@ -233,14 +233,18 @@ std::vector<std::string> nameservers(std::string_view resolvConf) {
 
 int installedPackageCount(std::string_view dpkgStatus) {
     // a line of its own; the status file is large, so the search skips rather than scans
+    // (glibc's memmem, which compares pairs of characters, is faster here than a
+    // Boyer-Moore-Horspool search)
     static constexpr std::string_view kInstalled = "Status: install ok installed";
-    const std::boyer_moore_horspool_searcher search(kInstalled.begin(), kInstalled.end());
     int count = 0;
-    for (auto at = dpkgStatus.begin();;) {
-        const auto [found, end] = search(at, dpkgStatus.end());
-        if (found == dpkgStatus.end()) break;
-        const bool lineStart = found == dpkgStatus.begin() || found[-1] == '\n';
-        const bool lineEnd = end == dpkgStatus.end() || *end == '\n';
+    for (std::size_t at = 0; at < dpkgStatus.size();) {
+        const void* hit =
+            ::memmem(dpkgStatus.data() + at, dpkgStatus.size() - at, kInstalled.data(), kInstalled.size());
+        if (!hit) break;
+        const auto found = static_cast<std::size_t>(static_cast<const char*>(hit) - dpkgStatus.data());
+        const std::size_t end = found + kInstalled.size();
+        const bool lineStart = found == 0 || dpkgStatus[found - 1] == '\n';
+        const bool lineEnd = end == dpkgStatus.size() || dpkgStatus[end] == '\n';
         if (lineStart && lineEnd) ++count;
         at = end;
     }

@@ -281,9 +281,7 @@ std::vector<std::string> HostFactsReader::dnsServers() {
 
 std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     std::vector<FilesystemSpace> out;
-    auto text = readText(file("/proc/self/mountinfo"));
-    if (!text) return out;
-    for (const MountEntry& m : realFilesystems(parseMountInfo(*text))) {
+    for (const MountEntry& m : realFilesystems(mounts())) {  // the mount table the devices read too
         const std::string point = (root_ / m.mountPoint.substr(1)).string();
         const std::optional<DiskSpace> space =
             isNetworkFilesystem(m.fsType) ? answerWithin([point] { return statDiskSpace(point); }, kNetworkMountLimit)

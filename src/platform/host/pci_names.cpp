@@ -3,7 +3,6 @@
 #include "platform/host/sysfs_files.h"
 
 #include <cstring>
-#include <functional>
 #include <map>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -124,11 +123,10 @@ private:
 // The line in [from, to) that starts with `start`; npos when none does.
 std::size_t lineStartingWith(std::string_view text, const std::string& start, std::size_t from, std::size_t to) {
     const std::string needle = "\n" + start;
-    const std::boyer_moore_horspool_searcher search(needle.begin(), needle.end());
-    const auto begin = text.begin() + static_cast<std::ptrdiff_t>(from == 0 ? 0 : from - 1);
-    const auto end = text.begin() + static_cast<std::ptrdiff_t>(to);
-    const auto found = search(begin, end).first;
-    return found == end ? std::string_view::npos : static_cast<std::size_t>(found - text.begin()) + 1;
+    const std::size_t begin = from == 0 ? 0 : from - 1;
+    if (to <= begin) return std::string_view::npos;
+    const void* found = ::memmem(text.data() + begin, to - begin, needle.data(), needle.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1 : std::string_view::npos;
 }
 
 }  // namespace
