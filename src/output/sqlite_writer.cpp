@@ -95,6 +95,14 @@ int errorNumber(sqlite3* db, int result) {
 
 class SqliteWriter : public Writer {
 public:
+    // Without SQLite the run ends before the file is made, emptied or shared.
+    bool canWrite(Run& run, const std::string& path) override {
+        std::string error;
+        if (platform::sqlite(error)) return true;
+        core::report(run, msg::FileOperationError, path, "open (" + error + ")");
+        return false;
+    }
+
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         path_ = request.path;
         host_ = request.host;
@@ -111,7 +119,6 @@ public:
             return false;
         }
         if (platform::refusedNameAt(*host)) endOnRefusedName(run, request.path);
-        if (!libraryLoaded(run)) return false;
         if (!request.append && !makeEmptyFile(run, request.path, *host)) return false;
         if (!openDatabase(run, *host)) return false;
         hostPathColumn_ = columnIndex(*table_, HostPathColumn);
@@ -171,14 +178,6 @@ private:
             columnOfField_.push_back(static_cast<int>(*column));
         }
         return true;
-    }
-
-    // Without SQLite the file is left as it is, not made nor emptied.
-    bool libraryLoaded(Run& run) {
-        std::string error;
-        if (platform::sqlite(error)) return true;
-        core::report(run, msg::FileOperationError, path_, "open (" + error + ")");
-        return false;
     }
 
     // A file this run makes or replaces starts empty (what the existing-file rules allowed).
