@@ -23,6 +23,8 @@ target_link_libraries(qor_platform PRIVATE PkgConfig::LIBPCI)
 # libpq is loaded when a run first talks to PostgreSQL (platform/libpq.h), not linked: only
 # its header is needed here, and by the output layer that includes platform/libpq.h.
 target_include_directories(qor_platform SYSTEM PUBLIC ${LIBPQ_INCLUDE_DIRS})
+# libsqlite3 likewise, when a run first writes an SQLite database (platform/sqlite_library.h).
+target_include_directories(qor_platform SYSTEM PUBLIC ${SQLITE3_INCLUDE_DIRS})
 target_link_libraries(qor_platform PRIVATE ${CMAKE_DL_LIBS})
 qor_layer(qor_dbase DIRS dbase LINK qor_platform)
 qor_layer(qor_core DIRS core LINK qor_dbase)
@@ -30,7 +32,6 @@ qor_layer(qor_identity DIRS identity LINK qor_core)
 qor_layer(qor_signatures DIRS signatures LINK qor_core)
 qor_layer(qor_output DIRS output LINK qor_identity)
 target_link_libraries(qor_output PRIVATE PkgConfig::NLOHMANN_JSON)
-target_link_libraries(qor_output PUBLIC PkgConfig::SQLITE3)
 
 # One line per feature folder: the folder, then the feature folders it includes.
 execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers --feature-uses ${CMAKE_SOURCE_DIR}

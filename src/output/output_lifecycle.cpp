@@ -253,6 +253,7 @@ bool openOutputFile(Run& run) {
         core::report(run, msg::InternalError, "output path too long: " + path);
         return false;
     }
+    if (!writer->canWrite(run, path)) return false;
     const bool exists = run.machine.files().attributes(path).has_value();
     if (!out.buffer) out.buffer = std::make_shared<RecordBuffer>();
     const bool append = core::optionGiven(run, opt::APPEND) && outputTypeRow(run.output.type)->appends;

@@ -20,7 +20,7 @@
 #include "platform/file.h"
 #include "platform/machine.h"
 
-#include <sqlite3.h>
+#include "platform/sqlite_library.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,11 +37,17 @@ namespace {
 
 constexpr std::string_view StagingSchema = "staging";
 
+// Only called once the writer's open found the library loaded.
+const platform::Sqlite& sqlite() {
+    std::string unused;
+    return *platform::sqlite(unused);
+}
+
 struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3* db) const { sqlite().sqlite3_close_v2(db); }
 };
 struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    void operator()(sqlite3_stmt* statement) const { sqlite().sqlite3_finalize(statement); }
 };
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
@@ -83,12 +89,20 @@ int errorNumber(sqlite3* db, int result) {
         case SQLITE_CORRUPT: return EILSEQ;
         default: break;
     }
-    const int system = db ? sqlite3_system_errno(db) : 0;
+    const int system = db ? sqlite().sqlite3_system_errno(db) : 0;
     return system != 0 ? system : EIO;
 }
 
 class SqliteWriter : public Writer {
 public:
+    // Without SQLite the run ends before the file is made, emptied or shared.
+    bool canWrite(Run& run, const std::string& path) override {
+        std::string error;
+        if (platform::sqlite(error)) return true;
+        core::report(run, msg::FileOperationError, path, "open (" + error + ")");
+        return false;
+    }
+
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         path_ = request.path;
         host_ = request.host;
@@ -128,14 +142,14 @@ public:
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
         if (discarded_) return true;
         sqlite3_stmt* insert = stagedInsert_.get();
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
+        sqlite().sqlite3_reset(insert);
+        sqlite().sqlite3_clear_bindings(insert);
         for (std::size_t i = 0; i < columnOfField_.size(); ++i) bindValue(insert, columnOfField_[i] + 1, record, i);
         bindHostFile(record, insert);
         const std::string& id = runId_;
-        sqlite3_bind_text(insert, static_cast<int>(table_->columns.size() + 1), id.data(), static_cast<int>(id.size()),
-                          SQLITE_STATIC);
-        const int result = sqlite3_step(insert);
+        sqlite().sqlite3_bind_text(insert, static_cast<int>(table_->columns.size() + 1), id.data(),
+                                   static_cast<int>(id.size()), SQLITE_STATIC);
+        const int result = sqlite().sqlite3_step(insert);
         if (result != SQLITE_DONE) failWrite(run, "cannot stage records", result);
         ++records_;
         return true;
@@ -185,12 +199,12 @@ private:
     bool openDatabase(Run& run, const std::string& host) {
         sqlite3* db = nullptr;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
-        const int opened = sqlite3_open_v2(host.c_str(), &db, flags, nullptr);
+        const int opened = sqlite().sqlite3_open_v2(host.c_str(), &db, flags, nullptr);
         db_.reset(db);
         if (opened != SQLITE_OK) return refuseFile(run, "open", opened);
-        sqlite3_extended_result_codes(db, 1);
+        sqlite().sqlite3_extended_result_codes(db, 1);
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lockWait(run)).count();
-        sqlite3_busy_timeout(db, static_cast<int>(std::min<long long>(wait, 0x7FFFFFFF)));
+        sqlite().sqlite3_busy_timeout(db, static_cast<int>(std::min<long long>(wait, 0x7FFFFFFF)));
         // Reading the schema is where a file that is no database, or a damaged one, shows.
         const int read = exec("SELECT count(*) FROM sqlite_master");
         if (read != SQLITE_OK) return refuseFile(run, "open", read);
@@ -201,7 +215,7 @@ private:
         const int made = exec(create.c_str());
         if (made != SQLITE_OK) return refuseFile(run, "stage", made);
         stagedInsert_ = prepare(insertStatement(*table_, SqlDialect::Sqlite, StagingSchema));
-        if (!stagedInsert_) return refuseFile(run, "stage", sqlite3_errcode(db));
+        if (!stagedInsert_) return refuseFile(run, "stage", sqlite().sqlite3_errcode(db));
         // One transaction for the staged records, not one per record. It touches only the
         // private database: the shared file takes no lock until the close.
         const int began = exec("BEGIN");
@@ -211,7 +225,7 @@ private:
 
     // The file is left as it is: the message names it and what SQLite found.
     bool refuseFile(Run& run, const std::string& operation, int result) {
-        const std::string why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(result);
+        const std::string why = db_ ? sqlite().sqlite3_errmsg(db_.get()) : sqlite().sqlite3_errstr(result);
         stagedInsert_.reset();
         db_.reset();
         core::report(run, msg::FileOperationError, path_, operation + " (" + why + ")");
@@ -231,7 +245,7 @@ private:
         if (result == SQLITE_OK) result = insertRunRow(run);
         if (result == SQLITE_OK) result = exec("COMMIT");
         if (result == SQLITE_OK) return true;
-        const std::string why = sqlite3_errmsg(db_.get());
+        const std::string why = sqlite().sqlite3_errmsg(db_.get());
         const int error = errorNumber(db_.get(), result);
         exec("ROLLBACK");
         core::report(run, msg::OpenOrReadError,
@@ -262,24 +276,24 @@ private:
                          hostOf(run),      startTime_,   timeText(run.machine.dos().now()),
                          programVersion(), records_};
         Statement insert = prepare(insertRunStatement(SqlDialect::Sqlite));
-        if (!insert) return sqlite3_errcode(db_.get());
+        if (!insert) return sqlite().sqlite3_errcode(db_.get());
         const std::string* texts[] = {&row.runId,     &row.dataset, &row.command, &row.host,
                                       &row.startTime, &row.endTime, &row.version};
         int n = 0;
         for (const std::string* text : texts) bindText(insert.get(), ++n, sqlText(*text));
-        sqlite3_bind_int64(insert.get(), ++n, row.recordCount);
-        const int result = sqlite3_step(insert.get());
+        sqlite().sqlite3_bind_int64(insert.get(), ++n, row.recordCount);
+        const int result = sqlite().sqlite3_step(insert.get());
         return result == SQLITE_DONE ? SQLITE_OK : result;
     }
 
     static void bindText(sqlite3_stmt* statement, int n, const std::string& text) {
-        sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite().sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
 
     // A field without a value in this record stays NULL, as does a blank date.
     static void bindValue(sqlite3_stmt* statement, int n, const RecordBuffer& record, std::size_t slot) {
         switch (record.marks[slot]) {
-            case 'N': sqlite3_bind_int64(statement, n, record.numbers[slot]); break;
+            case 'N': sqlite().sqlite3_bind_int64(statement, n, record.numbers[slot]); break;
             case 'D':
                 if (const auto date = sqlDate(record.texts[slot])) bindText(statement, n, *date);
                 break;
@@ -287,7 +301,7 @@ private:
                 // The record's text stays put until the statement has run.
                 const std::string& text = record.texts[slot];
                 if (validUtf8(text))
-                    sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                    sqlite().sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
                 else
                     bindText(statement, n, sqlText(text));
                 break;
@@ -304,18 +318,19 @@ private:
     }
 
     [[noreturn]] void failWrite(Run& run, const std::string& what, int result) {
-        const std::string why = sqlite3_errmsg(db_.get());
+        const std::string why = sqlite().sqlite3_errmsg(db_.get());
         const int error = errorNumber(db_.get(), result);
         stagedInsert_.reset();
         db_.reset();
         endOnWriteFailure(run, path_ + ": " + what + " (" + why + ": " + std::strerror(error) + ")", error);
     }
 
-    int exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
+    int exec(const char* sql) { return sqlite().sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
 
     Statement prepare(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+        if (sqlite().sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK)
             return nullptr;
         return Statement(statement);
     }

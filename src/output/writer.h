@@ -26,6 +26,13 @@ struct WriterOpen {
 class Writer {
 public:
     virtual ~Writer() = default;
+    // Asked before the file rules touch the file at `path` (made, emptied or shared): false
+    // when this writer cannot write at all, the file then left as it was; the writer has
+    // reported why (a library it loads that cannot be loaded).
+    virtual bool canWrite(Run&, const std::string& path) {
+        (void)path;
+        return true;
+    }
     // False when the file cannot be opened; the writer reports what its format needs
     // reported, the lifecycle the rest.
     virtual bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) = 0;

@@ -221,6 +221,49 @@ TEST(SqliteOutput, ADamagedOrForeignFileIsReportedAndLeftAsItWas) {
     }
 }
 
+// SQLite is loaded only by a run that writes a database. Where the library cannot be loaded
+// (here a damaged copy found first along LD_LIBRARY_PATH), such a run ends with the file's open
+// error and leaves the file as it was; every other run goes on without it.
+TEST(SqliteOutput, ALibraryThatCannotBeLoadedEndsOnlyTheSqliteRun) {
+    const struct {
+        const char* what;
+        bool databaseThere;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"new file", false, {"STATUS", "/NOHW", "/SQLITE"}},
+        {"new file, appended", false, {"STATUS", "/NOHW", "/SQLITE", "/APPEND"}},
+        {"appended", true, {"STATUS", "/NOHW", "/SQLITE", "/APPEND"}},
+        {"replaced", true, {"STATUS", "/NOHW", "/SQLITE", "/OVERWRITE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Site site;
+        std::string before;
+        if (c.databaseThere) {
+            ASSERT_EQ(site.run({"STATUS", "/NOHW", "/SQLITE"}).exitCode, 0);
+            before = qortest::readFile(site.out("QORINV.DB"));
+        }
+        fs::create_directories(site.dir / "lib");
+        qortest::writeFile(site.dir / "lib" / "libsqlite3.so.0", "");
+        site.options.env["LD_LIBRARY_PATH"] = (site.dir / "lib").string();
+
+        const auto r = site.run(c.args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find("Error on file D:\\QORINV.DB with operation open (libsqlite3.so.0 cannot be loaded"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(fs::exists(site.out("QORINV.DB")), c.databaseThere);
+        if (c.databaseThere) {
+            EXPECT_TRUE(qortest::readFile(site.out("QORINV.DB")) == before);
+        }
+        EXPECT_FALSE(fs::exists(site.out("QORINV.DB-journal")));
+
+        const auto dbase = site.run({"STATUS", "/NOHW", "/FILETYPE=DBASE"});
+        EXPECT_EQ(dbase.exitCode, 0) << dbase.err;
+        EXPECT_TRUE(fs::exists(site.out("QORINV.DBF")));
+    }
+}
+
 TEST(SqliteOutput, ASymbolicLinkInPlaceOfTheFileIsNeverWritten) {
     Site site;
     qortest::writeFile(site.dir / "target.db", "");
