@@ -71,6 +71,7 @@ enum class Slot : std::uint8_t {
     Empty,
     Name,    // a DOS name handed out (value: the index of the host name keeping it as it stands)
     Number,  // an alias base "BASE.EXT" (value: the first ~N to try)
+    Run,     // a run of look-alike aliases (value: every number of the run below it is in use)
 };
 
 // The value of a Name slot that no host name keeps as it stands: an alias, or a name taken before.
@@ -155,9 +156,44 @@ private:
     int shift_ = 64;
 };
 
+// The alias BASE~N.EXT of `base` and `extension` numbered by `tail`: the base is cut so that
+// the name part stays within eight characters.
+ShortName numbered(const ShortName& base, const ShortName& extension, std::string_view tail) {
+    ShortName alias;
+    alias.append(base.view().substr(0, tail.size() >= 7 ? 0 : 7 - tail.size()));
+    alias.push('~');
+    alias.append(tail);
+    if (extension.size != 0) {
+        alias.push('.');
+        alias.append(extension.view());
+    }
+    return alias;
+}
+
+// The aliases numbered 1-9, 10-99, 100-999, ... of one cut base and extension look alike
+// (PREFIX~N.EXT) whatever base they were made from: the key of such a run of numbers. The
+// digit count follows the last "~" and the extension the last ".", so no two runs share a key.
+ShortName runKey(const ShortName& base, const ShortName& extension, std::size_t digitCount) {
+    ShortName key;
+    key.append(base.view().substr(0, digitCount >= 7 ? 0 : 7 - digitCount));
+    key.push('~');
+    key.push(static_cast<char>('0' + digitCount));
+    key.push('.');
+    key.append(extension.view());
+    return key;
+}
+
+unsigned firstWithDigits(std::size_t digitCount) {
+    unsigned first = 1;
+    for (std::size_t i = 1; i < digitCount; ++i) first *= 10;
+    return first;
+}
+
 // The first free alias BASE~N.EXT for a host name. Numbers count on per base, so that a
-// directory of thousands of names with one stem does not try every number for each.
-// `numbers` holds the bases of earlier listings of the directory (may be empty).
+// directory of thousands of names with one stem does not try every number for each; and
+// per run of look-alike aliases, so that many bases with one prefix (libfoo-*.so) do not
+// try again the numbers the others took. `numbers` holds the bases of earlier listings of
+// the directory (may be empty).
 std::string makeAlias(std::string_view hostName, NameTable& names,
                       const std::unordered_map<std::string, unsigned>& numbers) {
     std::string_view trimmed = hostName;
@@ -174,24 +210,26 @@ std::string makeAlias(std::string_view hostName, NameTable& names,
     auto [number, fresh] = names.emplace(Slot::Number, key.view(), 0);
     if (fresh && !numbers.empty())
         if (auto it = numbers.find(std::string(key.view())); it != numbers.end()) number->value = it->second;
-    for (unsigned n = std::max(number->value, 1u);; ++n) {
+    for (unsigned n = std::max(number->value, 1u);;) {
         std::array<char, 10> digits{};
         const std::string_view tail(
             digits.data(),
             static_cast<std::size_t>(std::to_chars(digits.begin(), digits.end(), n).ptr - digits.data()));
-        ShortName alias;
-        alias.append(base.view().substr(0, tail.size() >= 7 ? 0 : 7 - tail.size()));
-        alias.push('~');
-        alias.append(tail);
-        if (extension.size != 0) {
-            alias.push('.');
-            alias.append(extension.view());
+        const ShortName run = runKey(base, extension, tail.size());
+        NameTable::Entry* inUse = names.emplace(Slot::Run, run.view(), firstWithDigits(tail.size())).first;
+        if (n < inUse->value) {  // every number of the run below that one is in use
+            n = inUse->value;
+            continue;
         }
-        if (!names.contains(Slot::Name, alias.view())) {
-            number->value = n + 1;
+        const ShortName alias = numbered(base, extension, tail);
+        const bool free = !names.contains(Slot::Name, alias.view());
+        if (n == inUse->value) ++inUse->value;  // n is in use, or is about to be
+        if (free) {
+            names.emplace(Slot::Number, key.view(), 0).first->value = n + 1;
             names.emplace(Slot::Name, alias.view(), kHandedOut);
             return std::string(alias.view());
         }
+        ++n;
     }
 }
 

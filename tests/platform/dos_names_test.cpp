@@ -97,6 +97,9 @@ TEST(DosNames, OneListingGivesTheSameNamesKeptOrNot) {
         {{"abcdefgh.txt", "abcdefghi.txt", "abcdefgh.text"}, {"ABCDEFGH.TXT", "ABCDEF~1.TXT", "ABCDEF~1.TEX"}},
         // bases that differ only past the sixth character meet in one alias
         {{"reportb-long.doc", "REPORTA-LONG.DOC", "reporta.doc"}, {"REPORT~2.DOC", "REPORT~1.DOC", "REPORTA.DOC"}},
+        // ... also around a host name that looks like one of them, one base taking two
+        {{"reportc-long.doc", "REPORT~2.DOC", "reporta-long.doc", "reportb-long.doc", "reporta-longer.doc"},
+         {"REPORT~5.DOC", "REPORT~2.DOC", "REPORT~1.DOC", "REPORT~4.DOC", "REPORT~3.DOC"}},
         // twins in case beside a host name that already looks like their alias
         {{"notes.txt", "NOTES~1.TXT", "Notes.txt", "nOTES.txt"},
          {"NOTES~3.TXT", "NOTES~1.TXT", "NOTES.TXT", "NOTES~2.TXT"}},
