@@ -31,8 +31,8 @@ struct AliasTable {
 // 8.3 name once upper-cased is itself; when several upper-case to the same name, the one
 // already in upper case (else the first in byte order) keeps it. Every other name gets an
 // alias, assigned in byte order of the host names, recorded in `table`.
-// `keep` false: the names are not recorded in `table` (a fresh table thrown away after one
-// listing gives the same names without holding a second copy of each).
+// `keep` false: `table` is only read, nothing is recorded in it (a fresh table thrown away
+// after one listing gives the same names without holding a second copy of each).
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames, AliasTable& table, bool keep = true);
 
 // True when no host name of the list needs an alias (the common case: nothing to record).

@@ -68,6 +68,51 @@ TEST(DosNames, ThousandsOfNamesWithOneStem) {
     EXPECT_TRUE(distinct.count("IM~19999.JPE"));
 }
 
+TEST(DosNames, EachPowerOfTenShortensTheBaseAgain) {
+    std::vector<std::string> host;
+    for (int i = 0; i < 1200; ++i) {
+        std::string number = std::to_string(i);
+        host.push_back("longername" + std::string(4 - number.size(), '0') + number + ".txt");  // byte order = i
+    }
+    struct Case {
+        std::size_t index;
+        const char* dos;
+    } cases[] = {
+        {0, "LONGER~1.TXT"},  {8, "LONGER~9.TXT"},   {9, "LONGE~10.TXT"},   {98, "LONGE~99.TXT"},
+        {99, "LONG~100.TXT"}, {998, "LONG~999.TXT"}, {999, "LON~1000.TXT"}, {1199, "LON~1200.TXT"},
+    };
+    for (bool keep : {true, false}) {
+        AliasTable table;
+        std::vector<std::string> dos = assignDosNames(host, table, keep);
+        for (const Case& c : cases) EXPECT_EQ(dos[c.index], c.dos) << host[c.index] << " keep " << keep;
+    }
+}
+
+TEST(DosNames, OneListingGivesTheSameNamesKeptOrNot) {
+    struct Case {
+        std::vector<std::string> host;
+        std::vector<std::string> dos;
+    } cases[] = {
+        // twelve bytes is the longest name that can stand as it is
+        {{"abcdefgh.txt", "abcdefghi.txt", "abcdefgh.text"}, {"ABCDEFGH.TXT", "ABCDEF~1.TXT", "ABCDEF~1.TEX"}},
+        // bases that differ only past the sixth character meet in one alias
+        {{"reportb-long.doc", "REPORTA-LONG.DOC", "reporta.doc"}, {"REPORT~2.DOC", "REPORT~1.DOC", "REPORTA.DOC"}},
+        // ... also around a host name that looks like one of them, one base taking two
+        {{"reportc-long.doc", "REPORT~2.DOC", "reporta-long.doc", "reportb-long.doc", "reporta-longer.doc"},
+         {"REPORT~5.DOC", "REPORT~2.DOC", "REPORT~1.DOC", "REPORT~4.DOC", "REPORT~3.DOC"}},
+        // twins in case beside a host name that already looks like their alias
+        {{"notes.txt", "NOTES~1.TXT", "Notes.txt", "nOTES.txt"},
+         {"NOTES~3.TXT", "NOTES~1.TXT", "NOTES.TXT", "NOTES~2.TXT"}},
+        // refused characters stand as "_", blanks and leading dots go, an empty base is "_"
+        {{"+++", "..x", "   .txt"}, {"___~1", "X~1", "_~1.TXT"}},
+    };
+    for (const Case& c : cases)
+        for (bool keep : {true, false}) {
+            AliasTable table;
+            EXPECT_EQ(assignDosNames(c.host, table, keep), c.dos) << c.host.front() << " keep " << keep;
+        }
+}
+
 TEST(DosNames, AliasesStayWhenTheDirectoryChanges) {
     AliasTable table;
     assignDosNames({"zebra-long-name.txt", "readme.txt"}, table);
