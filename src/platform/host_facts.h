@@ -92,6 +92,11 @@ class HostFacts {
 public:
     virtual ~HostFacts() = default;
 
+    // Starts reading, beside the caller, the facts that take longest (the disks, the PCI
+    // functions and their names, the package count), so that they are there when asked for.
+    // A reader that keeps its facts at hand does nothing.
+    virtual void prefetch() {}
+
     virtual std::optional<std::string> hostName() = 0;
     virtual std::optional<std::string> distribution() = 0;   // PRETTY_NAME of /etc/os-release
     virtual std::optional<std::string> kernelRelease() = 0;  // uname -r

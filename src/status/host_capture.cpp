@@ -186,6 +186,7 @@ void addPnp(Run& run, HostFacts& host) {
 
 bool captureHost(Run& run) {
     HostFacts& host = run.machine.hostFacts();
+    host.prefetch();
     addSystem(run, host);
     addProcessorsAndMemory(run, host);
     addRunningTime(run, host);

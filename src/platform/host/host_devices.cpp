@@ -86,8 +86,12 @@ static BlockDevice diskOf(const fs::path& folder, const std::string& name) {
 // One pass over /sys/block for the disks and their partitions. A loop, RAM or zram disk
 // counts only when it or one of its partitions holds a mounted filesystem.
 const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
-    if (blockScan_) return *blockScan_;
-    blockScan_.emplace();
+    if (!blockScan_) blockScan_ = blockAhead_.valid() ? blockAhead_.get() : scanBlocks();
+    return *blockScan_;
+}
+
+HostFactsReader::BlockScan HostFactsReader::scanBlocks() {
+    BlockScan scan;
     const fs::path block = file("/sys/block");
     for (const std::string& name : folderEntries(block)) {
         const fs::path folder = block / name;
@@ -102,17 +106,22 @@ const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
                 Partition{part, readNumber(folder / part / "size").value_or(0) * kSectorBytes, std::move(point)});
         }
         if (isVirtualDisk(name) && !mounted && !mountPointOf(folder)) continue;
-        blockScan_->disks.push_back(diskOf(folder, name));
+        scan.disks.push_back(diskOf(folder, name));
         for (Partition& p : parts)
-            if (!isVirtualDisk(name) || p.mountPoint) blockScan_->partitions.push_back(std::move(p));
+            if (!isVirtualDisk(name) || p.mountPoint) scan.partitions.push_back(std::move(p));
     }
-    return *blockScan_;
+    return scan;
 }
 
 std::vector<BlockDevice> HostFactsReader::blockDevices() { return blockScan().disks; }
 std::vector<Partition> HostFactsReader::partitions() { return blockScan().partitions; }
 
 std::vector<PciFunction> HostFactsReader::pciFunctions() {
+    if (!pci_) pci_ = pciAhead_.valid() ? pciAhead_.get() : readPciFunctions();
+    return *pci_;
+}
+
+std::vector<PciFunction> HostFactsReader::readPciFunctions() {
     struct Ids {
         std::string address;
         std::uint16_t vendor, device, classCode;

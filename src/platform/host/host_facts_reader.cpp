@@ -292,7 +292,23 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     return out;
 }
 
+// The three take most of the host section's time, most of it in the kernel (sysfs reads, the
+// PCI ID database, the 1 MB dpkg status file): read beside the caller's own reads, on other
+// cores. Each runs once; what it finds is taken when first asked for.
+void HostFactsReader::prefetch() {
+    if (blockAhead_.valid() || blockScan_) return;
+    mounts();
+    blockAhead_ = std::async(std::launch::async, [this] { return scanBlocks(); });
+    pciAhead_ = std::async(std::launch::async, [this] { return readPciFunctions(); });
+    packagesAhead_ = std::async(std::launch::async, [this] { return countInstalledPackages(); });
+}
+
 std::optional<int> HostFactsReader::installedPackages() {
+    if (!packages_) packages_ = packagesAhead_.valid() ? packagesAhead_.get() : countInstalledPackages();
+    return *packages_;
+}
+
+std::optional<int> HostFactsReader::countInstalledPackages() const {
     if (const MappedFile status(file("/var/lib/dpkg/status")); status.mapped())
         return installedPackageCount(status.text());
     int count = 0;  // a file that cannot be mapped is read piece by piece

@@ -8,6 +8,7 @@
 #include "platform/host_mounts.h"
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ public:
     // `root`: the folder that stands for "/" when the files are read (tests give a small
     // tree); the kernel's own answers (uname, interfaces, the login name) are always live.
     explicit HostFactsReader(std::filesystem::path root = "/") : root_(std::move(root)) {}
+
+    void prefetch() override;
 
     std::optional<std::string> hostName() override;
     std::optional<std::string> distribution() override;
@@ -63,6 +66,9 @@ private:
         std::vector<Partition> partitions;
     };
     const BlockScan& blockScan();
+    BlockScan scanBlocks();
+    std::vector<PciFunction> readPciFunctions();
+    std::optional<int> countInstalledPackages() const;
 
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                     // read once
@@ -70,8 +76,15 @@ private:
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
     std::optional<BlockScan> blockScan_;                 // made once
-    std::optional<std::optional<std::string>> usbIds_;   // read once, when a device has no strings
-    std::unique_ptr<PciNames> pciNames_;                 // the PCI ID database, loaded once
+    std::optional<std::vector<PciFunction>> pci_;        // made once
+    std::optional<std::optional<int>> packages_;         // counted once
+    // What prefetch() started: each reads only its own files and members (the disks read the
+    // mount table, which prefetch() reads before they start, and no one writes it after).
+    std::future<BlockScan> blockAhead_;
+    std::future<std::vector<PciFunction>> pciAhead_;
+    std::future<std::optional<int>> packagesAhead_;
+    std::optional<std::optional<std::string>> usbIds_;  // read once, when a device has no strings
+    std::unique_ptr<PciNames> pciNames_;                // the PCI ID database, loaded once
 };
 
 }  // namespace qor::platform::host
