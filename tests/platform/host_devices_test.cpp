@@ -357,3 +357,35 @@ TEST(PciDatabaseCut, FindsEveryVendorOfALargeDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader tells of the facts it may read ahead, as one text.
+std::string aheadFacts(HostFacts& facts) {
+    std::string text;
+    for (const BlockDevice& d : facts.blockDevices())
+        text += d.name + " " + std::to_string(d.sizeBytes) + " " + d.model.value_or("-") + "\n";
+    for (const Partition& p : facts.partitions()) text += p.name + " " + p.mountPoint.value_or("-") + "\n";
+    for (const PciFunction& f : facts.pciFunctions())
+        text += f.slot + " " + f.className + " " + f.vendorName + " " + f.deviceName + "\n";
+    text += std::to_string(facts.installedPackages().value_or(-1));
+    return text;
+}
+
+}  // namespace
+
+TEST(HostDevices, FactsReadAheadAreTheFactsReadWhenAsked) {
+    DeviceTree tree;
+    writeFile(tree.dir / "var/lib/dpkg/status",
+              "Package: a\nStatus: install ok installed\n\nPackage: b\nStatus: deinstall ok config-files\n\n"
+              "Package: c\nStatus: install ok installed\n");
+    host::HostFactsReader asked(tree.dir.path());
+    host::HostFactsReader ahead(tree.dir.path());
+    ahead.prefetch();
+    ahead.prefetch();  // a second call starts nothing more
+    const std::string expected = aheadFacts(asked);
+    EXPECT_EQ(aheadFacts(ahead), expected);
+    EXPECT_EQ(aheadFacts(ahead), expected);  // taken once, kept
+    EXPECT_NE(expected.find("sda2 /"), std::string::npos);
+    EXPECT_TRUE(expected.ends_with("\n2"));
+}
