@@ -1,6 +1,6 @@
 #include "platform/sqlite_library.h"
 
-#include <dlfcn.h>
+#include "platform/shared_library.h"
 
 namespace qor::platform {
 
@@ -10,26 +10,15 @@ namespace {
 // the package depends on.
 constexpr const char* LibraryName = "libsqlite3.so.0";
 
-struct Loaded {
-    Sqlite functions;
-    std::string error;  // empty when every function was found
-};
-
-Loaded load() {
-    Loaded loaded;
-    void* library = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = ::dlerror();
-        loaded.error = std::string(LibraryName) + " cannot be loaded: " + (why ? why : "unknown error");
-        return loaded;
-    }
-#define QOR_SQLITE_FUNCTION(name)                                                               \
-    if (loaded.error.empty()) {                                                                 \
-        loaded.functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));   \
-        if (!loaded.functions.name) loaded.error = std::string(LibraryName) + " has no " #name; \
-    }
+LoadedLibrary<Sqlite> load() {
+    LoadedLibrary<Sqlite> loaded;
+    SharedLibrary library(LibraryName);
+// The argument is a function's name, put after "." and in quotes: it cannot be parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define QOR_SQLITE_FUNCTION(name) library.find(#name, loaded.functions.name);
 #include "platform/sqlite_functions.def"
 #undef QOR_SQLITE_FUNCTION
+    loaded.error = library.error();
     return loaded;
 }
 
@@ -37,12 +26,8 @@ Loaded load() {
 
 const Sqlite* sqlite(std::string& error) {
     // A loaded library belongs to the process, not to a run: it is loaded once and stays.
-    static const Loaded loaded = load();
-    if (!loaded.error.empty()) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    static const LoadedLibrary<Sqlite> loaded = load();
+    return loaded.orError(error);
 }
 
 }  // namespace qor::platform
