@@ -93,7 +93,8 @@ public:
     virtual ~HostFacts() = default;
 
     // Starts reading, beside the caller, the facts that take longest (the disks, the PCI
-    // functions and their names, the package count), so that they are there when asked for.
+    // functions and their names, the package count, the network interfaces, the other
+    // devices), so that they are there when asked for.
     // A reader that keeps its facts at hand does nothing.
     virtual void prefetch() {}
 

@@ -368,6 +368,12 @@ std::string aheadFacts(HostFacts& facts) {
     for (const Partition& p : facts.partitions()) text += p.name + " " + p.mountPoint.value_or("-") + "\n";
     for (const PciFunction& f : facts.pciFunctions())
         text += f.slot + " " + f.className + " " + f.vendorName + " " + f.deviceName + "\n";
+    for (const UsbDevice& u : facts.usbDevices()) text += u.port + " " + u.productName.value_or("-") + "\n";
+    for (const Monitor& m : facts.monitors()) text += m.connector + " " + m.name.value_or("-") + "\n";
+    for (const PowerSupply& p : facts.powerSupplies()) text += p.name + " " + p.state.value_or("-") + "\n";
+    for (const MemoryModule& m : facts.memoryModules()) text += m.slot + " " + std::to_string(m.sizeMB) + "\n";
+    for (const PnpDevice& d : facts.pnpDevices()) text += d.name + " " + d.id + "\n";
+    for (const NetworkInterface& i : facts.networkInterfaces()) text += i.name + "\n";  // the kernel's, live
     text += std::to_string(facts.installedPackages().value_or(-1));
     return text;
 }
@@ -387,5 +393,6 @@ TEST(HostDevices, FactsReadAheadAreTheFactsReadWhenAsked) {
     EXPECT_EQ(aheadFacts(ahead), expected);
     EXPECT_EQ(aheadFacts(ahead), expected);  // taken once, kept
     EXPECT_NE(expected.find("sda2 /"), std::string::npos);
+    EXPECT_NE(expected.find("00:02 PNP0303"), std::string::npos) << expected;
     EXPECT_TRUE(expected.ends_with("\n2"));
 }

@@ -85,11 +85,6 @@ static BlockDevice diskOf(const fs::path& folder, const std::string& name) {
 
 // One pass over /sys/block for the disks and their partitions. A loop, RAM or zram disk
 // counts only when it or one of its partitions holds a mounted filesystem.
-const HostFactsReader::BlockScan& HostFactsReader::blockScan() {
-    if (!blockScan_) blockScan_ = blockAhead_.valid() ? blockAhead_.get() : scanBlocks();
-    return *blockScan_;
-}
-
 HostFactsReader::BlockScan HostFactsReader::scanBlocks() {
     BlockScan scan;
     const fs::path block = file("/sys/block");
@@ -113,12 +108,15 @@ HostFactsReader::BlockScan HostFactsReader::scanBlocks() {
     return scan;
 }
 
-std::vector<BlockDevice> HostFactsReader::blockDevices() { return blockScan().disks; }
-std::vector<Partition> HostFactsReader::partitions() { return blockScan().partitions; }
+std::vector<BlockDevice> HostFactsReader::blockDevices() {
+    return blocks_.get([this] { return scanBlocks(); }).disks;
+}
+std::vector<Partition> HostFactsReader::partitions() {
+    return blocks_.get([this] { return scanBlocks(); }).partitions;
+}
 
 std::vector<PciFunction> HostFactsReader::pciFunctions() {
-    if (!pci_) pci_ = pciAhead_.valid() ? pciAhead_.get() : readPciFunctions();
-    return *pci_;
+    return pci_.get([this] { return readPciFunctions(); });
 }
 
 std::vector<PciFunction> HostFactsReader::readPciFunctions() {
@@ -163,7 +161,7 @@ const std::optional<std::string>& HostFactsReader::usbIds() {
     return *usbIds_;
 }
 
-std::vector<UsbDevice> HostFactsReader::usbDevices() {
+std::vector<UsbDevice> HostFactsReader::readUsbDevices() {
     std::vector<UsbDevice> out;
     const fs::path devices = file("/sys/bus/usb/devices");
     for (const std::string& port : folderEntries(devices)) {
@@ -189,7 +187,7 @@ std::vector<UsbDevice> HostFactsReader::usbDevices() {
     return out;
 }
 
-std::vector<Monitor> HostFactsReader::monitors() {
+std::vector<Monitor> HostFactsReader::readMonitors() const {
     std::vector<Monitor> out;
     const fs::path drm = file("/sys/class/drm");
     for (const std::string& connector : folderEntries(drm)) {
@@ -201,7 +199,7 @@ std::vector<Monitor> HostFactsReader::monitors() {
     return out;
 }
 
-std::vector<PowerSupply> HostFactsReader::powerSupplies() {
+std::vector<PowerSupply> HostFactsReader::readPowerSupplies() const {
     std::vector<PowerSupply> out;
     const fs::path supplies = file("/sys/class/power_supply");
     for (const std::string& name : folderEntries(supplies)) {
@@ -218,7 +216,7 @@ std::vector<PowerSupply> HostFactsReader::powerSupplies() {
     return out;
 }
 
-std::vector<MemoryModule> HostFactsReader::memoryModules() {
+std::vector<MemoryModule> HostFactsReader::readMemoryModules() const {
     std::vector<MemoryModule> out;
     const fs::path entries = file("/sys/firmware/dmi/entries");
     for (const std::string& entry : folderEntries(entries)) {
@@ -230,7 +228,7 @@ std::vector<MemoryModule> HostFactsReader::memoryModules() {
     return out;
 }
 
-std::vector<PnpDevice> HostFactsReader::pnpDevices() {
+std::vector<PnpDevice> HostFactsReader::readPnpDevices() const {
     std::vector<PnpDevice> out;
     const fs::path devices = file("/sys/bus/pnp/devices");
     for (const std::string& name : folderEntries(devices)) {
@@ -239,6 +237,28 @@ std::vector<PnpDevice> HostFactsReader::pnpDevices() {
         out.push_back(PnpDevice{name, *id, pnpDescription(*id)});
     }
     return out;
+}
+
+// The devices that are mostly absent from a server or a virtual machine: one thread reads
+// them all.
+HostFactsReader::OtherDevices HostFactsReader::readOtherDevices() {
+    return OtherDevices{readUsbDevices(), readMonitors(), readPowerSupplies(), readMemoryModules(), readPnpDevices()};
+}
+
+std::vector<UsbDevice> HostFactsReader::usbDevices() {
+    return devices_.get([this] { return readOtherDevices(); }).usb;
+}
+std::vector<Monitor> HostFactsReader::monitors() {
+    return devices_.get([this] { return readOtherDevices(); }).monitors;
+}
+std::vector<PowerSupply> HostFactsReader::powerSupplies() {
+    return devices_.get([this] { return readOtherDevices(); }).powerSupplies;
+}
+std::vector<MemoryModule> HostFactsReader::memoryModules() {
+    return devices_.get([this] { return readOtherDevices(); }).memoryModules;
+}
+std::vector<PnpDevice> HostFactsReader::pnpDevices() {
+    return devices_.get([this] { return readOtherDevices(); }).pnp;
 }
 
 }  // namespace qor::platform::host

@@ -236,6 +236,10 @@ std::optional<std::string> HostFactsReader::dmi(DmiField field) {
 }
 
 std::vector<NetworkInterface> HostFactsReader::networkInterfaces() {
+    return interfaces_.get([this] { return readNetworkInterfaces(); });
+}
+
+std::vector<NetworkInterface> HostFactsReader::readNetworkInterfaces() const {
     std::vector<NetworkInterface> out;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return out;
@@ -292,20 +296,21 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     return out;
 }
 
-// The three take most of the host section's time, most of it in the kernel (sysfs reads, the
-// PCI ID database, the 1 MB dpkg status file): read beside the caller's own reads, on other
+// The disks, the PCI functions, the package count, the interfaces and the other devices take
+// most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
+// database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
 // cores. Each runs once; what it finds is taken when first asked for.
 void HostFactsReader::prefetch() {
-    if (blockAhead_.valid() || blockScan_) return;
     mounts();
-    blockAhead_ = std::async(std::launch::async, [this] { return scanBlocks(); });
-    pciAhead_ = std::async(std::launch::async, [this] { return readPciFunctions(); });
-    packagesAhead_ = std::async(std::launch::async, [this] { return countInstalledPackages(); });
+    blocks_.start([this] { return scanBlocks(); });
+    pci_.start([this] { return readPciFunctions(); });
+    packages_.start([this] { return countInstalledPackages(); });
+    interfaces_.start([this] { return readNetworkInterfaces(); });
+    devices_.start([this] { return readOtherDevices(); });
 }
 
 std::optional<int> HostFactsReader::installedPackages() {
-    if (!packages_) packages_ = packagesAhead_.valid() ? packagesAhead_.get() : countInstalledPackages();
-    return *packages_;
+    return packages_.get([this] { return countInstalledPackages(); });
 }
 
 std::optional<int> HostFactsReader::countInstalledPackages() const {

@@ -5,10 +5,10 @@
 #include "platform/host_facts.h"
 #include "platform/host/host_fact_texts.h"
 #include "platform/host/pci_names.h"
+#include "platform/host/read_once.h"
 #include "platform/host_mounts.h"
 
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,24 +65,37 @@ private:
         std::vector<BlockDevice> disks;
         std::vector<Partition> partitions;
     };
-    const BlockScan& blockScan();
+    struct OtherDevices {
+        std::vector<UsbDevice> usb;
+        std::vector<Monitor> monitors;
+        std::vector<PowerSupply> powerSupplies;
+        std::vector<MemoryModule> memoryModules;
+        std::vector<PnpDevice> pnp;
+    };
     BlockScan scanBlocks();
     std::vector<PciFunction> readPciFunctions();
     std::optional<int> countInstalledPackages() const;
+    std::vector<NetworkInterface> readNetworkInterfaces() const;
+    OtherDevices readOtherDevices();
+    std::vector<UsbDevice> readUsbDevices();
+    std::vector<Monitor> readMonitors() const;
+    std::vector<PowerSupply> readPowerSupplies() const;
+    std::vector<MemoryModule> readMemoryModules() const;
+    std::vector<PnpDevice> readPnpDevices() const;
 
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                     // read once
     std::optional<CpuCounts> cpuCounts_;                 // made once
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
-    std::optional<BlockScan> blockScan_;                 // made once
-    std::optional<std::vector<PciFunction>> pci_;        // made once
-    std::optional<std::optional<int>> packages_;         // counted once
-    // What prefetch() started: each reads only its own files and members (the disks read the
-    // mount table, which prefetch() reads before they start, and no one writes it after).
-    std::future<BlockScan> blockAhead_;
-    std::future<std::vector<PciFunction>> pciAhead_;
-    std::future<std::optional<int>> packagesAhead_;
+    // What prefetch() reads ahead, each on a thread of its own: each thread reads only its own
+    // files and members (the disks read the mount table, which prefetch() reads before they
+    // start and no one writes after).
+    ReadOnce<BlockScan> blocks_;
+    ReadOnce<std::vector<PciFunction>> pci_;
+    ReadOnce<std::optional<int>> packages_;
+    ReadOnce<std::vector<NetworkInterface>> interfaces_;
+    ReadOnce<OtherDevices> devices_;
     std::optional<std::optional<std::string>> usbIds_;  // read once, when a device has no strings
     std::unique_ptr<PciNames> pciNames_;                // the PCI ID database, loaded once
 };
