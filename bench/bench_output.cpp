@@ -4,8 +4,9 @@
 // Prints the times (best of the rounds) and their ratios. Then the same for JSON Lines beside
 // dBASE, appended, with those status records and with files records (the 8 fields of FILES).
 // Prints the times (best of the rounds) and their ratios. The same records appended to an
-// SQLite database run beside them; and whole `qor STATUS` runs of a simulated PC (the qor
-// program beside this one, or QOR_BIN), appended to a .DBF and to an SQLite file in turns.
+// SQLite database run beside them; and whole `qor STATUS` runs (the qor program beside this
+// one, or QOR_BIN), appended to a .DBF and to an SQLite file in turns: on this host, then with
+// /NOHW on a bare simulated PC.
 //
 //   bench_output [records] [rounds] [qor runs]
 #include "core/option_table.h"
@@ -76,17 +77,29 @@ double writeFileRecords(qor::platform::Machine& machine, qor::core::OutputType t
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Where a `qor STATUS` run of the benchmark runs: on this host, as an administrator runs it, or
+// on a bare simulated PC with /NOHW, the lightest STATUS run there is, where the output's own
+// cost weighs most.
+enum class StatusMachine { Host, BarePc };
+
 // One `qor STATUS` run appending to the output of `fileType` in `dir`; its wall time.
-double qorStatusRun(const std::string& qor, const fs::path& dir, const std::string& fileType) {
+double qorStatusRun(const std::string& qor, const fs::path& dir, const std::string& fileType, StatusMachine machine) {
     std::fflush(stdout);
+    const std::string type = "/FILETYPE=" + fileType;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir((dir / "c").c_str()) != 0) _exit(127);
-        setenv("QORMACHINE", (dir / "profile.ini").c_str(), 1);
+        const bool host = machine == StatusMachine::Host;
+        if (chdir((dir / (host ? "host" : "c")).c_str()) != 0) _exit(127);
+        if (host)
+            unsetenv("QORMACHINE");
+        else
+            setenv("QORMACHINE", (dir / "profile.ini").c_str(), 1);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(qor.c_str(), qor.c_str(), "STATUS", "/NOHW", "/APPEND", ("/FILETYPE=" + fileType).c_str(),
-              static_cast<char*>(nullptr));
+        if (host)
+            execl(qor.c_str(), qor.c_str(), "STATUS", "/APPEND", type.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(qor.c_str(), qor.c_str(), "STATUS", "/NOHW", "/APPEND", type.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -150,15 +163,19 @@ int main(int argc, char** argv) {
 
     const char* given = std::getenv("QOR_BIN");
     const std::string qor = given ? given : (fs::absolute(argv[0]).parent_path() / "qor").string();
-    std::vector<double> dbaseRuns, sqliteRuns;
-    for (int r = 0; r < qorRuns; ++r) {
-        dbaseRuns.push_back(qorStatusRun(qor, dir, "DBASE"));
-        sqliteRuns.push_back(qorStatusRun(qor, dir, "SQLITE"));
-    }
-    if (qorRuns > 0) {
-        std::printf("qor STATUS, %d runs each in turns, median: appended to dBASE %.4f s, to SQLite %.4f s\n", qorRuns,
+    fs::create_directories(dir / "host");
+    for (const StatusMachine machineOfRun : {StatusMachine::Host, StatusMachine::BarePc}) {
+        std::vector<double> dbaseRuns, sqliteRuns;
+        for (int r = 0; r < qorRuns; ++r) {
+            dbaseRuns.push_back(qorStatusRun(qor, dir, "DBASE", machineOfRun));
+            sqliteRuns.push_back(qorStatusRun(qor, dir, "SQLITE", machineOfRun));
+        }
+        if (qorRuns == 0) break;
+        const char* what =
+            machineOfRun == StatusMachine::Host ? "qor STATUS on this host" : "qor STATUS /NOHW, bare PC";
+        std::printf("%s, %d runs each in turns, median: appended to dBASE %.4f s, to SQLite %.4f s\n", what, qorRuns,
                     median(dbaseRuns), median(sqliteRuns));
-        std::printf("ratio qor STATUS SQLite / dBASE  %.2f\n", median(sqliteRuns) / median(dbaseRuns));
+        std::printf("ratio %s SQLite / dBASE  %.2f\n", what, median(sqliteRuns) / median(dbaseRuns));
     }
     fs::remove_all(dir);
     return 0;
