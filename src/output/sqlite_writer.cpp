@@ -182,6 +182,7 @@ private:
             core::report(run, msg::OpenOrReadError, path, std::to_string(error));
             return false;
         }
+        noteMade(run);
         if (!file->close()) return false;
         platform::removeHostFile(host + "-journal");  // none there: nothing to do
         return true;
