@@ -77,6 +77,7 @@ public:
             core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
+        noteMade(run);
         path_ = request.path;
         lineTemplate_ = batchTemplate(core::optionValue(run, opt::BATCHLINE));
         if (!core::optionGiven(run, opt::NOBATHDR) && !file_->write(std::string(Header))) failed(run);

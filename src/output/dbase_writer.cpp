@@ -94,6 +94,7 @@ public:
             core::report(run, msg::OpenOrReadError, result.message());
             return false;
         }
+        if (!request.append) noteMade(run);
         const bool layoutFits =
             !request.append || ((!run.statusRun || stampsMatch(run, table_)) && typesMatch(run, request.path, record));
         if (!layoutFits) {

@@ -47,10 +47,11 @@ std::string readAt(platform::File& file, std::int64_t offset, std::size_t count)
 
 bool fileMessagesShown(const Run& run) { return core::optionValue(run, "NOMSG").find('F') == std::string::npos; }
 
-// Notes what the file holds before this run writes to it.
+// Notes what the file holds before this run writes to it. A file to replace becomes this
+// run's once the writer has made it (noteMade), or once the open has succeeded.
 void rememberBefore(Run& run, const std::string& path, bool append) {
     auto& out = state(run);
-    out.createdThisRun = !append;
+    out.createdThisRun = false;
     out.appendedThisRun = append;
     out.headerBefore.clear();
     out.appendedSpans.clear();
@@ -149,6 +150,8 @@ void finishOpenFile(Run& run) {
 }
 
 }  // namespace
+
+void noteMade(Run& run) { state(run).createdThisRun = true; }
 
 void noteAppended(Run& run, std::int64_t first, std::int64_t end) {
     auto& spans = state(run).appendedSpans;
@@ -270,8 +273,10 @@ bool openOutputFile(Run& run) {
     try {
         opened = writer->open(run, WriterOpen{path, append, run.machine.files().longNames()}, *out.buffer);
     } catch (const RunExit&) {
-        // a write failed while the file was being set up: a new file goes again
-        if (out.createdThisRun && run.machine.files().attributes(path)) core::deleteFile(run, path);
+        // The run ended while the file was being set up: a file the writer made or emptied
+        // goes again; one it had not touched yet stays as it was.
+        const bool made = out.createdThisRun || (!append && !exists);
+        if (made && run.machine.files().attributes(path)) core::deleteFile(run, path);
         out.createdThisRun = out.appendedThisRun = false;
         throw;
     }
@@ -279,6 +284,7 @@ bool openOutputFile(Run& run) {
         out.createdThisRun = out.appendedThisRun = false;
         return false;
     }
+    out.createdThisRun = !append;
     if (fileMessagesShown(run))
         core::showLine(run, append && !madeShared ? "Appending Datafile - " : "Created Datafile - ", path);
     markOpen(run, std::move(writer), path);

@@ -40,6 +40,11 @@ bool openOutputFile(Run& run);
 // numbers, or text byte offsets), so that an abnormal end can take back exactly that.
 void noteAppended(Run& run, std::int64_t first, std::int64_t end);
 
+// The writer's open has made the output file or emptied the old one. Only from here does an
+// abnormal end inside the open delete it: a run that ends before leaves an existing file as
+// it was. (Once the open has succeeded, a file the run replaces is its own either way.)
+void noteMade(Run& run);
+
 // Drops what the open output file has not received yet (an appending writer's staged
 // records), so that the closebasedata of an abnormal end takes nothing to a shared file.
 // The exit handler calls it before closebasedata when the output is still open.

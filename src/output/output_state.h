@@ -46,7 +46,7 @@ struct DatasetState {
     std::array<std::string, 3> identity;  // USERNAME, COMPID, USERID
 
     // What the open found, so that an abnormal end can take the file back.
-    bool createdThisRun = false;              // the file did not exist (or was replaced) at the open
+    bool createdThisRun = false;              // this run made the file or emptied the old one
     bool appendedThisRun = false;             // the file existed and this run appended to it
     std::string headerBefore;                 // its first bytes before (the dBASE header's count and date)
     std::vector<AppendedSpan> appendedSpans;  // where this run's records went, in order

@@ -62,15 +62,6 @@ bool knownTable(const std::string& name) {
     return false;
 }
 
-// The command word and its file arguments; never the options, which may hold a connection
-// string.
-std::string commandOf(const Run& run) {
-    std::string command = run.commandWord;
-    for (const std::string& spec : run.fileSpecs)
-        if (!spec.empty()) command += " " + spec;
-    return command;
-}
-
 std::string asideName(const std::string& name) {
     return name.substr(0, name.size() - std::strlen(SpoolSuffix)) + AsideSuffix;
 }

@@ -1,5 +1,6 @@
 #include "output/sql_schema.h"
 
+#include "core/run.h"
 #include "output/field_table.h"
 #include "output/jsonl_text.h"
 #include "platform/random_bytes.h"
@@ -279,6 +280,13 @@ std::string makeRunId() {
 }
 
 std::string programVersion() { return QOR_BUILD_VERSION; }
+
+std::string commandOf(const Run& run) {
+    std::string command = run.commandWord;
+    for (const std::string& spec : run.fileSpecs)
+        if (!spec.empty()) command += " " + spec;
+    return command;
+}
 
 std::optional<std::string> sqlDate(std::string_view dbaseDate) {
     if (dbaseDate.size() != 8 ||

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qor {
+struct Run;
+}
+
 namespace qor::output {
 
 enum class SqlDialect { Sqlite, Postgres };
@@ -59,6 +63,10 @@ struct RunRow {
     std::string version;  // the program version that wrote the run
     std::int64_t recordCount = 0;
 };
+
+// The command of a run's row: the command word and its file arguments, never the option
+// values (a connection string or a password given as an option never reaches a record).
+std::string commandOf(const Run& run);
 
 // Every dataset kind with a record layout, in kind order.
 const std::vector<SqlTable>& sqlTables();

@@ -64,15 +64,6 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-// The command of the runs row: the command word and its file arguments, no option values
-// (a connection string or password given as an option never reaches a record).
-std::string commandOf(const Run& run) {
-    std::string command = run.commandWord;
-    for (const std::string& spec : run.fileSpecs)
-        if (!spec.empty()) command += " " + spec;
-    return command;
-}
-
 std::string hostOf(Run& run) {
     const auto name = run.machine.dos().machineName();
     if (name && !trimmed(*name).empty()) return trimmed(*name);
@@ -191,6 +182,7 @@ private:
             core::report(run, msg::OpenOrReadError, path, std::to_string(error));
             return false;
         }
+        noteMade(run);
         if (!file->close()) return false;
         platform::removeHostFile(host + "-journal");  // none there: nothing to do
         return true;

@@ -27,6 +27,9 @@ class WorksheetWriter : public Writer {
 public:
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         path_ = request.path;
+        // A new sheet takes the place of the old file: a link there is refused, not replaced.
+        const auto host = run.machine.files().hostPath(request.path);
+        if (!request.append && host && platform::refusedNameAt(*host)) endOnRefusedName(run, request.path);
         handle_ = wks::WKSOPEN(run.machine.files(), request.append ? request.path : "", request.path, lockWait(run));
         if (!handle_) {
             const int error = errno;
@@ -37,6 +40,7 @@ public:
             core::report(run, msg::OpenOrReadError, request.path, std::to_string(run.machine.files().lastError()));
             return false;
         }
+        if (!request.append) noteMade(run);
         // Another layout's columns (another set of stamp fields) are refused, as a status
         // data file refuses other stamp fields.
         if (request.append && handle_->highestColumn >= 0 &&

@@ -2,6 +2,7 @@
 // dBASE file and to PostgreSQL, one record with a value in every field (descriptions and
 // server names included): psql reads back what dbfread reads, field by field.
 #include "output_test_run.h"
+#include "support/dbase_psql_compare.h"
 #include "support/postgres_server.h"
 
 #include "output/field_table.h"
@@ -51,34 +52,9 @@ TEST(PostgresKinds, EveryLayoutReadsBackAsItsDbaseFile) {
         writeFullRecord(r, core::OutputType::Postgres, table.kind);
         const auto host = r.machine->files().hostPath(dbf);
         ASSERT_TRUE(host);
-        const auto compared = qortest::python(
-            "import csv, io, subprocess, os\n"
-            "from dbfread import DBF\n"
-            "t = DBF('" +
-            *host +
-            "', encoding='cp437')\n"
-            "cols = [f.name.lower() for f in t.fields]\n"
-            "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " +
-            table.name +
-            "'\n"
-            "env = dict(os.environ, PGPASSWORD='" +
-            qortest::PostgresServer::Password +
-            "')\n"
-            "out = subprocess.run(['psql', '-X', '--csv', '-h', '" +
-            server.socketFolder() + "', '-U', 'qortest', '-d', '" + database +
-            "', '-c', sql], capture_output=True, text=True, env=env)\n"
-            "if out.returncode: print(out.stderr); raise SystemExit\n"
-            "rows = list(csv.reader(io.StringIO(out.stdout)))[1:]\n"
-            "recs = list(t)\n"
-            "def norm(v):\n"
-            "    if v is None: return ''\n"
-            "    if hasattr(v, 'isoformat'): return v.isoformat()\n"
-            "    return str(v).rstrip()\n"
-            "if len(rows) != 1 or len(recs) != 1: print('rows', len(rows), 'records', len(recs)); raise SystemExit\n"
-            "for c, n, f in zip(cols, rows[0], t.fields):\n"
-            "    if norm(recs[0][f.name]) != n.rstrip(): print(c, repr(recs[0][f.name]), repr(n)); raise SystemExit\n"
-            "print('same', len(cols))\n");
-        EXPECT_EQ(compared.out.substr(0, 5), "same ") << compared.out;
+        const std::string compared =
+            qortest::compareDbaseWithTable(server, database, *host, table.name, qortest::RowRule::OneRecord);
+        EXPECT_EQ(compared.substr(0, 5), "same ") << compared;
     }
 }
 

@@ -1,7 +1,7 @@
 // Runs of qor into a real PostgreSQL server (started by the test run), read back with psql
 // and compared with the dBASE output of the same run.
 #include "postgres_site.h"
-#include "support/capture.h"
+#include "support/dbase_psql_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -10,48 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Compares the records of the DBF with the rows of the table, field by field, in order;
-// prints "same N" or the first difference.
-std::string compareWithDbase(const qortest::PgSite& site, const fs::path& dbf, const std::string& table) {
-    return qortest::python(
-               "import csv, io, subprocess, os\n"
-               "from dbfread import DBF\n"
-               "t = DBF('" +
-               dbf.string() +
-               "', char_decode_errors='replace')\n"
-               "names = [f.name.lower() for f in t.fields]\n"
-               "cols, seen = [], {}\n"
-               "for n in names:\n"
-               "    seen[n] = seen.get(n, 0) + 1\n"
-               "    cols.append(n if seen[n] == 1 else '%s_%d' % (n, seen[n]))\n"
-               "sql = 'SELECT ' + ', '.join('\"%s\"' % c for c in cols) + ' FROM " +
-               table +
-               " ORDER BY ctid'\n"
-               "env = dict(os.environ, PGPASSWORD='" +
-               qortest::PostgresServer::Password +
-               "')\n"
-               "out = subprocess.run(['psql', '-X', '--csv', '-h', '" +
-               site.server.socketFolder() +
-               "', '-U', 'qortest',\n"
-               "    '-d', '" +
-               site.database +
-               "', '-c', sql], capture_output=True, text=True, env=env)\n"
-               "if out.returncode: print(out.stderr); raise SystemExit\n"
-               "rows = list(csv.reader(io.StringIO(out.stdout)))[1:]\n"
-               "recs = list(t)\n"
-               "def norm(v):\n"
-               "    if v is None: return ''\n"
-               "    if hasattr(v, 'isoformat'): return v.isoformat()\n"
-               "    return str(v).rstrip()\n"
-               "if len(rows) != len(recs): print('rows', len(rows), 'records', len(recs)); raise SystemExit\n"
-               "for i, (r, rec) in enumerate(zip(rows, recs)):\n"
-               "    for c, n, f in zip(cols, r, t.fields):\n"
-               "        if norm(rec[f.name]) != n.rstrip(): print('row', i, c, repr(rec[f.name]), repr(n)); raise "
-               "SystemExit\n"
-               "print('same', len(rows))\n")
-        .out;
-}
 
 struct KindCase {
     const char* name;
@@ -76,7 +34,8 @@ TEST_P(PostgresKinds, RecordsMatchTheDbaseOutputOfTheSameRun) {
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_NE(sent.err.find(std::string("Appending Datafile - PostgreSQL table ") + c.table), std::string::npos)
         << sent.err;
-    const std::string compared = compareWithDbase(site, site.dir / "c" / c.dbf, c.table);
+    const std::string compared = qortest::compareDbaseWithTable(
+        site.server, site.database, (site.dir / "c" / c.dbf).string(), c.table, qortest::RowRule::EveryRecordInOrder);
     EXPECT_EQ(compared.substr(0, 5), "same ") << compared;
     EXPECT_NE(compared, "same 0\n") << "the run wrote no records";
     EXPECT_EQ(site.query("SELECT count(*), min(split_part(command, ' ', 1)), min(host), min(dataset) FROM runs"),

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,69 +13,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Machines {
-    Machines() {
-        fs::create_directories(dir / "shared");
-        for (const char* pc : {"PC1", "PC2"}) fs::create_directories(dir / pc / "DOS");
-        qortest::writeFile(dir / "PC1" / "DOS" / "EDIT.COM", "edit");
-    }
-    // One run on machine `pc` on the day given, its C: drive with `freeBytes` of 100 MB free.
-    void run(const std::string& pc, const std::string& date, long freeBytes, std::vector<std::string> args) {
-        const fs::path profile = dir / (pc + ".ini");
-        qortest::writeFile(profile, "[machine]\nbase = bare\n[clock]\ndate = " + date +
-                                        "\ntime = 07:30:00\n"
-                                        "[dos]\nversion = 6.20\ncurrent = C:\\\nmachine_name = " +
-                                        pc +
-                                        "\n"
-                                        "[drives]\nC = " +
-                                        pc + ", total=104857600, free=" + std::to_string(freeBytes) + "\nD = shared\n");
-        qortest::RunOptions options;
-        options.env["QORMACHINE"] = profile.string();
-        options.cwd = dir / pc;
-        for (const char* option : {"/SQLITE", "/APPEND", "/OUTDIR=D:\\", "/FILENAME=INVENT"}) args.push_back(option);
-        const auto result = qortest::runQor(args, options);
-        ASSERT_EQ(result.exitCode, 0) << pc << " " << args.front() << "\n" << result.err;
-    }
-    std::string query(const std::string& sql) const {
+// The database is one file in a shared folder, drive D: of both machines.
+struct SqliteMachines : qortest::GuideMachines {
+    SqliteMachines() { fs::create_directories(dir / "shared"); }
+    std::string query(const std::string& sql) const override {
         qortest::writeFile(dir / "query.sql", sql);
         return qortest::runShell("sqlite3 '" + (dir / "shared" / "INVENT.DB").string() + "' < '" +
                                  (dir / "query.sql").string() + "' 2>&1")
             .out;
     }
-    qortest::TempDir dir;
+    std::string startedOn(const std::string& date) const override { return "r.start_time LIKE '" + date + "%'"; }
+
+private:
+    std::vector<std::string> outputOptions() const override {
+        return {"/SQLITE", "/APPEND", "/OUTDIR=D:\\", "/FILENAME=INVENT"};
+    }
+    std::string otherDrives() const override { return "D = shared\n"; }
 };
 
 TEST(GuideQueries, RunOnADatabaseOfTwoMachines) {
-    const auto queries = qortest::guideQueries();
-    ASSERT_EQ(queries.size(), 3u);
-    Machines m;
-    constexpr long Plenty = 52428800, Little = 5242880;  // 50% and 5% of 100 MB
-    m.run("PC1", "1993-03-01", Plenty, {"DISKSPACE"});
-    m.run("PC1", "1993-03-02", Little, {"DISKSPACE"});
-    m.run("PC2", "1993-03-01", Little, {"DISKSPACE"});
-    m.run("PC2", "1993-03-02", Plenty, {"DISKSPACE"});
-    for (const char* pc : {"PC1", "PC2"}) m.run(pc, "1993-03-02", Plenty, {"WHERE", "EDIT.COM"});
-    m.run("PC1", "1993-03-01", Plenty, {"STATUS", "/NOHW"});
-    m.run("PC1", "1993-03-02", Plenty, {"STATUS", "/NOHW"});
-    m.run("PC2", "1993-03-02", Plenty, {"STATUS", "/NOHW"});
-
-    EXPECT_EQ(m.query(queries[0]), "PC1|5|5242880\n");
-    EXPECT_EQ(m.query(queries[1]), "PC1\n");
-    // The latest status: every record of PC1's second run and of PC2's one run, nothing else.
-    const std::string latest = m.query(queries[2]);
-    const std::string expected = m.query(
-        "SELECT r.host || '|' || count(*) FROM status s JOIN runs r ON r.run_id = s.run_id "
-        "WHERE r.start_time LIKE '1993-03-02%' GROUP BY r.host ORDER BY r.host;");
-    std::istringstream rows(latest);
-    std::map<std::string, int> perHost;
-    for (std::string row; std::getline(rows, row);) {
-        EXPECT_NE(row.find("|1993-03-02 07:30:00|"), std::string::npos) << row;
-        perHost[row.substr(0, row.find('|'))]++;
-    }
-    std::string counted;
-    for (const auto& [host, n] : perHost) counted += host + "|" + std::to_string(n) + "\n";
-    EXPECT_EQ(counted, expected);
-    EXPECT_EQ(perHost.size(), 2u);
+    SqliteMachines m;
+    qortest::checkGuideQueries(m);
 }
 
 }  // namespace
