@@ -299,11 +299,12 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 // The disks, the PCI functions, the package count, the interfaces and the other devices take
 // most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
 // database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
-// cores. Each runs once; what it finds is taken when first asked for.
+// cores. Each runs once; what it finds is taken when first asked for. The PCI functions, the
+// longest of them (their sysfs files, then the names), start first.
 void HostFactsReader::prefetch() {
+    pci_.start([this] { return readPciFunctions(); });
     mounts();
     blocks_.start([this] { return scanBlocks(); });
-    pci_.start([this] { return readPciFunctions(); });
     packages_.start([this] { return countInstalledPackages(); });
     interfaces_.start([this] { return readNetworkInterfaces(); });
     devices_.start([this] { return readOtherDevices(); });
