@@ -3,6 +3,7 @@
 // a host-based profile that overrides only what it says.
 #include "platform/host/host_facts_reader.h"
 #include "platform/host/host_machine.h"
+#include "platform/host/read_once.h"
 #include "platform/host_facts.h"
 #include "platform/sim/machine_profile.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -197,6 +200,44 @@ TEST(HostProfile, ABadValueNamesTheLineAndWhatWasExpected) {
                 << c.line << " -> " << e.what();
         }
     }
+}
+
+// Facts put on one read-ahead thread are read there, once each, in the order they were put;
+// a fact put on no thread is read by the one who asks for it; a fact read already is not
+// put on a thread again.
+TEST(ReadAhead, FactsOnOneThreadAreReadThereInTheirOrderAndOnce) {
+    using host::ReadAheadThread;
+    using host::ReadOnce;
+    std::vector<std::pair<int, std::thread::id>> reads;  // written by the thread, read after it
+    const auto reading = [&](int n) {
+        return [&reads, n] {
+            reads.emplace_back(n, std::this_thread::get_id());
+            return n * 10;
+        };
+    };
+    ReadOnce<int> first, second, asked, early;
+    EXPECT_EQ(early.get(reading(4)), 40);
+    {
+        ReadAheadThread thread;
+        first.readOn(thread, reading(1));
+        second.readOn(thread, reading(2));
+        first.readOn(thread, reading(9));  // already put: not again
+        early.readOn(thread, reading(9));  // read already: not again
+        thread.start();
+        thread.start();
+        EXPECT_EQ(second.get(reading(9)), 20);
+        EXPECT_EQ(first.get(reading(9)), 10);
+    }
+    EXPECT_EQ(asked.get(reading(3)), 30);
+    EXPECT_EQ(first.get(reading(9)), 10);
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(reads[0].first, 4);
+    EXPECT_EQ(reads[1].first, 1);
+    EXPECT_EQ(reads[2].first, 2);
+    EXPECT_EQ(reads[3].first, 3);
+    EXPECT_EQ(reads[1].second, reads[2].second);
+    EXPECT_NE(reads[1].second, std::this_thread::get_id());
+    EXPECT_EQ(reads[3].second, std::this_thread::get_id());
 }
 
 }  // namespace

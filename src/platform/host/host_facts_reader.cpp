@@ -299,15 +299,20 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
 // The disks, the PCI functions, the package count, the interfaces and the other devices take
 // most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
 // database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
-// cores. Each runs once; what it finds is taken when first asked for. The PCI functions, the
-// longest of them (their sysfs files, then the names), start first.
+// cores. Each runs once; what it finds is taken when first asked for. Three threads, each
+// about a millisecond of reads here: the PCI functions (their sysfs files, then the names),
+// which start first; the package count, then the devices asked for last; the interfaces,
+// asked for early, then the disks.
 void HostFactsReader::prefetch() {
-    pci_.start([this] { return readPciFunctions(); });
+    pci_.readOn(pciThread_, [this] { return readPciFunctions(); });
+    pciThread_.start();
+    packages_.readOn(packagesThread_, [this] { return countInstalledPackages(); });
+    devices_.readOn(packagesThread_, [this] { return readOtherDevices(); });
+    packagesThread_.start();
     mounts();
-    blocks_.start([this] { return scanBlocks(); });
-    packages_.start([this] { return countInstalledPackages(); });
-    interfaces_.start([this] { return readNetworkInterfaces(); });
-    devices_.start([this] { return readOtherDevices(); });
+    interfaces_.readOn(blocksThread_, [this] { return readNetworkInterfaces(); });
+    blocks_.readOn(blocksThread_, [this] { return scanBlocks(); });
+    blocksThread_.start();
 }
 
 std::optional<int> HostFactsReader::installedPackages() {

@@ -88,9 +88,9 @@ private:
     std::optional<CpuCounts> cpuCounts_;                 // made once
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
-    // What prefetch() reads ahead, each on a thread of its own: each thread reads only its own
-    // files and members (the disks read the mount table, which prefetch() reads before they
-    // start and no one writes after).
+    // What prefetch() reads ahead on three threads, each thread reading only its own files and
+    // members (the disks read the mount table, which prefetch() reads before they start and no
+    // one writes after).
     ReadOnce<BlockScan> blocks_;
     ReadOnce<std::vector<PciFunction>> pci_;
     ReadOnce<std::optional<int>> packages_;
@@ -98,6 +98,8 @@ private:
     ReadOnce<OtherDevices> devices_;
     std::optional<std::optional<std::string>> usbIds_;  // read once, when a device has no strings
     std::unique_ptr<PciNames> pciNames_;                // the PCI ID database, loaded once
+    // Last, so that they end (joined) before anything they read goes.
+    ReadAheadThread pciThread_, packagesThread_, blocksThread_;
 };
 
 }  // namespace qor::platform::host
