@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <map>
 #include <net/if.h>
 #include <netpacket/packet.h>
@@ -296,14 +297,31 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     return out;
 }
 
+namespace {
+
+// The read-ahead threads allocate little: they take their memory from the one heap arena the
+// run has, where each would otherwise make one of its own on its first allocation (64 MB of
+// address space mapped, trimmed and opened up, under the lock that the page faults of the
+// other threads take). These are the only threads a run starts.
+void shareTheHeap() {
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+}  // namespace
+
 // The disks, the PCI functions, the package count, the interfaces and the other devices take
 // most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
 // database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
 // cores. Each runs once; what it finds is taken when first asked for. Three threads, each
-// about a millisecond of reads here: the PCI functions (their sysfs files, then the names),
-// which start first; the package count, then the devices asked for last; the interfaces,
-// asked for early, then the disks.
+// with about a millisecond of reads here: the PCI functions (their sysfs files, then the
+// names), which start first; the package count, then the devices asked for last; the
+// interfaces, asked for early, then the disks. A thread for each read was 2 to 6 % faster
+// with the machine's load average at 5 to 8, but up to 13 % slower when it was busier and
+// every thread waited for a core.
 void HostFactsReader::prefetch() {
+    shareTheHeap();
     pci_.readOn(pciThread_, [this] { return readPciFunctions(); });
     pciThread_.start();
     packages_.readOn(packagesThread_, [this] { return countInstalledPackages(); });
