@@ -176,7 +176,13 @@ const CpuCounts& HostFactsReader::cpuCounts() {
 
 std::optional<std::string> HostFactsReader::cpuModel() { return cpuInfo().model; }
 
+// Read once: the CPU counts ask for it too.
 std::optional<int> HostFactsReader::logicalCpus() {
+    if (!logicalCpus_) logicalCpus_ = readLogicalCpus();
+    return *logicalCpus_;
+}
+
+std::optional<int> HostFactsReader::readLogicalCpus() const {
     if (auto online = readLine(file("/sys/devices/system/cpu/online")))
         if (auto count = cpuListCount(*online)) return count;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);

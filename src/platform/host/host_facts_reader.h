@@ -57,6 +57,7 @@ private:
     std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
     const CpuInfo& cpuInfo();
     const CpuCounts& cpuCounts();
+    std::optional<int> readLogicalCpus() const;
     const std::optional<std::string>& meminfo();
     const std::vector<MountEntry>& mounts();
     std::optional<std::string> mountPointOf(const std::filesystem::path& blockFolder);
@@ -86,6 +87,7 @@ private:
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                     // read once
     std::optional<CpuCounts> cpuCounts_;                 // made once
+    std::optional<std::optional<int>> logicalCpus_;      // read once
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
     // What prefetch() reads ahead on three threads, each thread reading only its own files and
