@@ -320,23 +320,20 @@ void shareTheHeap() {
 // The disks, the PCI functions, the package count, the interfaces and the other devices take
 // most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
 // database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
-// cores. Each runs once; what it finds is taken when first asked for. Three threads, each
-// with about a millisecond of reads here: the PCI functions (their sysfs files, then the
-// names), which start first; the package count, then the devices asked for last; the
-// interfaces, asked for early, then the disks. A thread for each read was 2 to 6 % faster
-// with the machine's load average at 5 to 8, but up to 13 % slower when it was busier and
-// every thread waited for a core.
+// cores. Each runs once; what it finds is taken when first asked for. Each has a thread of its
+// own: on three threads, the short reads sharing one, STATUS HOS took 4 to 5 % longer here on
+// a quiet machine and 2 % longer with every core busy. The PCI functions (their sysfs files,
+// then the names), the longest, start first.
 void HostFactsReader::prefetch() {
     shareTheHeap();
-    pci_.readOn(pciThread_, [this] { return readPciFunctions(); });
-    pciThread_.start();
-    packages_.readOn(packagesThread_, [this] { return countInstalledPackages(); });
-    devices_.readOn(packagesThread_, [this] { return readOtherDevices(); });
-    packagesThread_.start();
+    pci_.readOn(threads_[0], [this] { return readPciFunctions(); });
+    threads_[0].start();
     mounts();
-    interfaces_.readOn(blocksThread_, [this] { return readNetworkInterfaces(); });
-    blocks_.readOn(blocksThread_, [this] { return scanBlocks(); });
-    blocksThread_.start();
+    blocks_.readOn(threads_[1], [this] { return scanBlocks(); });
+    packages_.readOn(threads_[2], [this] { return countInstalledPackages(); });
+    interfaces_.readOn(threads_[3], [this] { return readNetworkInterfaces(); });
+    devices_.readOn(threads_[4], [this] { return readOtherDevices(); });
+    for (ReadAheadThread& thread : threads_) thread.start();
 }
 
 std::optional<int> HostFactsReader::installedPackages() {

@@ -8,6 +8,7 @@
 #include "platform/host/read_once.h"
 #include "platform/host_mounts.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -90,9 +91,9 @@ private:
     std::optional<std::optional<int>> logicalCpus_;      // read once
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
-    // What prefetch() reads ahead on three threads, each thread reading only its own files and
-    // members (the disks read the mount table, which prefetch() reads before they start and no
-    // one writes after).
+    // What prefetch() reads ahead, each on a thread of its own that reads only its own files
+    // and members (the disks read the mount table, which prefetch() reads before they start
+    // and no one writes after).
     ReadOnce<BlockScan> blocks_;
     ReadOnce<std::vector<PciFunction>> pci_;
     ReadOnce<std::optional<int>> packages_;
@@ -101,7 +102,7 @@ private:
     std::optional<std::optional<std::string>> usbIds_;  // read once, when a device has no strings
     std::unique_ptr<PciNames> pciNames_;                // the PCI ID database, loaded once
     // Last, so that they end (joined) before anything they read goes.
-    ReadAheadThread pciThread_, packagesThread_, blocksThread_;
+    std::array<ReadAheadThread, 5> threads_;
 };
 
 }  // namespace qor::platform::host

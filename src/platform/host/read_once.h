@@ -1,5 +1,5 @@
-// A fact of the host read once per run: ahead of time, on a thread that reads it and maybe
-// others after it, when the reader was asked to read ahead, else when it is first asked for.
+// A fact of the host read once per run: ahead of time, on a thread that reads it (and maybe
+// others after it), when the reader was asked to read ahead, else when it is first asked for.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,7 @@
 
 namespace qor::platform::host {
 
-// One thread that reads a few facts one after the other. A thread costs the run its start
-// (a stack, a heap arena of its own, the kernel's bookkeeping on every core it touched), so
-// the short reads share one rather than each having its own.
+// One thread that reads the facts put on it, one after the other in the order they were put.
 class ReadAheadThread {
 public:
     ReadAheadThread() = default;
