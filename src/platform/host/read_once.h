@@ -2,6 +2,8 @@
 // others after it), when the reader was asked to read ahead, else when it is first asked for.
 #pragma once
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -36,27 +38,52 @@ private:
     std::thread thread_;
 };
 
+// A fact put on a thread is read by whichever comes first: the thread, or the one who asks
+// for it before the thread got to it. On a machine whose cores are all busy a thread may wait
+// milliseconds for one; the asker then reads the fact itself rather than sleeping until the
+// thread has read it and then waiting again for a core to wake on.
 template <typename T>
 class ReadOnce {
 public:
     // Puts `read` on `thread`, unless the fact is read or being read already.
     template <typename Read>
     void readOn(ReadAheadThread& thread, Read read) {
-        if (value_ || ahead_.valid()) return;
-        auto task = std::make_shared<std::packaged_task<T()>>(std::move(read));
-        ahead_ = task->get_future();
-        thread.add([task] { (*task)(); });
+        if (value_ || ahead_) return;
+        ahead_ = std::make_shared<Ahead>(std::move(read));
+        thread.add([ahead = ahead_] { ahead->readIfUnclaimed(); });
     }
     // The fact: what the thread read (waiting for it), else what `read` reads now.
     template <typename Read>
     const T& get(Read read) {
-        if (!value_) value_ = ahead_.valid() ? ahead_.get() : read();
+        if (value_) return *value_;
+        if (!ahead_)
+            value_ = read();
+        else if (ahead_->claim())
+            value_ = ahead_->read();
+        else
+            value_ = ahead_->result.get();
         return *value_;
     }
 
 private:
+    struct Ahead {
+        explicit Ahead(std::function<T()> r) : read(std::move(r)), result(promise.get_future()) {}
+        bool claim() { return !claimed.exchange(true); }
+        void readIfUnclaimed() {
+            if (!claim()) return;
+            try {
+                promise.set_value(read());
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+        }
+        std::function<T()> read;
+        std::atomic<bool> claimed{false};
+        std::promise<T> promise;
+        std::future<T> result;
+    };
     std::optional<T> value_;
-    std::future<T> ahead_;
+    std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace qor::platform::host
