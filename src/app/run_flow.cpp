@@ -15,6 +15,7 @@
 #include "core/text_utils.h"
 #include "network/network_start.h"
 #include "output/dataset.h"
+#include "status/captures.h"
 
 #include <array>
 #include <new>
@@ -86,6 +87,7 @@ void runFlow(Run& run, const std::vector<std::string>& arguments) {
     run.options.clearSwitches();
     applyShowIniPresets(run);
     run.fileSpecs.fill({});
+    status::readHostAheadFor(run, arguments);
     readIniFiles(run);
     applyQorVariable(run);
 

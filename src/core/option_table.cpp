@@ -42,6 +42,20 @@ const std::vector<OptionRange>& ranges() {
 
 bool validCode(int code) { return code >= 0 && static_cast<std::size_t>(code) < MaxOptions; }
 
+// The row of each option code (-1 for a code no row has): a lookup by code, as every test of
+// a DEBUG letter or an option value makes, costs one index, not a walk of the table.
+const std::array<int, MaxOptions>& codeRows() {
+    static const std::array<int, MaxOptions> rows = [] {
+        std::array<int, MaxOptions> index{};
+        index.fill(-1);
+        const std::vector<OptionDef>& table = definitions();
+        for (std::size_t i = table.size(); i-- > 0;)  // the first row of a code wins
+            if (validCode(table[i].code)) index[static_cast<std::size_t>(table[i].code)] = static_cast<int>(i);
+        return index;
+    }();
+    return rows;
+}
+
 // A row number or option code as an index; a negative one (no row found) is out of range.
 std::size_t indexOf(int number) {
     if (number < 0) throw std::out_of_range("negative option row or code");
@@ -63,37 +77,33 @@ OptionTable::OptionTable() : rows_(definitions().size()) {
 }
 
 int OptionTable::find(std::string_view name) const {
-    for (std::size_t i = 0; i < definitions().size(); ++i) {
-        const OptionDef& d = definitions()[i];
+    const std::vector<OptionDef>& table = definitions();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const OptionDef& d = table[i];
         if (namesMatch(name, d.name)) return static_cast<int>(i);
         if (d.abbreviation[0] != '\0' && namesMatch(name, d.abbreviation)) return static_cast<int>(i);
     }
     return -1;
 }
 
-int OptionTable::rowOf(opt::Code code) const {
-    for (std::size_t i = 0; i < definitions().size(); ++i)
-        if (definitions()[i].code == code) return static_cast<int>(i);
-    return -1;
-}
+int OptionTable::rowOf(opt::Code code) const { return validCode(code) ? codeRows()[indexOf(code)] : -1; }
 
 const OptionDef& OptionTable::definition(int row) const { return definitions().at(indexOf(row)); }
 std::size_t OptionTable::size() const { return rows_.size(); }
 
 bool OptionTable::given(int code) const { return validCode(code) && switches_[indexOf(code)]; }
 
-std::string OptionTable::value(std::string_view name) const {
-    int row = find(name);
+std::string OptionTable::value(std::string_view name) const { return valueOfRow(find(name)); }
+
+std::string OptionTable::valueOf(int code) const {
+    return validCode(code) ? valueOfRow(codeRows()[indexOf(code)]) : "";
+}
+
+std::string OptionTable::valueOfRow(int row) const {
     if (row < 0) return {};
     const Row& r = rows_[indexOf(row)];
     if (!r.set || !r.value) return {};
     return r.value->substr(0, ValueLimit);
-}
-
-std::string OptionTable::valueOf(int code) const {
-    for (std::size_t i = 0; i < definitions().size(); ++i)
-        if (definitions()[i].code == code) return value(definitions()[i].name);
-    return {};
 }
 
 bool OptionTable::isSet(int row) const { return rows_.at(indexOf(row)).set; }

@@ -76,6 +76,8 @@ public:
     void lock(int row);
 
 private:
+    std::string valueOfRow(int row) const;  // "" for -1
+
     struct Row {
         std::optional<CountedText> value;
         bool set = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace qor::platform {
 namespace {
 
 constexpr const char* kStateFileName = "QORAUTO.DAT";
+constexpr const char* kSystemIni = "/etc/qor/QOR.INI";  // the package's conffile
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -33,6 +35,12 @@ std::optional<std::string> stateFolderFor(unsigned uid, const std::optional<std:
     if (xdgStateHome && isAbsolute(*xdgStateHome)) return normalHostPath(*xdgStateHome + "/qor");
     if (home && isAbsolute(*home)) return normalHostPath(*home + "/.local/state/qor");
     return std::nullopt;
+}
+
+std::optional<std::string> existingHostFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return path;
 }
 
 std::string shortHostName(const std::string& hostName, std::size_t width) {
@@ -60,6 +68,10 @@ std::optional<std::string> LinuxHostDefaults::spoolFolder() {
     if (!folder) return std::nullopt;
     return joinHost(*folder, "spool");
 }
+
+// One stat of the host path: a machine without the file is not asked for it through the DOS
+// names of / and /etc, which every run would pay for.
+std::optional<std::string> LinuxHostDefaults::systemIni() { return existingHostFile(kSystemIni); }
 
 bool LinuxHostDefaults::makeStateFolder() {
     const std::optional<std::string> file = stateFile();

@@ -27,7 +27,8 @@ public:
     // option names one: "spool" in the state file's folder.
     virtual std::optional<std::string> spoolFolder() { return std::nullopt; }
 
-    // The host path of the machine's own QOR.INI, read with the local one.
+    // The host path of the machine's own QOR.INI, read with the local one; none when the
+    // machine has none.
     virtual std::optional<std::string> systemIni() { return std::nullopt; }
 
     // Whether a progress line or progress dots written to `stream` are drawn. A DOS screen
@@ -49,7 +50,7 @@ public:
     std::optional<std::string> stateFile() override;
     bool makeStateFolder() override;
     std::optional<std::string> spoolFolder() override;
-    std::optional<std::string> systemIni() override { return std::string("/etc/qor/QOR.INI"); }
+    std::optional<std::string> systemIni() override;
     bool drawsProgress(ConsoleStream stream) override;
     std::optional<std::string> pathArgument(const std::string& word) override;
 
@@ -62,6 +63,9 @@ private:
 // $XDG_STATE_HOME/qor, else $HOME/.local/state/qor; none when neither variable helps.
 std::optional<std::string> stateFolderFor(unsigned uid, const std::optional<std::string>& xdgStateHome,
                                           const std::optional<std::string>& home);
+
+// `path` when it names a regular file (a link to one too), else none.
+std::optional<std::string> existingHostFile(const std::string& path);
 
 // The short form of a host name (up to the first dot), upper case, at most `width` characters.
 std::string shortHostName(const std::string& hostName, std::size_t width);

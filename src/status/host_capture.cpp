@@ -1,9 +1,11 @@
 // HOS: what an administrator of a Linux machine asks of it today, read through the
 // machine's host facts. A fact the machine cannot tell adds no item.
 #include "core/run.h"
+#include "core/text_utils.h"
 #include "platform/host_facts.h"
 #include "status/captures.h"
 #include "status/item_codes.h"
+#include "status/request_types.h"
 #include "status/status_items.h"
 #include "status/status_output.h"
 
@@ -183,6 +185,26 @@ void addPnp(Run& run, HostFacts& host) {
 }
 
 }  // namespace
+
+bool asksForHost(const std::vector<std::string>& words) {
+    if (words.empty() || !core::caselessEqual(words.front(), "STATUS")) return false;
+    const int host = requestTypeIndexOfCode(TypeHost);
+    bool typeNamed = false, hostNamed = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.starts_with('/')) {
+            if (core::caselessEqual(word.substr(0, 9), "/NOSTATUS")) return false;
+            continue;
+        }
+        typeNamed = true;
+        hostNamed = hostNamed || word == "*" || findRequestType(word) == host;
+    }
+    return !typeNamed || hostNamed;
+}
+
+void readHostAheadFor(Run& run, const std::vector<std::string>& words) {
+    if (asksForHost(words)) run.machine.hostFacts().prefetch();
+}
 
 bool captureHost(Run& run) {
     HostFacts& host = run.machine.hostFacts();

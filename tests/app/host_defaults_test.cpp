@@ -123,6 +123,26 @@ TEST(HostDefaults, StateFolderForRootAndForUsers) {
     EXPECT_EQ(stateFolderFor(1000, none, none), none);
 }
 
+// The machine's own QOR.INI is taken only where its host path names a file: a folder of that
+// name, a dangling link or nothing at all gives none, a link to a file gives the path.
+TEST(HostDefaults, SystemIniOnlyWhereTheFileIs) {
+    TempDir dir;
+    writeFile(dir / "QOR.INI", "ZIP=ARCIT\n");
+    fs::create_directories(dir / "folder" / "QOR.INI");
+    fs::create_symlink(dir / "QOR.INI", dir / "link.ini");
+    fs::create_symlink(dir / "gone.ini", dir / "dangling.ini");
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"QOR.INI", true},         {"link.ini", true},      {"qor.ini", false},
+                 {"folder/QOR.INI", false}, {"dangling.ini", false}, {"missing/QOR.INI", false}};
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        const std::optional<std::string> expected = c.found ? std::optional(path) : std::nullopt;
+        EXPECT_EQ(qor::platform::existingHostFile(path), expected) << c.name;
+    }
+}
+
 // AUTO saves its state where the user's state lives; the folder is made on the first save.
 TEST(HostDefaults, AutoRunStateFileGoesToTheUsersStateFolder) {
     const struct {

@@ -356,6 +356,42 @@ TEST(PciDatabaseCut, FindsEveryVendorOfALargeDatabase) {
     }
 }
 
+// A vendor with thousands of devices (as Intel's block is), their subsystems and comments
+// between them: each device present is found with its subsystems, one that is not there
+// (between two, before the first, after the last) is left out.
+TEST(PciDatabaseCut, FindsEachDeviceOfALargeVendorBlock) {
+    std::string database = "0001  Before\n\t0002  Not this one\n8086  Intel Corporation\n";
+    for (unsigned d = 0x10; d < 0xfff0; d += 7) {
+        char line[96];
+        std::snprintf(line, sizeof line, "\t%04x  Device %u\n", d, d);
+        database += line;
+        if (d % 5 == 0) {
+            std::snprintf(line, sizeof line, "\t\t1028 %04x  Subsystem of %u\n\t\t17aa %04x  Another\n", d, d, d);
+            database += line;
+        }
+        if (d % 11 == 0) database += "# a comment between devices\n";
+    }
+    database += "8087  Intel Corporation (next)\n\t0011  Of the next vendor\nC 02  Network controller\n";
+    const std::string tail = "C 02  Network controller\n";
+    const std::string head = "8086  Intel Corporation\n";
+    const struct {
+        std::uint16_t device;
+        std::string lines;  // besides the vendor's line and the class list
+    } cases[] = {
+        {0x0010, "\t0010  Device 16\n"},
+        {0x001e, "\t001e  Device 30\n\t\t1028 001e  Subsystem of 30\n\t\t17aa 001e  Another\n"},
+        {0x7fff, ""},                        // between two devices
+        {0x8001, "\t8001  Device 32769\n"},  // a comment follows
+        {0xffeb, "\tffeb  Device 65515\n\t\t1028 ffeb  Subsystem of 65515\n\t\t17aa ffeb  Another\n"},
+        {0x0002, ""},  // another vendor's device
+        {0x0011, ""},  // the next vendor's device
+        {0xffff, ""},  // after the last
+        {0x0001, ""},  // before the first
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::pciDatabaseFor(database, {{0x8086, c.device}}), head + c.lines + tail) << c.device;
+}
+
 }  // namespace
 
 namespace {

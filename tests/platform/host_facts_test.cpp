@@ -3,6 +3,7 @@
 // a host-based profile that overrides only what it says.
 #include "platform/host/host_facts_reader.h"
 #include "platform/host/host_machine.h"
+#include "platform/host/read_once.h"
 #include "platform/host_facts.h"
 #include "platform/sim/machine_profile.h"
 
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -197,6 +202,64 @@ TEST(HostProfile, ABadValueNamesTheLineAndWhatWasExpected) {
                 << c.line << " -> " << e.what();
         }
     }
+}
+
+// A fact put on a read-ahead thread is read once, on the thread or, when the thread has not
+// got to it, by the one who asks for it; the thread reads its facts in the order they were
+// put; a fact put on no thread is read by the one who asks; a fact read already is not put on
+// a thread again.
+TEST(ReadAhead, EachFactIsReadOnceOnTheThreadOrByTheAsker) {
+    using host::ReadAheadThread;
+    using host::ReadOnce;
+    struct Read {
+        int fact;
+        std::thread::id on;
+    };
+    std::mutex lock;
+    std::vector<Read> reads;
+    const auto reading = [&](int n) {
+        return [&reads, &lock, n] {
+            const std::lock_guard<std::mutex> guard(lock);
+            reads.push_back({n, std::this_thread::get_id()});
+            return n * 10;
+        };
+    };
+    const auto readsOf = [&](int n) {
+        return std::count_if(reads.begin(), reads.end(), [n](const Read& r) { return r.fact == n; });
+    };
+    ReadOnce<int> early, asked, onThread[4];
+    EXPECT_EQ(early.get(reading(1)), 10);
+    {
+        ReadAheadThread waiting;  // asked for before it starts: the asker reads
+        onThread[0].readOn(waiting, reading(2));
+        onThread[1].readOn(waiting, reading(3));
+        EXPECT_EQ(onThread[0].get(reading(9)), 20);
+        EXPECT_EQ(reads.back().on, std::this_thread::get_id());
+        waiting.start();
+        EXPECT_EQ(onThread[1].get(reading(9)), 30);
+    }
+    {
+        ReadAheadThread started;
+        onThread[2].readOn(started, reading(4));
+        onThread[3].readOn(started, reading(5));
+        onThread[2].readOn(started, reading(9));  // already put: not again
+        early.readOn(started, reading(9));        // read already: not again
+        started.start();
+        started.start();
+    }  // the thread has ended: it read both
+    EXPECT_EQ(onThread[3].get(reading(9)), 50);
+    EXPECT_EQ(onThread[2].get(reading(9)), 40);
+    EXPECT_EQ(asked.get(reading(6)), 60);
+    EXPECT_EQ(early.get(reading(9)), 10);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(readsOf(n), 1) << n;
+    EXPECT_EQ(readsOf(9), 0);
+    const auto at = [&](int n) {
+        return std::find_if(reads.begin(), reads.end(), [n](const Read& r) { return r.fact == n; });
+    };
+    EXPECT_LT(at(4), at(5));  // in the order put
+    EXPECT_EQ(at(4)->on, at(5)->on);
+    EXPECT_NE(at(4)->on, std::this_thread::get_id());
+    EXPECT_EQ(at(6)->on, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The HOS request type driven through a machine profile's [host] section: every item in the
 // report and as records, when the section appears at all, and the login name in the stamps.
+#include "status/captures.h"
 #include "status_test_run.h"
 #include "support/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,35 @@ TEST(HostSection, RunsByDefaultAndOnlyWhereTheMachineTellsHostFacts) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out.find("HOST INFORMATION") != std::string::npos, c.section) << c.args.back() << r.out;
         EXPECT_EQ(r.err.find("Unrecognizable"), std::string::npos) << r.err;
+    }
+}
+
+// The host's facts are read ahead from the start only for a command line that captures HOS
+// (reading them for nothing costs time, never output): STATUS alone, with HOS (or its letter)
+// or "*" among its types, whatever the options but NOSTATUS.
+TEST(HostSection, ReadAheadOnlyForACommandLineThatAsksForIt) {
+    const struct {
+        std::vector<std::string> words;
+        bool asks;
+    } cases[] = {
+        {{"STATUS"}, true},
+        {{"status", "hos"}, true},
+        {{"STATUS", "MAI", "H"}, true},
+        {{"STATUS", "*"}, true},
+        {{"STATUS", "HOS", "/DBASE", "/OUTDIR=C:\\X"}, true},
+        {{"STATUS", "/DBASE"}, true},
+        {{"STATUS", "TSR"}, false},
+        {{"STATUS", "MAI", "VID"}, false},
+        {{"STATUS", "/NOSTATUS=HOS"}, false},
+        {{"STATUS", "HOS", "/nostatus=ENV"}, false},
+        {{"FILES", "HOS"}, false},
+        {{"AUTO", "STATUS"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words) line += w + " ";
+        EXPECT_EQ(qor::status::asksForHost(c.words), c.asks) << line;
     }
 }
 

@@ -22,8 +22,7 @@ bool isVirtualDisk(const std::string& name) {
     return name.starts_with("loop") || name.starts_with("ram") || name.starts_with("zram");
 }
 
-std::optional<bool> flagFile(const fs::path& path) {
-    const auto n = readNumber(path);
+std::optional<bool> flag(std::optional<std::uint64_t> n) {
     if (!n) return std::nullopt;
     return *n != 0;
 }
@@ -70,15 +69,16 @@ std::optional<std::string> HostFactsReader::mountPointOf(const fs::path& blockFo
 }
 
 static BlockDevice diskOf(const fs::path& folder, const std::string& name) {
+    const SysfsFolder disk(folder);
     BlockDevice d;
     d.name = name;
-    d.sizeBytes = readNumber(folder / "size").value_or(0) * kSectorBytes;
-    d.model = readLine(folder / "device/model");
-    d.vendor = readLine(folder / "device/vendor");
-    d.serial = readLine(folder / "device/serial");
-    if (!d.serial) d.serial = readLine(folder / "serial");
-    d.rotational = flagFile(folder / "queue/rotational");
-    d.removable = flagFile(folder / "removable");
+    d.sizeBytes = disk.number("size").value_or(0) * kSectorBytes;
+    d.model = disk.line("device/model");
+    d.vendor = disk.line("device/vendor");
+    d.serial = disk.line("device/serial");
+    if (!d.serial) d.serial = disk.line("serial");
+    d.rotational = flag(disk.number("queue/rotational"));
+    d.removable = flag(disk.number("removable"));
     if (auto target = linkTarget(folder)) d.transport = transportOfDevicePath(*target);
     return d;
 }
@@ -123,18 +123,19 @@ std::vector<PciFunction> HostFactsReader::readPciFunctions() {
     struct Ids {
         std::string address;
         std::uint16_t vendor, device, classCode;
+        std::optional<std::string> driver;
     };
     std::vector<Ids> found;
     std::set<PciId> ids;
     const fs::path devices = file("/sys/bus/pci/devices");
     for (const std::string& address : folderEntries(devices)) {
-        const fs::path folder = devices / address;
-        const auto vendor = readHexNumber(folder / "vendor");
-        const auto device = readHexNumber(folder / "device");
-        const auto classWord = readHexNumber(folder / "class");  // class, subclass, programming interface
+        const SysfsFolder folder(devices / address);
+        const auto vendor = folder.hexNumber("vendor");
+        const auto device = folder.hexNumber("device");
+        const auto classWord = folder.hexNumber("class");  // class, subclass, programming interface
         if (!vendor || !device || !classWord) continue;
         found.push_back(Ids{address, static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*device),
-                            static_cast<std::uint16_t>(*classWord >> 8)});
+                            static_cast<std::uint16_t>(*classWord >> 8), folder.linkName("driver")});
         ids.insert(PciId{static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*device)});
     }
     std::vector<PciFunction> out;
@@ -147,7 +148,7 @@ std::vector<PciFunction> HostFactsReader::readPciFunctions() {
         f.className = pciNames_->className(function.classCode);
         f.vendorName = pciNames_->vendor(function.vendor);
         f.deviceName = pciNames_->device(function.vendor, function.device);
-        f.driver = linkName(devices / function.address / "driver");
+        f.driver = function.driver;
         out.push_back(std::move(f));
     }
     return out;
@@ -166,22 +167,22 @@ std::vector<UsbDevice> HostFactsReader::readUsbDevices() {
     const fs::path devices = file("/sys/bus/usb/devices");
     for (const std::string& port : folderEntries(devices)) {
         if (port.find(':') != std::string::npos) continue;  // an interface of a device
-        const fs::path folder = devices / port;
-        const auto vendor = readHexNumber(folder / "idVendor");
-        const auto product = readHexNumber(folder / "idProduct");
+        const SysfsFolder folder(devices / port);
+        const auto vendor = folder.hexNumber("idVendor");
+        const auto product = folder.hexNumber("idProduct");
         if (!vendor || !product) continue;
         UsbDevice u;
         u.port = port;
         u.vendorId = static_cast<std::uint16_t>(*vendor);
         u.productId = static_cast<std::uint16_t>(*product);
-        u.vendorName = readLine(folder / "manufacturer");
-        u.productName = readLine(folder / "product");
+        u.vendorName = folder.line("manufacturer");
+        u.productName = folder.line("product");
         if ((!u.vendorName || !u.productName) && usbIds()) {
             const UsbIdNames names = usbIdNames(*usbIds(), u.vendorId, u.productId);
             if (!u.vendorName) u.vendorName = names.vendor;
             if (!u.productName) u.productName = names.product;
         }
-        u.speed = readLine(folder / "speed");
+        u.speed = folder.line("speed");
         out.push_back(std::move(u));
     }
     return out;
@@ -208,7 +209,7 @@ std::vector<PowerSupply> HostFactsReader::readPowerSupplies() const {
         if (!type) continue;
         PowerSupply p{name, *type, readLine(folder / "status"), std::nullopt};
         if (!p.state)
-            if (const auto online = flagFile(folder / "online")) p.state = *online ? "online" : "offline";
+            if (const auto online = flag(readNumber(folder / "online"))) p.state = *online ? "online" : "offline";
         if (const auto capacity = readNumber(folder / "capacity"); capacity && *capacity <= 100)
             p.capacityPercent = static_cast<int>(*capacity);
         out.push_back(std::move(p));

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <map>
 #include <net/if.h>
 #include <netpacket/packet.h>
@@ -175,7 +176,13 @@ const CpuCounts& HostFactsReader::cpuCounts() {
 
 std::optional<std::string> HostFactsReader::cpuModel() { return cpuInfo().model; }
 
+// Read once: the CPU counts ask for it too.
 std::optional<int> HostFactsReader::logicalCpus() {
+    if (!logicalCpus_) logicalCpus_ = readLogicalCpus();
+    return *logicalCpus_;
+}
+
+std::optional<int> HostFactsReader::readLogicalCpus() const {
     if (auto online = readLine(file("/sys/devices/system/cpu/online")))
         if (auto count = cpuListCount(*online)) return count;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
@@ -296,17 +303,37 @@ std::vector<FilesystemSpace> HostFactsReader::filesystems() {
     return out;
 }
 
+namespace {
+
+// The read-ahead threads allocate little: they take their memory from the one heap arena the
+// run has, where each would otherwise make one of its own on its first allocation (64 MB of
+// address space mapped, trimmed and opened up, under the lock that the page faults of the
+// other threads take). These are the only threads a run starts.
+void shareTheHeap() {
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+}  // namespace
+
 // The disks, the PCI functions, the package count, the interfaces and the other devices take
 // most of the host section's time, most of it in the kernel (sysfs reads, the PCI ID
 // database, the 1 MB dpkg status file, netlink): read beside the caller's own reads, on other
-// cores. Each runs once; what it finds is taken when first asked for.
+// cores. Each runs once; what it finds is taken when first asked for. Each has a thread of its
+// own: on three threads, the short reads sharing one, STATUS HOS took 4 to 5 % longer here on
+// a quiet machine and 2 % longer with every core busy. The PCI functions (their sysfs files,
+// then the names), the longest, start first.
 void HostFactsReader::prefetch() {
+    shareTheHeap();
+    pci_.readOn(threads_[0], [this] { return readPciFunctions(); });
+    threads_[0].start();
     mounts();
-    blocks_.start([this] { return scanBlocks(); });
-    pci_.start([this] { return readPciFunctions(); });
-    packages_.start([this] { return countInstalledPackages(); });
-    interfaces_.start([this] { return readNetworkInterfaces(); });
-    devices_.start([this] { return readOtherDevices(); });
+    blocks_.readOn(threads_[1], [this] { return scanBlocks(); });
+    packages_.readOn(threads_[2], [this] { return countInstalledPackages(); });
+    interfaces_.readOn(threads_[3], [this] { return readNetworkInterfaces(); });
+    devices_.readOn(threads_[4], [this] { return readOtherDevices(); });
+    for (ReadAheadThread& thread : threads_) thread.start();
 }
 
 std::optional<int> HostFactsReader::installedPackages() {

@@ -8,6 +8,7 @@
 #include "platform/host/read_once.h"
 #include "platform/host_mounts.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,6 +58,7 @@ private:
     std::filesystem::path file(const char* path) const { return root_ / (path + 1); }
     const CpuInfo& cpuInfo();
     const CpuCounts& cpuCounts();
+    std::optional<int> readLogicalCpus() const;
     const std::optional<std::string>& meminfo();
     const std::vector<MountEntry>& mounts();
     std::optional<std::string> mountPointOf(const std::filesystem::path& blockFolder);
@@ -86,11 +88,12 @@ private:
     std::filesystem::path root_;
     std::optional<CpuInfo> cpuInfo_;                     // read once
     std::optional<CpuCounts> cpuCounts_;                 // made once
+    std::optional<std::optional<int>> logicalCpus_;      // read once
     std::optional<std::optional<std::string>> meminfo_;  // read once
     std::optional<std::vector<MountEntry>> mounts_;      // read once
-    // What prefetch() reads ahead, each on a thread of its own: each thread reads only its own
-    // files and members (the disks read the mount table, which prefetch() reads before they
-    // start and no one writes after).
+    // What prefetch() reads ahead, each on a thread of its own that reads only its own files
+    // and members (the disks read the mount table, which prefetch() reads before they start
+    // and no one writes after).
     ReadOnce<BlockScan> blocks_;
     ReadOnce<std::vector<PciFunction>> pci_;
     ReadOnce<std::optional<int>> packages_;
@@ -98,6 +101,8 @@ private:
     ReadOnce<OtherDevices> devices_;
     std::optional<std::optional<std::string>> usbIds_;  // read once, when a device has no strings
     std::unique_ptr<PciNames> pciNames_;                // the PCI ID database, loaded once
+    // Last, so that they end (joined) before anything they read goes.
+    std::array<ReadAheadThread, 5> threads_;
 };
 
 }  // namespace qor::platform::host

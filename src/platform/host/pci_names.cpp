@@ -56,14 +56,7 @@ public:
     // line that is neither.
     static std::optional<std::uint32_t> keyOf(std::string_view line) {
         if (line.starts_with("C ")) return kClassList;
-        std::uint32_t id = 0;
-        if (line.size() < 5 || line[4] != ' ') return std::nullopt;
-        for (char c : line.substr(0, 4)) {
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (digit < 0) return std::nullopt;
-            id = id * 16 + static_cast<std::uint32_t>(digit);
-        }
-        return id;
+        return idOf(line);
     }
 
     // The first top line whose key is at least `key`, or the end: a bisection over the
@@ -88,6 +81,28 @@ public:
         return text_.size();
     }
 
+    // The line of `device` in the block of device lines [begin, end), a vendor's: a bisection
+    // too, since a vendor's devices are sorted, each probe moved on to the next device line
+    // (one tab) past the subsystem lines (two tabs) and comments between.
+    std::optional<std::size_t> deviceLine(std::uint16_t device, std::size_t begin, std::size_t end) const {
+        std::size_t low = begin, high = end;  // the wanted line starts in [low, high]
+        while (high - low > 256) {
+            const std::size_t middle = low + (high - low) / 2;
+            const std::size_t probe = deviceLineFrom(middle, end);
+            const auto probeKey = probe < end ? deviceKeyOf(line(probe)) : std::nullopt;
+            if (probe >= end || !probeKey || *probeKey >= device)
+                high = middle;
+            else
+                low = lineEnd(probe);
+        }
+        for (std::size_t at = deviceLineFrom(low, end); at < end; at = deviceLineFrom(lineEnd(at), end)) {
+            const auto k = deviceKeyOf(line(at));
+            if (k && *k == device) return at;
+            if (k && *k > device) break;
+        }
+        return std::nullopt;
+    }
+
     std::optional<std::size_t> topLine(std::uint32_t key) const {
         const std::size_t at = lowerBound(key);
         if (at < text_.size() && keyOf(line(at)) == key) return at;
@@ -97,6 +112,29 @@ public:
     static constexpr std::uint32_t kClassList = 0x10000;
 
 private:
+    // Four hexadecimal digits followed by two blanks: a vendor ("8086  Intel") or, after its
+    // tab, a device.
+    static std::optional<std::uint32_t> idOf(std::string_view text) {
+        std::uint32_t id = 0;
+        if (text.size() < 5 || text[4] != ' ') return std::nullopt;
+        for (char c : text.substr(0, 4)) {
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0) return std::nullopt;
+            id = id * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return id;
+    }
+    static std::optional<std::uint32_t> deviceKeyOf(std::string_view line) {
+        return line.size() > 1 && line[0] == '\t' ? idOf(line.substr(1)) : std::nullopt;
+    }
+
+    // The first device line at or after `at`, or `end`.
+    std::size_t deviceLineFrom(std::size_t at, std::size_t end) const {
+        if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
+        while (at < end && !(text_[at] == '\t' && at + 1 < text_.size() && text_[at + 1] != '\t')) at = lineEnd(at);
+        return std::min(at, end);
+    }
+
     // The first vendor or class line at or after `at`.
     std::size_t topLineFrom(std::size_t at) const {
         if (at > 0 && text_[at - 1] != '\n') at = lineEnd(at);
@@ -120,15 +158,6 @@ private:
     mutable std::map<std::size_t, std::size_t> stepped_;  // from a line start to the top line that ends its stretch
 };
 
-// The line in [from, to) that starts with `start`; npos when none does.
-std::size_t lineStartingWith(std::string_view text, const std::string& start, std::size_t from, std::size_t to) {
-    const std::string needle = "\n" + start;
-    const std::size_t begin = from == 0 ? 0 : from - 1;
-    if (to <= begin) return std::string_view::npos;
-    const void* found = ::memmem(text.data() + begin, to - begin, needle.data(), needle.size());
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1 : std::string_view::npos;
-}
-
 }  // namespace
 
 std::string pciDatabaseFor(std::string_view database, const std::set<PciId>& devices) {
@@ -140,8 +169,9 @@ std::string pciDatabaseFor(std::string_view database, const std::set<PciId>& dev
             cut.append(db.line(*vendorLine));
             const std::size_t end = db.lowerBound(vendor + 1u);
             for (; it != devices.end() && it->vendor == vendor; ++it) {
-                std::size_t at = lineStartingWith(database, "\t" + hex4(it->device) + "  ", *vendorLine, end);
-                if (at == std::string_view::npos) continue;
+                const auto found = db.deviceLine(it->device, db.lineEnd(*vendorLine), end);
+                if (!found) continue;
+                std::size_t at = *found;
                 do {  // the device's line and its subsystems' lines
                     cut.append(db.line(at));
                     at = db.lineEnd(at);
@@ -158,6 +188,9 @@ struct PciNames::Access {
     pci_access* pci = nullptr;
     std::string databasePath;
     int databaseFd = -1;
+    // The whole database stays mapped as long as the names: unmapping it at once, while the
+    // run's other threads read on other cores, would cost a round of TLB flushes on them.
+    std::unique_ptr<MappedFile> whole;
     int flags = 0;  // added to every lookup
 };
 
@@ -178,8 +211,9 @@ PciNames::PciNames(const std::filesystem::path& root, const std::set<PciId>& dev
     access_->databasePath = (root / standard.substr(standard.starts_with('/') ? 1 : 0)).string();
     std::string plain = access_->databasePath;
     if (plain.ends_with(".gz")) plain.resize(plain.size() - 3);
-    if (const MappedFile whole(plain); whole.mapped()) {
-        access_->databaseFd = memoryFile(pciDatabaseFor(whole.text(), devices));
+    access_->whole = std::make_unique<MappedFile>(plain);
+    if (access_->whole->mapped()) {
+        access_->databaseFd = memoryFile(pciDatabaseFor(access_->whole->text(), devices));
         const std::string cut = "/proc/self/fd/" + std::to_string(access_->databaseFd);
         if (access_->databaseFd >= 0 && pathExists(cut)) access_->databasePath = cut;
     }

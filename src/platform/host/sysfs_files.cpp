@@ -78,10 +78,11 @@ std::optional<std::string> readBytes(const fs::path& path, std::size_t limit) {
     return bytes;
 }
 
-// The first line of a small file, without blanks at either end; a sysfs attribute is at
-// most a page, read into a buffer on the stack.
-std::optional<std::string> readLine(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The first line of the file open as `fd` (closed here), without blanks at either end; a
+// sysfs attribute is at most a page, read into a buffer on the stack.
+std::optional<std::string> firstLineOf(int fd) {
     if (fd < 0) return std::nullopt;
     char buffer[4096];
     std::size_t filled = 0;
@@ -104,8 +105,7 @@ std::optional<std::string> readLine(const fs::path& path) {
     return std::string(line);
 }
 
-std::optional<std::uint64_t> readNumber(const fs::path& path) {
-    const auto line = readLine(path);
+std::optional<std::uint64_t> decimalOf(const std::optional<std::string>& line) {
     if (!line) return std::nullopt;
     std::uint64_t n = 0;
     const auto [end, ec] = std::from_chars(line->data(), line->data() + line->size(), n);
@@ -113,8 +113,7 @@ std::optional<std::uint64_t> readNumber(const fs::path& path) {
     return n;
 }
 
-std::optional<std::uint32_t> readHexNumber(const fs::path& path) {
-    const auto line = readLine(path);
+std::optional<std::uint32_t> hexadecimalOf(const std::optional<std::string>& line) {
     if (!line) return std::nullopt;
     std::string_view digits(*line);
     if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
@@ -123,6 +122,29 @@ std::optional<std::uint32_t> readHexNumber(const fs::path& path) {
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return n;
 }
+
+std::optional<std::string> targetOf(int folder, const char* link) {
+    char target[4096];
+    const ssize_t n = ::readlinkat(folder, link, target, sizeof target - 1);
+    if (n <= 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> lastPartOf(std::optional<std::string> target) {
+    if (!target) return std::nullopt;
+    const auto slash = target->rfind('/');
+    return slash == std::string::npos ? *target : target->substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> readLine(const fs::path& path) {
+    return firstLineOf(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+std::optional<std::uint64_t> readNumber(const fs::path& path) { return decimalOf(readLine(path)); }
+
+std::optional<std::uint32_t> readHexNumber(const fs::path& path) { return hexadecimalOf(readLine(path)); }
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -137,24 +159,36 @@ std::vector<std::string> folderEntries(const fs::path& folder) {
     return names;
 }
 
-std::optional<std::string> linkTarget(const fs::path& link) {
-    char target[4096];
-    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(n));
-}
+std::optional<std::string> linkTarget(const fs::path& link) { return targetOf(AT_FDCWD, link.c_str()); }
 
-std::optional<std::string> linkName(const fs::path& link) {
-    auto target = linkTarget(link);
-    if (!target) return std::nullopt;
-    const auto slash = target->rfind('/');
-    return slash == std::string::npos ? *target : target->substr(slash + 1);
-}
+std::optional<std::string> linkName(const fs::path& link) { return lastPartOf(linkTarget(link)); }
 
 bool pathExists(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
+
+SysfsFolder::SysfsFolder(const fs::path& folder) : fd_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+SysfsFolder::~SysfsFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> SysfsFolder::line(const char* name) const {
+    if (fd_ < 0) return std::nullopt;
+    return firstLineOf(::openat(fd_, name, O_RDONLY | O_CLOEXEC));
+}
+
+std::optional<std::uint64_t> SysfsFolder::number(const char* name) const { return decimalOf(line(name)); }
+
+std::optional<std::uint32_t> SysfsFolder::hexNumber(const char* name) const { return hexadecimalOf(line(name)); }
+
+std::optional<std::string> SysfsFolder::linkTarget(const char* name) const {
+    if (fd_ < 0) return std::nullopt;
+    return targetOf(fd_, name);
+}
+
+std::optional<std::string> SysfsFolder::linkName(const char* name) const { return lastPartOf(linkTarget(name)); }
 
 MappedFile::MappedFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

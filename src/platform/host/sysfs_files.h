@@ -36,6 +36,29 @@ std::optional<std::string> linkTarget(const std::filesystem::path& link);
 
 bool pathExists(const std::filesystem::path& path);
 
+// A sysfs folder (a device's) opened once, its files read by their names within it: the path
+// to a device goes through links (/sys/bus/pci/devices/..., /sys/block/...) that the kernel
+// would resolve again for each file read by its full path, which takes about twice as long.
+// A folder that cannot be opened reads as one whose files are all missing.
+class SysfsFolder {
+public:
+    explicit SysfsFolder(const std::filesystem::path& folder);
+    ~SysfsFolder();
+    SysfsFolder(const SysfsFolder&) = delete;
+    SysfsFolder& operator=(const SysfsFolder&) = delete;
+
+    // As readLine, readNumber, readHexNumber, linkName and linkTarget, for `name` (which may
+    // hold a folder, "queue/rotational") within the folder.
+    std::optional<std::string> line(const char* name) const;
+    std::optional<std::uint64_t> number(const char* name) const;
+    std::optional<std::uint32_t> hexNumber(const char* name) const;
+    std::optional<std::string> linkName(const char* name) const;
+    std::optional<std::string> linkTarget(const char* name) const;
+
+private:
+    int fd_ = -1;
+};
+
 // A large regular file (the PCI ID database, the dpkg status file) mapped for reading, so
 // that it is searched where the page cache holds it rather than copied. Empty when the file
 // cannot be mapped (missing, unreadable, or a /proc file that tells no size).
