@@ -46,10 +46,14 @@ RecordBuffer& ensureBuffer(Run& run) {
 
 // How a long text is cut for its field: one character shorter than the width, ending in
 // "...". A field too narrow for that takes the text's first width characters.
-std::string cutToField(const std::string& text, int width) {
+void cutToField(std::string& text, int width) {
     const auto w = static_cast<std::size_t>(width);
-    if (w < 4) return text.substr(0, w);
-    return text.substr(0, w - 4) + "...";
+    if (w < 4) {
+        if (text.size() > w) text.resize(w);
+        return;
+    }
+    if (text.size() > w - 4) text.resize(w - 4);
+    text += "...";
 }
 
 std::string withApostrophe(const std::string& text) {
@@ -58,22 +62,23 @@ std::string withApostrophe(const std::string& text) {
     return out;
 }
 
+// The text goes straight into the record's slot, whose room the records before left there.
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
-    std::string text(value);
+    std::string& text = record.texts[slot];
+    text.assign(value);
     if (text.size() > static_cast<std::size_t>(field.width)) {
         char detail[120];
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
                       static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(), field.width,
                       static_cast<int>(text.size()));
         core::report(run, msg::TruncatedField, detail);
-        if (text.size() > ShortTextLength) text = cutToField(text, field.width);
+        if (text.size() > ShortTextLength) cutToField(text, field.width);
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
-    if (text.size() > MaxTextLength) text = cutToField(text, static_cast<int>(MaxTextLength) + 1);
+    if (text.size() > MaxTextLength) cutToField(text, static_cast<int>(MaxTextLength) + 1);
     if (run.output.type == OutputType::Worksheet && !text.empty() && text[0] == '\\')
         text = withApostrophe(text.substr(0, MaxTextLength - 1));
-    record.texts[slot] = std::move(text);
     record.marks[slot] = field.type;
     return true;
 }

@@ -30,15 +30,18 @@ std::string withReason(const std::string& path, const std::string& what, int err
     return path + ": " + what + " (" + std::strerror(error) + ")";
 }
 
-// The lines as a DOS text file holds them: CR LF at every line end.
-std::string dosLines(const std::string& lines) {
-    std::string out;
-    out.reserve(lines.size() + lines.size() / 16 + 2);
-    for (char c : lines) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
+// The text from `from` on as a DOS text file holds it: a line feed inside a text (a host
+// name may hold one) becomes CR LF, as at every line end.
+void dosLineFeeds(std::string& lines, std::size_t from) {
+    const std::size_t first = lines.find('\n', from);
+    if (first == std::string::npos) return;
+    std::string tail;
+    tail.reserve(lines.size() - first + 8);
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (lines[i] == '\n') tail.push_back('\r');
+        tail.push_back(lines[i]);
     }
-    return out;
+    lines.replace(first, std::string::npos, tail);
 }
 
 // Texts in double quotes, numbers bare, separated by commas.
@@ -84,11 +87,13 @@ private:
 
 class DelimitedWriter : public Writer {
 public:
-    explicit DelimitedWriter(std::unique_ptr<LineFormat> format) : format_(std::move(format)) {}
+    explicit DelimitedWriter(std::unique_ptr<LineFormat> format)
+        : format_(std::move(format)), dosLineEnds_(format_->dosLineEnds()) {}
 
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
-        file_ = run.machine.files().open(request.path, mode, !request.append && format_->dosLineEnds());
+        // Binary: the lines come with their own line ends (dosLineEnds_).
+        file_ = run.machine.files().open(request.path, mode);
         if (!file_) {
             const int error = run.machine.files().lastError();
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
@@ -112,8 +117,14 @@ public:
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
+        const std::size_t start = pending_.size();
         format_->appendLine(record, pending_);
-        pending_ += '\n';
+        if (dosLineEnds_) {
+            dosLineFeeds(pending_, start);
+            pending_ += "\r\n";
+        } else {
+            pending_ += '\n';
+        }
         if (pending_.size() >= FlushAt) flush(run);
         return true;
     }
@@ -157,11 +168,10 @@ private:
     bool stage() {
         if (discarded_ || pending_.empty()) return true;
         if (!staging_) staging_ = platform::createStagingFile(file_->hostPath());
-        const std::string lines = format_->dosLineEnds() ? dosLines(pending_) : std::move(pending_);
+        const bool ok = staging_ && staging_->seek(staged_) && staging_->write(pending_);
+        if (ok) staged_ += static_cast<std::int64_t>(pending_.size());
         pending_.clear();
-        if (!staging_ || !staging_->seek(staged_) || !staging_->write(lines)) return false;
-        staged_ += static_cast<std::int64_t>(lines.size());
-        return true;
+        return ok;
     }
 
     // Under the lock: a copy note left by a killed run is honoured first (the file is cut
@@ -243,6 +253,7 @@ private:
     }
 
     std::unique_ptr<LineFormat> format_;
+    bool dosLineEnds_;  // CR LF at every line end, and for a line feed inside a text
     std::unique_ptr<platform::File> file_;
     std::unique_ptr<platform::File> staging_;
     std::int64_t staged_ = 0;  // bytes in the staging file
