@@ -47,19 +47,29 @@ void dosLineFeeds(std::string& lines, std::size_t from) {
 // Texts in double quotes, numbers bare, separated by commas.
 class DelimitedFormat : public LineFormat {
 public:
+    // The line is made in room sized for it first: one append per line, not per character.
     void appendLine(const RecordBuffer& record, std::string& out) override {
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (i > 0) out += ',';
+        constexpr std::size_t NumberRoom = 20;  // a sign and 19 digits
+        const std::size_t count = record.fields.size();
+        std::size_t room = count;
+        for (std::size_t i = 0; i < count; ++i)
+            room += record.marks[i] == 'N' ? NumberRoom : record.hasValue(i) ? record.texts[i].size() + 2 : 0;
+        const std::size_t start = out.size();
+        out.resize(start + room);
+        char* at = out.data() + start;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) *at++ = ',';
             if (record.marks[i] == 'N') {
-                char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
-                out.append(digits, written.ptr);
+                at = std::to_chars(at, at + NumberRoom, record.numbers[i]).ptr;
             } else if (record.hasValue(i)) {
-                out += '"';
-                out += record.texts[i];
-                out += '"';
+                const std::string& text = record.texts[i];
+                *at++ = '"';
+                std::memcpy(at, text.data(), text.size());
+                at += text.size();
+                *at++ = '"';
             }
         }
+        out.resize(static_cast<std::size_t>(at - out.data()));
     }
 
     bool dosLineEnds() const override { return true; }
