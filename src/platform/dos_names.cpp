@@ -233,6 +233,34 @@ std::string makeAlias(std::string_view hostName, NameTable& names,
     }
 }
 
+// A name's first eight bytes as one number that orders as the bytes do (unsigned, zero
+// past the end: a host name holds no NUL byte, so a shorter name orders first as in byte order).
+std::uint64_t orderPrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
+}
+
+// The indexes in byte order of their host names (the order that numbers the aliases): the
+// names' first bytes compared as one number, the rest only where those agree.
+void sortByName(std::vector<std::size_t>& indexes, const std::vector<std::string>& hostNames) {
+    struct Key {
+        std::uint64_t prefix;
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(indexes.size());
+    for (std::size_t index : indexes) keys.push_back({orderPrefix(hostNames[index]), hostNames[index], index});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.name.size() <= 8) return b.name.size() > 8;  // equal, or a proper start of b
+        return b.name.size() > 8 && a.name.substr(8) < b.name.substr(8);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) indexes[i] = keys[i].index;
+}
+
 void record(AliasTable& table, const std::string& hostName, const std::string& dosName) {
     table.taken.insert(dosName);
     table.aliasOf.emplace(hostName, dosName);
@@ -299,8 +327,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
         // keep the winner of twins for the rest of the run
         if (keep && e.contested) record(table, hostNames[e.value], dos[e.value]);
     }
-    std::sort(needAlias.begin(), needAlias.end(),
-              [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+    sortByName(needAlias, hostNames);
     for (std::size_t index : needAlias) {
         dos[index] = makeAlias(hostNames[index], names, table.nextNumber);
         if (keep) record(table, hostNames[index], dos[index]);
