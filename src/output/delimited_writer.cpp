@@ -64,8 +64,7 @@ public:
             } else if (record.hasValue(i)) {
                 const std::string& text = record.texts[i];
                 *at++ = '"';
-                std::memcpy(at, text.data(), text.size());
-                at += text.size();
+                at = std::copy(text.begin(), text.end(), at);
                 *at++ = '"';
             }
         }
