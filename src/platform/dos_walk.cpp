@@ -48,7 +48,10 @@ struct WalkShared {
     std::list<WalkFolder*> holding;  // folders holding a descriptor, oldest first
     std::unique_ptr<char[]> buffer{new char[kListingBuffer]};
     // The entries of the last folder listed, handed to the next: their room and the room of
-    // their names serve again, so that a listing does not allocate for every long name.
+    // their names serve again, so that a listing does not allocate for every long name. The
+    // room of a folder of more entries than this is given back with it, so that one large
+    // folder does not hold memory for the rest of the walk.
+    static constexpr std::size_t kPooledEntries = 4096;
     std::vector<WalkEntry> entryPool;
     DosClock clock;
 };
@@ -313,7 +316,8 @@ FolderListing::FolderListing(WalkHandle folder, std::uint8_t search) : folder_(s
 FolderListing::~FolderListing() {
     --folder_->pinned;
     std::vector<WalkEntry>& pool = folder_->shared->entryPool;
-    if (entries_.capacity() >= pool.capacity()) pool.swap(entries_);
+    if (entries_.capacity() >= pool.capacity() && entries_.capacity() <= WalkShared::kPooledEntries)
+        pool.swap(entries_);
 }
 
 // A pooled entry made ready for the next name; its name strings keep their room.
