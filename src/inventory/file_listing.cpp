@@ -35,15 +35,17 @@ void place(std::string& line, std::size_t at, const std::string& text) {
 
 void putFields(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {
     NameParts parts = splitFoundName(record.name);
-    output::addbasedata(run, Drive, std::string(1, directory.drive) + ":");
-    output::addbasedata(run, DirName, directory.path.empty() ? "\\" : directory.path);
-    output::addbasedata(run, FileName, parts.name);
-    output::addbasedata(run, Ext, parts.extension);
-    output::addbasedata(run, Attrs, recordAttributes(record.attributes));
-    output::addbasedata(run, Size, static_cast<std::int64_t>(record.size));
-    output::addbasedata(run, Date, recordDate(record.date));
-    output::addbasedata(run, Time, recordTime(record.time));
-    if (given(run, opt::SERVERS) && !directory.server.empty()) output::addbasedata(run, Server, directory.server);
+    output::RecordFill fill(run);
+    const char drive[] = {directory.drive, ':'};
+    fill.text(Drive, std::string_view(drive, sizeof drive));
+    fill.text(DirName, directory.path.empty() ? "\\" : std::string_view(directory.path));
+    fill.text(FileName, parts.name);
+    fill.text(Ext, parts.extension);
+    fill.text(Attrs, recordAttributes(record.attributes));
+    fill.number(Size, static_cast<std::int64_t>(record.size));
+    fill.text(Date, recordDate(record.date));
+    fill.text(Time, recordTime(record.time));
+    if (given(run, opt::SERVERS) && !directory.server.empty()) fill.text(Server, directory.server);
 }
 
 void writeRecord(Run& run, const platform::FindRecord& record, const DirectoryNode& directory) {

@@ -46,10 +46,14 @@ RecordBuffer& ensureBuffer(Run& run) {
 
 // How a long text is cut for its field: one character shorter than the width, ending in
 // "...". A field too narrow for that takes the text's first width characters.
-std::string cutToField(const std::string& text, int width) {
+void cutToField(std::string& text, int width) {
     const auto w = static_cast<std::size_t>(width);
-    if (w < 4) return text.substr(0, w);
-    return text.substr(0, w - 4) + "...";
+    if (w < 4) {
+        if (text.size() > w) text.resize(w);
+        return;
+    }
+    if (text.size() > w - 4) text.resize(w - 4);
+    text += "...";
 }
 
 std::string withApostrophe(const std::string& text) {
@@ -58,28 +62,26 @@ std::string withApostrophe(const std::string& text) {
     return out;
 }
 
+// The text goes straight into the record's slot, whose room the records before left there.
 bool storeText(Run& run, RecordBuffer& record, std::size_t slot, std::string_view value) {
     const FieldDef& field = record.fields[slot];
-    std::string text(value);
+    std::string& text = record.texts[slot];
+    text.assign(value);
     if (text.size() > static_cast<std::size_t>(field.width)) {
         char detail[120];
         std::snprintf(detail, sizeof detail, " (rec=%lu,fld='%s',maxl=%d,actl=%d)",
                       static_cast<unsigned long>(state(run).recordNumber), field.name.c_str(), field.width,
                       static_cast<int>(text.size()));
         core::report(run, msg::TruncatedField, detail);
-        if (text.size() > ShortTextLength) text = cutToField(text, field.width);
+        if (text.size() > ShortTextLength) cutToField(text, field.width);
     }
     // A text of 300 characters or more is cut as any over-long text, never left out.
-    if (text.size() > MaxTextLength) text = cutToField(text, static_cast<int>(MaxTextLength) + 1);
+    if (text.size() > MaxTextLength) cutToField(text, static_cast<int>(MaxTextLength) + 1);
     if (run.output.type == OutputType::Worksheet && !text.empty() && text[0] == '\\')
         text = withApostrophe(text.substr(0, MaxTextLength - 1));
-    record.texts[slot] = std::move(text);
     record.marks[slot] = field.type;
     return true;
 }
-
-// The record slot of a dataset position: the stamp fields stand before position 0.
-std::size_t slotOf(const Run& run, int position) { return static_cast<std::size_t>(position) + stampFieldCount(run); }
 
 // A position above the last one a record can have is an internal error; any other position
 // without a field there is message 70.
@@ -88,20 +90,46 @@ struct Slot {
     std::size_t index;
 };
 
-std::optional<Slot> checkedSlot(Run& run, int position) {
-    RecordBuffer* record = state(run).buffer.get();
+// `record`: the run's record buffer (null: none); `stamps`: the run's stamp field count (the
+// stamp fields stand before position 0).
+std::optional<Slot> checkedSlot(Run& run, RecordBuffer* record, std::size_t stamps, int position) {
     if (!record || position < 0 || position > MaxFields) {
         core::reportInternalError(run, "dbase", at::NoRecordSlot);
         return std::nullopt;
     }
     // The stamps of the run go in with position 0, the first value of every record.
     if (position == 0) putStamps(run, *record);
-    const std::size_t index = slotOf(run, position);
+    const std::size_t index = static_cast<std::size_t>(position) + stamps;
     if (index >= record->fields.size()) {
         core::report(run, msg::InvalidFieldType, "", std::to_string(state(run).recordNumber));
         return std::nullopt;
     }
     return Slot{*record, index};
+}
+
+std::optional<Slot> checkedSlot(Run& run, int position) {
+    return checkedSlot(run, state(run).buffer.get(), stampFieldCount(run), position);
+}
+
+bool putText(Run& run, const std::optional<Slot>& slot, std::string_view text) {
+    if (!slot) return false;
+    RecordBuffer& record = slot->record;
+    if (record.fields[slot->index].type == 'N') {
+        // A text put into a numeric field: its leading number, as the C library reads it.
+        record.numbers[slot->index] = std::strtoll(std::string(text).c_str(), nullptr, 10);
+        record.marks[slot->index] = 'N';
+        return true;
+    }
+    return storeText(run, record, slot->index, text);
+}
+
+bool putNumber(Run& run, const std::optional<Slot>& slot, std::int64_t number) {
+    if (!slot) return false;
+    RecordBuffer& record = slot->record;
+    if (record.fields[slot->index].type != 'N') return storeText(run, record, slot->index, std::to_string(number));
+    record.numbers[slot->index] = number;
+    record.marks[slot->index] = 'N';
+    return true;
 }
 
 }  // namespace
@@ -179,26 +207,21 @@ bool openbasedata(Run& run) {
 }
 
 bool addbasedata(Run& run, int position, std::string_view text) {
-    const auto slot = checkedSlot(run, position);
-    if (!slot) return false;
-    RecordBuffer& record = slot->record;
-    if (record.fields[slot->index].type == 'N') {
-        // A text put into a numeric field: its leading number, as the C library reads it.
-        record.numbers[slot->index] = std::strtoll(std::string(text).c_str(), nullptr, 10);
-        record.marks[slot->index] = 'N';
-        return true;
-    }
-    return storeText(run, record, slot->index, text);
+    return putText(run, checkedSlot(run, position), text);
 }
 
 bool addbasedata(Run& run, int position, std::int64_t number) {
-    const auto slot = checkedSlot(run, position);
-    if (!slot) return false;
-    RecordBuffer& record = slot->record;
-    if (record.fields[slot->index].type != 'N') return storeText(run, record, slot->index, std::to_string(number));
-    record.numbers[slot->index] = number;
-    record.marks[slot->index] = 'N';
-    return true;
+    return putNumber(run, checkedSlot(run, position), number);
+}
+
+RecordFill::RecordFill(Run& run) : run_(run), record_(state(run).buffer.get()), stamps_(stampFieldCount(run)) {}
+
+bool RecordFill::text(int position, std::string_view text) {
+    return putText(run_, checkedSlot(run_, record_, stamps_, position), text);
+}
+
+bool RecordFill::number(int position, std::int64_t number) {
+    return putNumber(run_, checkedSlot(run_, record_, stamps_, position), number);
 }
 
 bool takesFields(const Run& run) {

@@ -30,33 +30,45 @@ std::string withReason(const std::string& path, const std::string& what, int err
     return path + ": " + what + " (" + std::strerror(error) + ")";
 }
 
-// The lines as a DOS text file holds them: CR LF at every line end.
-std::string dosLines(const std::string& lines) {
-    std::string out;
-    out.reserve(lines.size() + lines.size() / 16 + 2);
-    for (char c : lines) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
+// The text from `from` on as a DOS text file holds it: a line feed inside a text (a host
+// name may hold one) becomes CR LF, as at every line end.
+void dosLineFeeds(std::string& lines, std::size_t from) {
+    const std::size_t first = lines.find('\n', from);
+    if (first == std::string::npos) return;
+    std::string tail;
+    tail.reserve(lines.size() - first + 8);
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (lines[i] == '\n') tail.push_back('\r');
+        tail.push_back(lines[i]);
     }
-    return out;
+    lines.replace(first, std::string::npos, tail);
 }
 
 // Texts in double quotes, numbers bare, separated by commas.
 class DelimitedFormat : public LineFormat {
 public:
+    // The line is made in room sized for it first: one append per line, not per character.
     void appendLine(const RecordBuffer& record, std::string& out) override {
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (i > 0) out += ',';
+        constexpr std::size_t NumberRoom = 20;  // a sign and 19 digits
+        const std::size_t count = record.fields.size();
+        std::size_t room = count;
+        for (std::size_t i = 0; i < count; ++i)
+            room += record.marks[i] == 'N' ? NumberRoom : record.hasValue(i) ? record.texts[i].size() + 2 : 0;
+        const std::size_t start = out.size();
+        out.resize(start + room);
+        char* at = out.data() + start;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) *at++ = ',';
             if (record.marks[i] == 'N') {
-                char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, record.numbers[i]);
-                out.append(digits, written.ptr);
+                at = std::to_chars(at, at + NumberRoom, record.numbers[i]).ptr;
             } else if (record.hasValue(i)) {
-                out += '"';
-                out += record.texts[i];
-                out += '"';
+                const std::string& text = record.texts[i];
+                *at++ = '"';
+                at = std::copy(text.begin(), text.end(), at);
+                *at++ = '"';
             }
         }
+        out.resize(static_cast<std::size_t>(at - out.data()));
     }
 
     bool dosLineEnds() const override { return true; }
@@ -84,11 +96,13 @@ private:
 
 class DelimitedWriter : public Writer {
 public:
-    explicit DelimitedWriter(std::unique_ptr<LineFormat> format) : format_(std::move(format)) {}
+    explicit DelimitedWriter(std::unique_ptr<LineFormat> format)
+        : format_(std::move(format)), dosLineEnds_(format_->dosLineEnds()) {}
 
     bool open(Run& run, const WriterOpen& request, const RecordBuffer& record) override {
         const auto mode = request.append ? platform::OpenMode::ReadWrite : platform::OpenMode::Create;
-        file_ = run.machine.files().open(request.path, mode, !request.append && format_->dosLineEnds());
+        // Binary: the lines come with their own line ends (dosLineEnds_).
+        file_ = run.machine.files().open(request.path, mode);
         if (!file_) {
             const int error = run.machine.files().lastError();
             if (platform::isRefusedName(error)) endOnRefusedName(run, request.path);
@@ -112,8 +126,14 @@ public:
     }
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
+        const std::size_t start = pending_.size();
         format_->appendLine(record, pending_);
-        pending_ += '\n';
+        if (dosLineEnds_) {
+            dosLineFeeds(pending_, start);
+            pending_ += "\r\n";
+        } else {
+            pending_ += '\n';
+        }
         if (pending_.size() >= FlushAt) flush(run);
         return true;
     }
@@ -157,11 +177,10 @@ private:
     bool stage() {
         if (discarded_ || pending_.empty()) return true;
         if (!staging_) staging_ = platform::createStagingFile(file_->hostPath());
-        const std::string lines = format_->dosLineEnds() ? dosLines(pending_) : std::move(pending_);
+        const bool ok = staging_ && staging_->seek(staged_) && staging_->write(pending_);
+        if (ok) staged_ += static_cast<std::int64_t>(pending_.size());
         pending_.clear();
-        if (!staging_ || !staging_->seek(staged_) || !staging_->write(lines)) return false;
-        staged_ += static_cast<std::int64_t>(lines.size());
-        return true;
+        return ok;
     }
 
     // Under the lock: a copy note left by a killed run is honoured first (the file is cut
@@ -243,6 +262,7 @@ private:
     }
 
     std::unique_ptr<LineFormat> format_;
+    bool dosLineEnds_;  // CR LF at every line end, and for a line feed inside a text
     std::unique_ptr<platform::File> file_;
     std::unique_ptr<platform::File> staging_;
     std::int64_t staged_ = 0;  // bytes in the staging file

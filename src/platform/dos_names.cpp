@@ -17,10 +17,23 @@ constexpr std::string_view kDosSpecials = "!#$%&'()-@^_`{}~";
 // The longest DOS name: eight name characters, a dot, three extension characters.
 constexpr std::size_t kLongest83 = 12;
 
-bool isDosChar(unsigned char c) {
+constexpr bool isDosChar(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            kDosSpecials.find(static_cast<char>(c)) != std::string_view::npos;
 }
+
+// What each ASCII character stands as in an alias: itself in upper case (ASCII letters
+// only, as upperLetter), "_" for one DOS refuses, 0 for blanks and dots (dropped).
+constexpr std::array<char, 128> kAliasChars = [] {
+    std::array<char, 128> chars{};
+    for (int c = 0; c < 128; ++c) {
+        const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        chars[static_cast<std::size_t>(c)] = c == ' ' || c == '.'                           ? '\0'
+                                             : isDosChar(static_cast<unsigned char>(upper)) ? static_cast<char>(upper)
+                                                                                            : '_';
+    }
+    return chars;
+}();
 
 // One alias character for the host character at `i` (a UTF-8 sequence counts as one);
 // advances `i`. Returns 0 for characters that are dropped (blanks and dots).
@@ -30,12 +43,11 @@ char aliasChar(std::string_view name, std::size_t& i) {
         while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) ++i;
         return '_';
     }
-    if (c == ' ' || c == '.') return 0;
-    char u = upperLetter(static_cast<char>(c));
-    return isDosChar(static_cast<unsigned char>(u)) ? u : '_';
+    return kAliasChars[c];
 }
 
-// A name of up to 16 bytes held in place: the bytes and their count.
+// A name of up to 16 bytes held in place: the bytes and their count, zero past the end (a
+// key of the name table as it stands).
 struct ShortName {
     std::array<char, 16> bytes{};
     std::size_t size = 0;
@@ -47,6 +59,13 @@ struct ShortName {
         size += text.size();
     }
 };
+
+// A name handed out before, as a key (a DOS name is at most 15 bytes).
+ShortName shortNameOf(std::string_view name) {
+    ShortName out;
+    out.append(name.substr(0, out.bytes.size()));
+    return out;
+}
 
 // The alias characters of `part`, at most `limit` of them.
 ShortName aliasPart(std::string_view part, std::size_t limit) {
@@ -61,7 +80,7 @@ ShortName aliasPart(std::string_view part, std::size_t limit) {
 // `name` upper-cased, when that is an 8.3 name.
 bool plainUpper(std::string_view name, ShortName& upper) {
     if (name.size() > kLongest83) return false;
-    upper.size = 0;
+    upper = ShortName{};
     for (char c : name) upper.push(upperLetter(c));
     return isValid83(upper.view());
 }
@@ -94,7 +113,7 @@ public:
 
     // The entry of `key` under `kind`, made with `value` when absent; true when made.
     // The pointer holds until the next entry is made.
-    std::pair<Entry*, bool> emplace(Slot kind, std::string_view key, std::uint32_t value) {
+    std::pair<Entry*, bool> emplace(Slot kind, const ShortName& key, std::uint32_t value) {
         if ((count_ + 1) * 4 > entries_.size() * 3) resize(entries_.size() * 2);
         Entry probe = entryOf(kind, key);
         Entry* at = &entries_[slotOf(probe)];
@@ -105,7 +124,7 @@ public:
         return {at, true};
     }
 
-    bool contains(Slot kind, std::string_view key) const {
+    bool contains(Slot kind, const ShortName& key) const {
         Entry probe = entryOf(kind, key);
         return entries_[slotOf(probe)].kind != Slot::Empty;
     }
@@ -119,12 +138,10 @@ public:
     }
 
 private:
-    static Entry entryOf(Slot kind, std::string_view key) {
-        std::array<char, 16> bytes{};
-        std::memcpy(bytes.data(), key.data(), std::min(key.size(), bytes.size()));
+    static Entry entryOf(Slot kind, const ShortName& key) {
         Entry e;
-        std::memcpy(&e.low, bytes.data(), 8);
-        std::memcpy(&e.high, bytes.data() + 8, 8);
+        std::memcpy(&e.low, key.bytes.data(), 8);
+        std::memcpy(&e.high, key.bytes.data() + 8, 8);
         e.kind = kind;
         return e;
     }
@@ -207,7 +224,7 @@ std::string makeAlias(std::string_view hostName, NameTable& names,
     ShortName key = base;
     key.push('.');
     key.append(extension.view());
-    auto [number, fresh] = names.emplace(Slot::Number, key.view(), 0);
+    auto [number, fresh] = names.emplace(Slot::Number, key, 0);
     if (fresh && !numbers.empty())
         if (auto it = numbers.find(std::string(key.view())); it != numbers.end()) number->value = it->second;
     for (unsigned n = std::max(number->value, 1u);;) {
@@ -216,21 +233,49 @@ std::string makeAlias(std::string_view hostName, NameTable& names,
             digits.data(),
             static_cast<std::size_t>(std::to_chars(digits.begin(), digits.end(), n).ptr - digits.data()));
         const ShortName run = runKey(base, extension, tail.size());
-        NameTable::Entry* inUse = names.emplace(Slot::Run, run.view(), firstWithDigits(tail.size())).first;
+        NameTable::Entry* inUse = names.emplace(Slot::Run, run, firstWithDigits(tail.size())).first;
         if (n < inUse->value) {  // every number of the run below that one is in use
             n = inUse->value;
             continue;
         }
         const ShortName alias = numbered(base, extension, tail);
-        const bool free = !names.contains(Slot::Name, alias.view());
+        const bool free = !names.contains(Slot::Name, alias);
         if (n == inUse->value) ++inUse->value;  // n is in use, or is about to be
         if (free) {
-            names.emplace(Slot::Number, key.view(), 0).first->value = n + 1;
-            names.emplace(Slot::Name, alias.view(), kHandedOut);
+            names.emplace(Slot::Number, key, 0).first->value = n + 1;
+            names.emplace(Slot::Name, alias, kHandedOut);
             return std::string(alias.view());
         }
         ++n;
     }
+}
+
+// A name's first eight bytes as one number that orders as the bytes do (unsigned, zero
+// past the end: a host name holds no NUL byte, so a shorter name orders first as in byte order).
+std::uint64_t orderPrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
+}
+
+// The indexes in byte order of their host names (the order that numbers the aliases): the
+// names' first bytes compared as one number, the rest only where those agree.
+void sortByName(std::vector<std::size_t>& indexes, const std::vector<std::string>& hostNames) {
+    struct Key {
+        std::uint64_t prefix;
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(indexes.size());
+    for (std::size_t index : indexes) keys.push_back({orderPrefix(hostNames[index]), hostNames[index], index});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.name.size() <= 8) return b.name.size() > 8;  // equal, or a proper start of b
+        return b.name.size() > 8 && a.name.substr(8) < b.name.substr(8);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) indexes[i] = keys[i].index;
 }
 
 void record(AliasTable& table, const std::string& hostName, const std::string& dosName) {
@@ -257,7 +302,7 @@ bool allPlainNames(const std::vector<std::string>& hostNames) {
     NameTable seen(hostNames.size());
     ShortName upper;
     for (const std::string& name : hostNames)
-        if (!plainUpper(name, upper) || !seen.emplace(Slot::Name, upper.view(), 0).second) return false;
+        if (!plainUpper(name, upper) || !seen.emplace(Slot::Name, upper, 0).second) return false;
     return true;
 }
 
@@ -266,7 +311,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     // The names handed out before, then the plain candidates by the DOS name they would take,
     // each with the index of the host name that keeps it.
     NameTable names(table.taken.size() + hostNames.size());
-    for (const std::string& taken : table.taken) names.emplace(Slot::Name, taken, kHandedOut);
+    for (const std::string& taken : table.taken) names.emplace(Slot::Name, shortNameOf(taken), kHandedOut);
     std::vector<std::size_t> needAlias;
     ShortName upper;
     for (std::size_t i = 0; i < hostNames.size(); ++i) {
@@ -280,7 +325,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
             needAlias.push_back(i);
             continue;
         }
-        auto [owner, fresh] = names.emplace(Slot::Name, upper.view(), static_cast<std::uint32_t>(i));
+        auto [owner, fresh] = names.emplace(Slot::Name, upper, static_cast<std::uint32_t>(i));
         if (fresh) continue;
         if (owner->value == kHandedOut) {
             needAlias.push_back(i);
@@ -299,8 +344,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
         // keep the winner of twins for the rest of the run
         if (keep && e.contested) record(table, hostNames[e.value], dos[e.value]);
     }
-    std::sort(needAlias.begin(), needAlias.end(),
-              [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+    sortByName(needAlias, hostNames);
     for (std::size_t index : needAlias) {
         dos[index] = makeAlias(hostNames[index], names, table.nextNumber);
         if (keep) record(table, hostNames[index], dos[index]);

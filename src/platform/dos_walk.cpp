@@ -3,6 +3,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_names.h"
 #include "platform/dos_time.h"
+#include "platform/letter_case.h"
 #include "platform/time_limit.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <algorithm>
 #include <list>
+#include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,12 @@ struct WalkShared {
     std::chrono::milliseconds networkLimit{2000};
     std::list<WalkFolder*> holding;  // folders holding a descriptor, oldest first
     std::unique_ptr<char[]> buffer{new char[kListingBuffer]};
+    // The entries of the last folder listed, handed to the next: their room and the room of
+    // their names serve again, so that a listing does not allocate for every long name. The
+    // room of a folder of more entries than this is given back with it, so that one large
+    // folder does not hold memory for the rest of the walk.
+    static constexpr std::size_t kPooledEntries = 4096;
+    std::vector<WalkEntry> entryPool;
     DosClock clock;
 };
 
@@ -132,7 +140,8 @@ EntryType typeOf(unsigned char type) {
 bool isDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // The names of the open folder with their types, one getdents64 pass; errno on failure.
-int readEntries(int fd, char* buffer, std::size_t size, std::vector<WalkEntry>& out) {
+template <class AddEntry>
+int readEntries(int fd, char* buffer, std::size_t size, AddEntry add) {
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer, size);
         if (n < 0) {
@@ -144,8 +153,8 @@ int readEntries(int fd, char* buffer, std::size_t size, std::vector<WalkEntry>& 
             auto* entry = reinterpret_cast<struct dirent64*>(buffer + at);
             at += entry->d_reclen;
             if (isDots(entry->d_name)) continue;
-            WalkEntry& e = out.emplace_back();
-            e.hostName = entry->d_name;
+            WalkEntry& e = add();
+            e.hostName.assign(entry->d_name);
             e.type = typeOf(entry->d_type);
         }
     }
@@ -153,18 +162,20 @@ int readEntries(int fd, char* buffer, std::size_t size, std::vector<WalkEntry>& 
 
 // The DOS names of a listing, from the listing alone: the same names always give the same
 // aliases, so nothing of a folder needs to be kept once it is listed.
-void nameEntries(std::vector<WalkEntry>& entries) {
+void nameEntries(std::span<WalkEntry> entries) {
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (WalkEntry& e : entries) names.push_back(std::move(e.hostName));  // lent, given back below
-    std::vector<std::string> dos;
     if (dosnames::allPlainNames(names)) {
-        dos.reserve(names.size());
-        for (const std::string& name : names) dos.push_back(dosnames::upperAscii(name));
-    } else {
-        dosnames::AliasTable table;
-        dos = dosnames::assignDosNames(names, table, false);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            entries[i].hostName = std::move(names[i]);
+            entries[i].dosName.assign(entries[i].hostName);
+            for (char& c : entries[i].dosName) c = upperLetter(c);
+        }
+        return;
     }
+    dosnames::AliasTable table;
+    std::vector<std::string> dos = dosnames::assignDosNames(names, table, false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].hostName = std::move(names[i]);
         entries[i].dosName = std::move(dos[i]);
@@ -272,6 +283,7 @@ struct FolderListing::Probe {
 
 FolderListing::FolderListing(WalkHandle folder, std::uint8_t search) : folder_(std::move(folder)), search_(search) {
     ++folder_->pinned;
+    entries_.swap(folder_->shared->entryPool);
     const int fd = descriptorOf(*folder_);
     if (fd < 0) {
         error_ = errno;
@@ -284,28 +296,43 @@ FolderListing::FolderListing(WalkHandle folder, std::uint8_t search) : folder_(s
     }
     if (!folder_->driveRoot && (search_ & attr::Directory)) {
         for (const char* dots : {".", ".."}) {
-            WalkEntry& e = entries_.emplace_back();
+            WalkEntry& e = addEntry();
             e.dosName = e.hostName = dots;
             e.type = EntryType::Directory;
             e.dots = true;
         }
     }
-    std::vector<WalkEntry> found;
-    error_ = readEntries(fd, folder_->shared->buffer.get(), WalkShared::kListingBuffer, found);
-    if (error_) found.clear();
-    nameEntries(found);
-    for (WalkEntry& e : found) {
-        const MountTree::Node* mount = mountChild(folder_->mounts, e.hostName);
-        e.mountPoint = mount && mount->mountPoint;
-        entries_.push_back(std::move(e));
+    const std::size_t first = count_;
+    error_ = readEntries(fd, folder_->shared->buffer.get(), WalkShared::kListingBuffer,
+                         [this]() -> WalkEntry& { return addEntry(); });
+    if (error_) count_ = first;
+    nameEntries(std::span<WalkEntry>(entries_).subspan(first, count_ - first));
+    for (std::size_t i = first; i < count_; ++i) {
+        const MountTree::Node* mount = mountChild(folder_->mounts, entries_[i].hostName);
+        entries_[i].mountPoint = mount && mount->mountPoint;
     }
 }
 
-FolderListing::~FolderListing() { --folder_->pinned; }
+FolderListing::~FolderListing() {
+    --folder_->pinned;
+    std::vector<WalkEntry>& pool = folder_->shared->entryPool;
+    if (entries_.capacity() >= pool.capacity() && entries_.capacity() <= WalkShared::kPooledEntries)
+        pool.swap(entries_);
+}
+
+// A pooled entry made ready for the next name; its name strings keep their room.
+WalkEntry& FolderListing::addEntry() {
+    if (count_ == entries_.size()) entries_.emplace_back();
+    WalkEntry& e = entries_[count_++];
+    e.type = EntryType::Unknown;
+    e.dots = false;
+    e.mountPoint = false;
+    return e;
+}
 
 bool FolderListing::next(const WalkEntry*& entry) {
     if (folder_->shared->pollBreak) folder_->shared->pollBreak();
-    if (search_ == attr::Label || index_ >= entries_.size()) return false;
+    if (search_ == attr::Label || index_ >= count_) return false;
     entry = &entries_[index_++];
     return true;
 }

@@ -90,7 +90,10 @@ private:
     WalkHandle folder_;
     std::uint8_t search_;
     int error_ = 0;
-    std::vector<WalkEntry> entries_;
+    WalkEntry& addEntry();
+
+    std::vector<WalkEntry> entries_;  // the first count_ are this folder's (the rest: room)
+    std::size_t count_ = 0;
     std::size_t index_ = 0;
     std::unique_ptr<Probe> probe_;  // made at the first describe
 };

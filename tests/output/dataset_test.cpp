@@ -209,3 +209,56 @@ TEST(Values, AddBaseTypedPutsTextOrNumberAndRefusesOtherLetters) {
     EXPECT_EQ(b.texts[1], "text");
     output::closebasedata(*t.run);
 }
+
+// A record filled through one RecordFill holds what the same values put by addbasedata give:
+// the stamps with position 0, a text read as a number and a number as a text, and the same
+// messages for a position without a field and one above the last.
+TEST(Values, RecordFillPutsWhatAddBaseDataPuts) {
+    struct Filled {
+        std::vector<std::string> texts;
+        std::vector<std::int64_t> numbers;
+        std::string marks, err;
+    };
+    auto fill = [](bool once) {
+        OutputRun t;
+        t.set("TIMESTAMP");
+        t.set("ID");
+        t.set("COMPUTERID", "PC 12 SALES");
+        t.output(output::OutputType::Delimited, output::DatasetKind::Status);
+        EXPECT_TRUE(output::openbasedata(*t.run));
+        Filled f;
+        f.err = qortest::stderrOf([&] {
+            if (once) {
+                output::RecordFill values(*t.run);
+                EXPECT_TRUE(values.text(0, "42 items"));
+                EXPECT_TRUE(values.number(1, 7));
+                EXPECT_FALSE(values.text(2, "x"));
+                EXPECT_FALSE(values.number(101, 1));
+            } else {
+                EXPECT_TRUE(output::addbasedata(*t.run, 0, std::string_view("42 items")));
+                EXPECT_TRUE(output::addbasedata(*t.run, 1, std::int64_t{7}));
+                EXPECT_FALSE(output::addbasedata(*t.run, 2, std::string_view("x")));
+                EXPECT_FALSE(output::addbasedata(*t.run, 101, std::int64_t{1}));
+            }
+        });
+        const auto& b = *qor::output::state(*t.run).buffer;
+        for (std::size_t i = 0; i < b.fields.size(); ++i) {
+            f.texts.push_back(b.texts[i]);
+            f.numbers.push_back(b.numbers[i]);
+            f.marks.push_back(b.marks[i] ? b.marks[i] : '-');
+        }
+        output::closebasedata(*t.run);
+        return f;
+    };
+    const Filled once = fill(true), each = fill(false);
+    EXPECT_EQ(once.marks, "DCCCCNC");
+    EXPECT_EQ(once.texts[3], "PC 12 SALES");
+    EXPECT_EQ(once.numbers[5], 42);
+    EXPECT_EQ(once.texts[6], "7");
+    EXPECT_EQ(once.texts, each.texts);
+    EXPECT_EQ(once.numbers, each.numbers);
+    EXPECT_EQ(once.marks, each.marks);
+    EXPECT_EQ(once.err, each.err);
+    EXPECT_NE(once.err.find("Invalid field type '' at record 0"), std::string::npos) << once.err;
+    EXPECT_NE(once.err.find("Internal error detected"), std::string::npos) << once.err;
+}

@@ -56,3 +56,25 @@ TEST(DelimitedWriter, AppendAddsLinesAtTheEnd) {
     });
     EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")), "1,\"old\"\r\n2,\"new\"\r\n");
 }
+
+// A host name may hold a line feed: in the file it becomes CR LF like every line end, in a
+// new file and in the lines an append copies in.
+TEST(DelimitedWriter, LineFeedsInsideTextsBecomeCrLfInNewAndAppendedFiles) {
+    for (const bool append : {false, true}) {
+        OutputRun t;
+        if (append) {
+            qortest::writeFile(t.host("c", "QORINV.ASC"), "1,\"old\"\r\n");
+            t.set("APPEND");
+        }
+        t.output(output::OutputType::Delimited, output::DatasetKind::Status);
+        qortest::stderrOf([&] {
+            ASSERT_TRUE(output::openbasedata(*t.run));
+            t.status(2, "one\ntwo");
+            t.status(3, "\n");
+            output::closebasedata(*t.run);
+        });
+        EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")),
+                  std::string(append ? "1,\"old\"\r\n" : "") + "2,\"one\r\ntwo\"\r\n3,\"\r\n\"\r\n")
+            << append;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qor::platform;
 using namespace qor::platform::dosnames;
 
@@ -110,6 +112,30 @@ TEST(DosNames, OneListingGivesTheSameNamesKeptOrNot) {
         for (bool keep : {true, false}) {
             AliasTable table;
             EXPECT_EQ(assignDosNames(c.host, table, keep), c.dos) << c.host.front() << " keep " << keep;
+        }
+}
+
+// Aliases are numbered in byte order of the host names, bytes above 127 after ASCII, a name
+// after the names it begins with, whatever order the listing gives them in.
+TEST(DosNames, AliasNumbersFollowTheByteOrderOfTheHostNames) {
+    struct Case {
+        std::vector<std::string> host;
+        std::vector<std::string> dos;
+    } cases[] = {
+        // alike in the first eight bytes, or one of eight bytes the start of another
+        {{"abcdefgh,", "abcdefgh+a", "abcdefg+x", "abcdefg+", "abcdefgh+"},
+         {"ABCDEF~5", "ABCDEF~4", "ABCDEF~2", "ABCDEF~1", "ABCDEF~3"}},
+        // a UTF-8 letter orders after every ASCII character
+        {{"abcdef\xC3\xA9x.text", "abcdefzx.text", "abcdef x.text"}, {"ABCDEF~3.TEX", "ABCDEF~2.TEX", "ABCDEF~1.TEX"}},
+        // names differing only far along
+        {{"a long name of many words 2.txt", "a long name of many words 1.txt"}, {"ALONGN~2.TXT", "ALONGN~1.TXT"}},
+    };
+    for (Case c : cases)
+        for (int pass = 0; pass < 2; ++pass) {
+            AliasTable table;
+            EXPECT_EQ(assignDosNames(c.host, table, false), c.dos) << c.host.front() << " pass " << pass;
+            std::reverse(c.host.begin(), c.host.end());
+            std::reverse(c.dos.begin(), c.dos.end());
         }
 }
 
