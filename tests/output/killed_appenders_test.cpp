@@ -154,12 +154,18 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
                 running[startRun(dir.path(), f, id)] = id;
             }
             usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
-            auto victim = running.begin();
-            std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
-            const pid_t victimPid = victim->first;
-            kill(victimPid, SIGKILL);
             int status = 0;
-            if (waitpid(victimPid, &status, 0) == victimPid) reap(victimPid, status);
+            // Once the kills are made, the runs are left to finish: on a slow machine (a
+            // sanitizer build beside other tests) killing on would let few finish, and the
+            // runs it then takes would fill the worksheet's last row.
+            if (static_cast<int>(killed.size()) < KillsWanted) {
+                auto victim = running.begin();
+                std::advance(victim,
+                             std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
+                const pid_t victimPid = victim->first;
+                kill(victimPid, SIGKILL);
+                if (waitpid(victimPid, &status, 0) == victimPid) reap(victimPid, status);
+            }
             for (pid_t pid; (pid = waitpid(-1, &status, WNOHANG)) > 0;)
                 if (running.count(pid)) reap(pid, status);
         }
