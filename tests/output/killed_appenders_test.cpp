@@ -38,7 +38,10 @@ struct Format {
 pid_t startRun(const std::filesystem::path& dir, const Format& f, int id) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    alarm(60);
+    // A hung run ends, but not a slow one: under a sanitizer, beside other tests, twenty LOTUS
+    // appenders queue for the lock on a growing sheet for longer than a minute, and a run the
+    // alarm ended would count as killed, never as finished.
+    alarm(600);
     if (chdir((dir / "c").c_str()) != 0) _exit(127);
     const int nothing = open("/dev/null", O_RDWR);
     dup2(nothing, 0);
