@@ -25,9 +25,11 @@ namespace {
 constexpr int AtOnce = 20;
 // Environment strings of each run, each a record naming the run; few enough that every run
 // fits below the worksheet's last row.
-constexpr int TaggedStrings = 20;
+constexpr int TaggedStrings = 10;
 constexpr int KillsWanted = 20;
-constexpr int MostRuns = 600;
+// The worksheet holds 8,192 rows: every run of a round, and the one after it, fit below its
+// last row.
+constexpr int MostRuns = 8192 / TaggedStrings - AtOnce - 10;
 
 struct Format {
     const char* type;
@@ -158,10 +160,13 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
             }
             usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
             int status = 0;
-            // Once the kills are made, the runs are left to finish: on a slow machine (a
-            // sanitizer build beside other tests) killing on would let few finish, and the
-            // runs it then takes would fill the worksheet's last row.
-            if (static_cast<int>(killed.size()) < KillsWanted) {
+            // The runs that ended are reaped first, so the victim is one still running: on a
+            // loaded machine most of the twenty may have ended during the sleep, and a kill
+            // sent to one of them would make no kill at all.
+            for (pid_t pid; (pid = waitpid(-1, &status, WNOHANG)) > 0;)
+                if (running.count(pid)) reap(pid, status);
+            // Once the kills are made, the runs are left to finish.
+            if (static_cast<int>(killed.size()) < KillsWanted && !running.empty()) {
                 auto victim = running.begin();
                 std::advance(victim,
                              std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
@@ -169,8 +174,6 @@ TEST(KilledAppenders, EveryRunReachesTheSharedFileWholeOrNotAtAll) {
                 kill(victimPid, SIGKILL);
                 if (waitpid(victimPid, &status, 0) == victimPid) reap(victimPid, status);
             }
-            for (pid_t pid; (pid = waitpid(-1, &status, WNOHANG)) > 0;)
-                if (running.count(pid)) reap(pid, status);
         }
         while (!running.empty()) {
             int status = 0;
