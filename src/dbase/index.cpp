@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "dbase/file_io.h"
@@ -32,37 +33,55 @@ int comparePrefix(std::string_view entryKey, std::string_view search) {
     return std::memcmp(entryKey.data(), search.data(), n);
 }
 
-// First entry of the page whose key is not below the search key; count when none.
+// First entry of the page whose key is not below the search key; count when none. The
+// entries of a page stand in key order, so the search halves.
 int lowerBound(const NdxPage& page, std::string_view search) {
-    int at = 0;
-    while (at < page.count && comparePrefix(page.key(at), search) < 0) ++at;
-    return at;
+    int low = 0, high = page.count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (comparePrefix(page.key(middle), search) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// Said for most candidates of a program search: the text is made in one piece.
+Result notFound(const std::string& path, std::string_view key) {
+    constexpr std::string_view what = ": no entry for the key '";
+    std::string text;
+    text.reserve(path.size() + what.size() + key.size() + 1);
+    text.append(path).append(what).append(key).push_back('\'');
+    return {ErrorCode::NotFound, std::move(text)};
 }
 
 }  // namespace
 
 struct Index::State {
+    using PagePtr = std::shared_ptr<const NdxPage>;
     std::unique_ptr<platform::File> file;
     std::string path;
     NdxHeader header;
     std::uint32_t pagesInFile = 0;
     struct Frame {
-        NdxPage page;
+        PagePtr page;  // shared with the cache: a step down copies no page
         int at = 0;
     };
-    std::vector<Frame> trail;      // from the root down to the current leaf
-    std::vector<bool> leavesSeen;  // leaves reached since the last seek or first
-    std::map<std::uint32_t, NdxPage> cache;
+    std::vector<Frame> trail;                 // from the root down to the current leaf
+    std::vector<bool> leavesSeen;             // leaves reached since the last seek or first
+    std::vector<std::uint32_t> leavesMarked;  // the leaves set in leavesSeen, to clear them
+    std::unordered_map<std::uint32_t, PagePtr> cache;
     bool eof = false;
     std::uint64_t pageReads = 0;  // pages read from the file (cache misses)
 
     Result error(ErrorCode code, const std::string& what) const { return {code, path + ": " + what}; }
 
     bool positioned() const {
-        return !trail.empty() && trail.back().page.leaf && trail.back().at < trail.back().page.count;
+        return !trail.empty() && trail.back().page->leaf && trail.back().at < trail.back().page->count;
     }
 
-    Result load(std::uint32_t number, NdxPage& page) {
+    Result load(std::uint32_t number, PagePtr& page) {
         if (number < 1 || number >= pagesInFile)
             return error(ErrorCode::BadIndex, "page " + std::to_string(number) + " lies outside the file (" +
                                                   std::to_string(pagesInFile) + " pages)");
@@ -70,13 +89,14 @@ struct Index::State {
             page = hit->second;
             return {};
         }
-        page.number = number;
+        auto fresh = std::make_shared<NdxPage>();
+        fresh->number = number;
         ++pageReads;
-        if (!readPageBytes(*file, number, page.bytes.data()))
+        if (!readPageBytes(*file, number, fresh->bytes.data()))
             return error(ErrorCode::ReadFailed, "cannot read page " + std::to_string(number));
-        if (Result r = decodeNdxPage(header, path, page); !r) return r;
+        if (Result r = decodeNdxPage(header, path, *fresh); !r) return r;
         if (cache.size() >= kCachedPages) cache.clear();
-        cache.emplace(number, page);
+        page = cache.emplace(number, std::move(fresh)).first->second;
         return {};
     }
 
@@ -87,20 +107,21 @@ struct Index::State {
             if (trail.size() >= kMaxDepth)
                 return error(ErrorCode::BadIndex, "the index is deeper than " + std::to_string(kMaxDepth) + " levels");
             for (const Frame& above : trail)
-                if (above.page.number == number)
+                if (above.page->number == number)
                     return error(ErrorCode::BadIndex, "page cycle at page " + std::to_string(number));
             Frame frame;
             if (Result r = load(number, frame.page); !r) return r;
-            frame.at = leftmost ? 0 : lowerBound(frame.page, search);
-            if (frame.page.leaf) {
+            frame.at = leftmost ? 0 : lowerBound(*frame.page, search);
+            if (frame.page->leaf) {
                 if (leavesSeen[number])
                     return error(ErrorCode::BadIndex, "page " + std::to_string(number) + " is reached twice");
                 leavesSeen[number] = true;
-                trail.push_back(frame);
+                leavesMarked.push_back(number);
+                trail.push_back(std::move(frame));
                 return {};
             }
-            number = frame.page.child(frame.at);
-            trail.push_back(frame);
+            number = frame.page->child(frame.at);
+            trail.push_back(std::move(frame));
         }
     }
 
@@ -109,11 +130,11 @@ struct Index::State {
         while (!trail.empty()) {
             Frame& top = trail.back();
             ++top.at;
-            if (top.page.leaf) {
-                if (top.at < top.page.count) return {};
+            if (top.page->leaf) {
+                if (top.at < top.page->count) return {};
                 trail.pop_back();
-            } else if (top.at <= top.page.count) {
-                if (Result r = descend(top.page.child(top.at), {}, true); !r) return r;
+            } else if (top.at <= top.page->count) {
+                if (Result r = descend(top.page->child(top.at), {}, true); !r) return r;
                 if (positioned()) return {};
                 --trail.back().at;  // an empty leaf: the next round steps past it
             } else {
@@ -126,7 +147,9 @@ struct Index::State {
 
     void restart() {
         trail.clear();
-        leavesSeen.assign(pagesInFile, false);
+        if (leavesSeen.size() != pagesInFile) leavesSeen.assign(pagesInFile, false);
+        for (const std::uint32_t leaf : leavesMarked) leavesSeen[leaf] = false;
+        leavesMarked.clear();
         eof = false;
     }
 
@@ -191,8 +214,7 @@ Result Index::seek(std::string_view key) {
         s.eof = true;
         return r;
     }
-    if (s.eof || comparePrefix(s.trail.back().page.key(s.trail.back().at), search) != 0)
-        return s.error(ErrorCode::NotFound, "no entry for the key '" + std::string(key) + "'");
+    if (s.eof || comparePrefix(s.trail.back().page->key(s.trail.back().at), search) != 0) return notFound(s.path, key);
     return {};
 }
 
@@ -226,14 +248,14 @@ Result Index::next() {
 std::int32_t Index::recordNumber() const {
     if (!s_->positioned()) return 0;
     const auto& top = s_->trail.back();
-    std::uint32_t record = top.page.record(top.at);
+    std::uint32_t record = top.page->record(top.at);
     return record > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(record);
 }
 
 std::string Index::key() const {
     if (!s_->positioned()) return {};
     const auto& top = s_->trail.back();
-    return std::string(top.page.key(top.at));
+    return std::string(top.page->key(top.at));
 }
 
 namespace {

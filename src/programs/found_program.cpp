@@ -33,11 +33,17 @@ Candidate candidateOf(const platform::FindRecord& file) {
     c.year = 1980 + (file.date >> 9);
     c.month = (file.date >> 5) & 0x0F;
     c.day = file.date & 0x1F;
-    char time[8];
-    std::snprintf(time, sizeof time, "%02u:%02u", static_cast<unsigned>(file.time >> 11),
-                  static_cast<unsigned>((file.time >> 5) & 0x3F));
-    c.time = time;
+    // "HH:MM", made for every file the walk offers
+    const unsigned hour = file.time >> 11u, minute = (file.time >> 5u) & 0x3Fu;
+    c.time = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+              static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
     return c;
+}
+
+// "C:\DIR\NAME.EXT"; in SERVERS walks "\\SERVER\C$\DIR\NAME.EXT", so that the entry says
+// whose drive C: it was found on. Made only for a file that is kept or noted.
+std::string dosPathOf(const inventory::FoundFile& file, const std::string& name) {
+    return file.directory.directoryText() + name;
 }
 
 std::string dateText(const Candidate& c) {
@@ -57,9 +63,9 @@ Identification identify(Run& run, const Candidate& candidate) {
     return {};
 }
 
-void noteConfigurationFile(Run& run, const std::string& name, const std::string& fullPath) {
+void noteConfigurationFile(Run& run, const inventory::FoundFile& file, const std::string& name) {
     if (!state(run).noteConfigurationFiles) return;
-    if (status::isApplicationFileName(name)) inventory::noteConfigurationFile(run, fullPath);
+    if (status::isApplicationFileName(name)) inventory::noteConfigurationFile(run, dosPathOf(file, name));
 }
 
 std::string itemText(Run& run, const std::string& fullPath, const Candidate& c, const Identification& found) {
@@ -132,10 +138,7 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
     // the later drives stop as well, before they add a program.
     if (kind == ScanKind::Programs && progsLimitExceeded(run)) return stopScan(run);
     const Candidate candidate = candidateOf(file.record);
-    // "C:\DIR\NAME.EXT"; in SERVERS walks "\\SERVER\C$\DIR\NAME.EXT", so that the entry
-    // says whose drive C: it was found on.
-    const std::string dosPath = file.directory.directoryText() + candidate.name;
-    noteConfigurationFile(run, candidate.name, dosPath);
+    noteConfigurationFile(run, file, candidate.name);
     Identification found;
     if (kind == ScanKind::Programs) found = identifyOnHost(run, file, candidate);
     if (!found.matched) {
@@ -143,7 +146,7 @@ void handleFoundFile(Run& run, ScanKind kind, const inventory::FoundFile& file) 
         found = Identification{};
         found.description = kOther;
     }
-    const std::string fullPath = shownPath(run, file, dosPath);
+    const std::string fullPath = shownPath(run, file, dosPathOf(file, candidate.name));
     if (run.statusRun && status::state(run).unpackedLines) {
         writeUnpackedProgram(run, fullPath, candidate, found);
         return;

@@ -30,6 +30,7 @@ enum class Verdict { Fails, Matches, Ignore };
 
 struct Search {
     Run& run;
+    ProgramsState& programs;
     const Candidate& candidate;
     const std::string& key;  // the name padded to the key length
     const MethodSettings& settings;
@@ -91,7 +92,7 @@ bool sizeAgrees(Search& s, const SignatureDatabase& db, bool percent) {
 }
 
 Verdict judge(Search& s, std::size_t database) {
-    const SignatureDatabase& db = state(s.run).databases[database];
+    const SignatureDatabase& db = s.programs.databases[database];
     s.method = methodOf(s, db);
     const std::string& method = s.method;
     if (s.settings.traceLevel >= 1)
@@ -127,7 +128,7 @@ void indexSearchError(Run& run) { run.machine.console().err("Index search error\
 // Walks the records of the name in one database. False when the identification must end
 // (I, or an index fault).
 bool searchDatabase(Search& s, std::size_t database, const std::string& key) {
-    SignatureDatabase& db = state(s.run).databases[database];
+    SignatureDatabase& db = s.programs.databases[database];
     dbase::Result r = dbase::seekRecord(db.index, db.table, key);
     if (r.code() == dbase::ErrorCode::NotFound) return true;
     while (true) {
@@ -152,7 +153,7 @@ bool searchDatabase(Search& s, std::size_t database, const std::string& key) {
 
 Identification resultOf(Search& s, const RecordRef& ref, bool withVersion) {
     Identification result;
-    SignatureDatabase& db = state(s.run).databases[ref.database];
+    SignatureDatabase& db = s.programs.databases[ref.database];
     if (!db.table.goTo(ref.record)) {
         indexSearchError(s.run);
         return result;
@@ -185,12 +186,13 @@ Identification outcome(Search& s) {
 
 Identification identifyBySignature(Run& run, const Candidate& candidate) {
     prepareMethod(run);
+    ProgramsState& programs = state(run);
     std::string key = candidate.name;
     key.resize(std::max(key.size(), kKeyLength), ' ');
-    Search s{run, candidate, key, state(run).method, std::nullopt, std::nullopt, state(run).method.globalMethod};
+    Search s{run, programs, candidate, key, programs.method, std::nullopt, std::nullopt, programs.method.globalMethod};
     Identification result;
     bool ended = false;
-    for (std::size_t database = 0; database < state(run).databases.size() && !ended; ++database)
+    for (std::size_t database = 0; database < programs.databases.size() && !ended; ++database)
         ended = !searchDatabase(s, database, key);
     if (!ended) result = outcome(s);
     if (s.settings.traceRecords)
