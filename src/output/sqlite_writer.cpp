@@ -1,11 +1,12 @@
 // The SQLite writer: the records of a run go into the dataset kind's table of one database
 // file, with a row in the runs table, in one transaction.
 //
-// The records are first put into a private temporary database (ATTACH ''), so a long scan
-// holds no lock on the shared file; at the close one BEGIN IMMEDIATE ... COMMIT makes the
-// schema where it is missing, copies the run's records in and adds its runs row. A run is
-// therefore in the file whole or not at all, also when it is killed. Other writers wait for
-// that short lock through SQLite's busy timeout, as long as LOCKWAIT says.
+// The records wait until the close, so a long scan holds no lock on the shared file: the
+// first HeldRecords in memory, the rest of a longer run in a private temporary database
+// (ATTACH ''), which the held ones then join. At the close one BEGIN IMMEDIATE ... COMMIT
+// makes the schema where it is missing, puts the run's records in and adds its runs row. A
+// run is therefore in the file whole or not at all, also when it is killed. Other writers
+// wait for that short lock through SQLite's busy timeout, as long as LOCKWAIT says.
 //
 // The file keeps SQLite's rollback journal (no WAL): WAL needs shared memory that every
 // writer maps, which a file on a network share cannot give, and the journal works on any
@@ -30,12 +31,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace qor::output {
 namespace {
 
 constexpr std::string_view StagingSchema = "staging";
+// Records a run keeps in memory: a STATUS run's, a small listing's. Past them the run's
+// records go to the staging database, so a long scan's stay out of memory.
+constexpr std::size_t HeldRecords = 2048;
+
+// A column's value as it is bound: NULL, a number or a text.
+using ColumnValue = std::variant<std::monostate, std::int64_t, std::string>;
+// A record's values by column, the run id left out.
+using HeldRecord = std::vector<ColumnValue>;
 
 // Only called once the writer's open found the library loaded.
 const platform::Sqlite& sqlite() {
@@ -132,16 +142,14 @@ public:
 
     bool write(Run& run, const RecordBuffer& record, std::uint32_t) override {
         if (discarded_) return true;
-        sqlite3_stmt* insert = stagedInsert_.get();
-        sqlite().sqlite3_reset(insert);
-        sqlite().sqlite3_clear_bindings(insert);
-        for (std::size_t i = 0; i < columnOfField_.size(); ++i) bindValue(insert, columnOfField_[i] + 1, record, i);
-        bindHostFile(record, insert);
-        const std::string& id = runId_;
-        sqlite().sqlite3_bind_text(insert, static_cast<int>(table_->columns.size() + 1), id.data(),
-                                   static_cast<int>(id.size()), SQLITE_STATIC);
-        const int result = sqlite().sqlite3_step(insert);
-        if (result != SQLITE_DONE) failWrite(run, "cannot stage records", result);
+        HeldRecord values = valuesOf(record);
+        if (!stagedInsert_ && held_.size() < HeldRecords) {
+            held_.push_back(std::move(values));
+        } else {
+            if (!stagedInsert_) startStaging(run);
+            const int result = insertRecord(stagedInsert_.get(), values);
+            if (result != SQLITE_DONE) failWrite(run, "cannot stage records", result);
+        }
         ++records_;
         return true;
     }
@@ -151,6 +159,7 @@ public:
         const bool ok = discarded_ || commitRun(run);
         stagedInsert_.reset();
         db_.reset();
+        held_.clear();
         return ok;
     }
 
@@ -200,19 +209,30 @@ private:
         // Reading the schema is where a file that is no database, or a damaged one, shows.
         const int read = exec("SELECT count(*) FROM sqlite_master");
         if (read != SQLITE_OK) return refuseFile(run, "open", read);
-        const std::string stage = "ATTACH '' AS " + quotedName(StagingSchema);
-        const int attached = exec(stage.c_str());
-        if (attached != SQLITE_OK) return refuseFile(run, "stage", attached);
-        const std::string create = createTableStatement(*table_, SqlDialect::Sqlite, StagingSchema);
-        const int made = exec(create.c_str());
-        if (made != SQLITE_OK) return refuseFile(run, "stage", made);
-        stagedInsert_ = prepare(insertStatement(*table_, SqlDialect::Sqlite, StagingSchema));
-        if (!stagedInsert_) return refuseFile(run, "stage", sqlite().sqlite3_errcode(db));
-        // One transaction for the staged records, not one per record. It touches only the
-        // private database: the shared file takes no lock until the close.
-        const int began = exec("BEGIN");
-        if (began != SQLITE_OK) return refuseFile(run, "stage", began);
         return true;
+    }
+
+    // The staging database, its table and insert; the held records go there first. One
+    // transaction for the staged records, not one per record: it touches only the private
+    // database, and the shared file takes no lock until the close.
+    void startStaging(Run& run) {
+        const std::string stage = "ATTACH '' AS " + quotedName(StagingSchema);
+        int result = exec(stage.c_str());
+        if (result == SQLITE_OK)
+            result = exec(createTableStatement(*table_, SqlDialect::Sqlite, StagingSchema).c_str());
+        if (result == SQLITE_OK) {
+            stagedInsert_ = prepare(insertStatement(*table_, SqlDialect::Sqlite, StagingSchema));
+            if (!stagedInsert_) result = sqlite().sqlite3_errcode(db_.get());
+        }
+        if (result == SQLITE_OK) result = exec("BEGIN");
+        for (const HeldRecord& values : held_) {
+            if (result != SQLITE_OK) break;
+            result = insertRecord(stagedInsert_.get(), values);
+            if (result == SQLITE_DONE) result = SQLITE_OK;
+        }
+        if (result != SQLITE_OK) failWrite(run, "cannot stage records", result);
+        held_.clear();
+        held_.shrink_to_fit();
     }
 
     // The file is left as it is: the message names it and what SQLite found.
@@ -226,14 +246,15 @@ private:
 
     // Under the write lock: the schema where it is missing, the run's records, its runs row.
     bool commitRun(Run& run) {
-        int result = exec("COMMIT");  // the staged records
+        const bool staged = stagedInsert_ != nullptr;
+        int result = staged ? exec("COMMIT") : SQLITE_OK;  // the staged records
         if (result == SQLITE_OK) result = exec("BEGIN IMMEDIATE");
         if ((result & 0xFF) == SQLITE_BUSY) {
             db_.reset();
             endOnLockWait(run, path_);
         }
         if (result == SQLITE_OK) result = createSchema();
-        if (result == SQLITE_OK) result = copyStagedRecords();
+        if (result == SQLITE_OK) result = staged ? copyStagedRecords() : insertHeldRecords();
         if (result == SQLITE_OK) result = insertRunRow(run);
         if (result == SQLITE_OK) result = exec("COMMIT");
         if (result == SQLITE_OK) return true;
@@ -263,6 +284,30 @@ private:
         return exec(sql.c_str());
     }
 
+    int insertHeldRecords() {
+        Statement insert = prepare(insertStatement(*table_, SqlDialect::Sqlite, "main"));
+        if (!insert) return sqlite().sqlite3_errcode(db_.get());
+        for (const HeldRecord& values : held_)
+            if (const int result = insertRecord(insert.get(), values); result != SQLITE_DONE) return result;
+        return SQLITE_OK;
+    }
+
+    // Binds a record's values and the run id and runs the insert: SQLITE_DONE when it is in.
+    int insertRecord(sqlite3_stmt* insert, const HeldRecord& values) {
+        sqlite().sqlite3_reset(insert);
+        sqlite().sqlite3_clear_bindings(insert);
+        for (std::size_t column = 0; column < values.size(); ++column) {
+            const int n = static_cast<int>(column + 1);
+            if (const auto* number = std::get_if<std::int64_t>(&values[column]))
+                sqlite().sqlite3_bind_int64(insert, n, *number);
+            else if (const auto* text = std::get_if<std::string>(&values[column]))
+                sqlite().sqlite3_bind_text(insert, n, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+        }
+        sqlite().sqlite3_bind_text(insert, static_cast<int>(values.size() + 1), runId_.data(),
+                                   static_cast<int>(runId_.size()), SQLITE_STATIC);
+        return sqlite().sqlite3_step(insert);
+    }
+
     int insertRunRow(Run& run) {
         const RunRow row{runId_,           table_->name, commandOf(run),
                          hostOf(run),      startTime_,   timeText(run.machine.dos().now()),
@@ -283,30 +328,33 @@ private:
     }
 
     // A field without a value in this record stays NULL, as does a blank date.
-    static void bindValue(sqlite3_stmt* statement, int n, const RecordBuffer& record, std::size_t slot) {
+    static ColumnValue valueOf(const RecordBuffer& record, std::size_t slot) {
         switch (record.marks[slot]) {
-            case 'N': sqlite().sqlite3_bind_int64(statement, n, record.numbers[slot]); break;
-            case 'D':
-                if (const auto date = sqlDate(record.texts[slot])) bindText(statement, n, *date);
-                break;
-            case 'C': {
-                // The record's text stays put until the statement has run.
-                const std::string& text = record.texts[slot];
-                if (validUtf8(text))
-                    sqlite().sqlite3_bind_text(statement, n, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                else
-                    bindText(statement, n, sqlText(text));
-                break;
+            case 'N': return record.numbers[slot];
+            case 'D': {
+                auto date = sqlDate(record.texts[slot]);
+                if (date) return std::move(*date);
+                return {};
             }
-            default: break;
+            case 'C': {
+                const std::string& text = record.texts[slot];
+                return validUtf8(text) ? text : sqlText(text);
+            }
+            default: return {};
         }
     }
 
-    // On the host, the file a record names by its host path and long name.
-    void bindHostFile(const RecordBuffer& record, sqlite3_stmt* statement) {
-        if (!hostPathColumn_ || !longNameColumn_ || record.hostPath.empty()) return;
-        bindText(statement, static_cast<int>(*hostPathColumn_ + 1), sqlText(record.hostPath));
-        bindText(statement, static_cast<int>(*longNameColumn_ + 1), sqlText(record.longName));
+    // The record's values by column; on the host, the file a record names also by its host
+    // path and long name.
+    HeldRecord valuesOf(const RecordBuffer& record) const {
+        HeldRecord values(table_->columns.size());
+        for (std::size_t i = 0; i < columnOfField_.size(); ++i)
+            values[static_cast<std::size_t>(columnOfField_[i])] = valueOf(record, i);
+        if (hostPathColumn_ && longNameColumn_ && !record.hostPath.empty()) {
+            values[*hostPathColumn_] = sqlText(record.hostPath);
+            values[*longNameColumn_] = sqlText(record.longName);
+        }
+        return values;
     }
 
     [[noreturn]] void failWrite(Run& run, const std::string& what, int result) {
@@ -331,6 +379,7 @@ private:
     Statement stagedInsert_;
     const SqlTable* table_ = nullptr;
     std::vector<int> columnOfField_;  // the column of each record field
+    std::vector<HeldRecord> held_;    // records not yet staged
     bool host_ = false;
     std::optional<std::size_t> hostPathColumn_;
     std::optional<std::size_t> longNameColumn_;

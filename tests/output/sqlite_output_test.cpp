@@ -161,6 +161,29 @@ TEST(SqliteOutput, CommandsWriteWhatTheirDbaseRunWrites) {
     }
 }
 
+// A listing longer than the records a run keeps in memory: those and the staged rest reach
+// the file as one run, in the order of the listing, as its dBASE file holds them.
+TEST(SqliteOutput, AListingPastTheHeldRecordsIsWholeAndInOrder) {
+    qortest::TempDir dir;
+    constexpr int Files = 2600;
+    for (int i = 0; i < Files; ++i) {
+        const fs::path folder = dir / "tree" / ("D" + std::to_string(i % 3));
+        if (i < 3) fs::create_directories(folder);
+        qortest::writeFile(folder / ("F" + std::to_string(i) + ".TXT"), "x");
+    }
+    fs::create_directories(dir / "out");
+    qortest::RunOptions host;
+    host.cwd = dir.path();
+    for (const char* type : {"/FILETYPE=DBASE", "/SQLITE"}) {
+        const auto r =
+            qortest::runQor({"FILES", (dir / "tree").string(), type, "/OUTDIR=" + (dir / "out").string()}, host);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const fs::path db = dir / "out" / "QORFILES.DB";
+    EXPECT_EQ(compareWithDbase(dir / "out" / "QORFILES.DBF", db, "files"), "same " + std::to_string(Files) + "\n");
+    EXPECT_EQ(sqlite(db, "SELECT count(*), min(record_count) FROM runs"), "1|" + std::to_string(Files) + "\n");
+}
+
 // On the host a file record also names the file by its host path and long name; a simulated
 // PC keeps the DOS names only.
 TEST(SqliteOutput, FileRecordsOnTheHostCarryTheHostPathAndLongName) {
@@ -344,14 +367,16 @@ TEST(SqliteOutput, KilledWritersLeaveOnlyWholeRuns) {
            started < MostRuns) {
         while (static_cast<int>(running.size()) < AtOnce) running[startTaggedRun(site, started)] = started, ++started;
         usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 30000)(random)));
+        // The runs that ended are reaped first, so the kill lands on one still running.
+        int status = 0;
+        for (pid_t done; (done = waitpid(-1, &status, WNOHANG)) > 0;)
+            if (running.count(done)) reap(done, status);
+        if (static_cast<int>(killed.size()) >= KillsWanted || running.empty()) continue;
         auto victim = running.begin();
         std::advance(victim, std::uniform_int_distribution<int>(0, static_cast<int>(running.size()) - 1)(random));
         const pid_t pid = victim->first;
         kill(pid, SIGKILL);
-        int status = 0;
         if (waitpid(pid, &status, 0) == pid) reap(pid, status);
-        for (pid_t done; (done = waitpid(-1, &status, WNOHANG)) > 0;)
-            if (running.count(done)) reap(done, status);
     }
     while (!running.empty()) {
         int status = 0;
