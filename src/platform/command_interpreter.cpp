@@ -1,5 +1,6 @@
 #include "platform/command_interpreter.h"
 
+#include "platform/child_signals.h"
 #include "platform/console_streams.h"
 #include "platform/terminal.h"
 
@@ -20,7 +21,8 @@ CommandResult runCommandLine(const std::optional<std::string>& comspec, const st
     flushStandardOutput();  // the child's lines come after ours
     CommandResult result;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, interpreter.c_str(), nullptr, nullptr, argv, environ);
+    const ChildSignals signals;
+    const int error = posix_spawnp(&pid, interpreter.c_str(), nullptr, signals.attributes(), argv, environ);
     if (error != 0) {
         result.spawnError = error;
         return result;

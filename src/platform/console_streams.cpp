@@ -1,5 +1,6 @@
 #include "platform/console_streams.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
@@ -13,6 +14,10 @@ constexpr std::size_t kOutputBuffer = 1 << 16;
 }  // namespace
 
 void bufferStandardOutput() {
+    // A reader of standard output that goes away (`qor ... | head`) ends no run: the failed
+    // write leaves the stream bad, the rest of what the run prints is dropped, and the run
+    // goes on to finish its output file and end through its exit path.
+    std::signal(SIGPIPE, SIG_IGN);
     if (isatty(STDOUT_FILENO) == 1)
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     else

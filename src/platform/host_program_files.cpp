@@ -1,5 +1,6 @@
 #include "platform/host_program_files.h"
 
+#include "platform/child_signals.h"
 #include "platform/dos_time.h"
 
 #include <cerrno>
@@ -69,7 +70,8 @@ std::optional<std::string> programOutput(const std::vector<std::string>& argv) {
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    const ChildSignals signals;
+    const int error = posix_spawnp(&pid, argv[0].c_str(), &actions, signals.attributes(), args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (error != 0) {

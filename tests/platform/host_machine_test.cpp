@@ -3,6 +3,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/host_probes.h"
+#include "platform/host_program_files.h"
 #include "platform/terminal.h"
 #include "support/test_support.h"
 
@@ -139,6 +140,25 @@ TEST(CommandInterpreter, ComspecNamesTheInterpreter) {
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(qortest::readFile(dir / "args"), "-c|DIR C:\\ /W\n");
+}
+
+// The run ignores SIGPIPE; a child it starts has the default back, as from a shell.
+TEST(CommandInterpreter, AChildStartsWithSigpipeAtItsDefault) {
+    const auto ignoredMask = [](const std::string& status) {
+        const auto at = status.find("SigIgn:");
+        return at == std::string::npos ? ~0ULL : std::stoull(status.substr(at + 7), nullptr, 16);
+    };
+    constexpr unsigned long long PipeBit = 1ULL << (SIGPIPE - 1);
+    const auto before = std::signal(SIGPIPE, SIG_IGN);
+    qortest::TempDir dir;
+    const auto out = dir / "status.txt";
+    const auto r = runCommandLine(std::nullopt, "cat /proc/self/status >" + out.string());
+    const auto listed = programOutput({"cat", "/proc/self/status"});
+    std::signal(SIGPIPE, before);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(ignoredMask(qortest::readFile(out)) & PipeBit, 0u);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(ignoredMask(*listed) & PipeBit, 0u);
 }
 
 TEST(CommandInterpreter, AMissingInterpreterIsASpawnError) {
