@@ -145,6 +145,15 @@ private:
     int tried_ = 0;
 };
 
+// The directory queue's counters join the grand totals as the queue is released.
+void endQueue(Run& run) {
+    InventoryState& st = state(run);
+    st.grand.directories += st.drive.directories;
+    st.grand.files += st.drive.files;
+    st.grand.bytes += st.drive.bytes;
+    releaseDirectoryQueue(run);
+}
+
 }  // namespace
 
 bool scan(Run& run, const ScanRequest& request) {
@@ -164,6 +173,7 @@ bool scan(Run& run, const ScanRequest& request) {
         }
         specs.push_back("*");
     }
+    st.grand = {};
     ScanContext context{request, walkModeOf(run, request.kind), {}, {}};
     context.selection.size = *size;
     context.selection.attributes = readAttributeSelection(run);
@@ -184,14 +194,14 @@ bool scan(Run& run, const ScanRequest& request) {
             if (server.letters.empty()) break;
             context.server = server.server;
             scanAll(server.letters);
+            endQueue(run);  // each server's shares count from its first share
         }
     } else {
         scanAll({});
+        endQueue(run);
     }
-    st.grand = st.drive;
     if (tried > 1 && !run.output.isOpen() && given(run, opt::TOTALS))
         summaryLine(run, "Complete", st.grand, true, 0, 3);
-    releaseDirectoryQueue(run);
     return true;
 }
 

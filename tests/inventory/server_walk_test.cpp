@@ -41,4 +41,24 @@ TEST(ServerWalk, SharesOfEachServer) {
                                               "\\\\SRV1\\D$\\DATA.TXT SRV1 D \\"}));
 }
 
+// Each server's shares have a directory queue of their own: the drive summaries count from
+// the server's first share, and the grand summary adds up the servers.
+TEST(ServerWalk, EachServerCountsItsOwnShares) {
+    SimPc pc(bareDosProfile("[lanman]\nstatus = 0\nservers = SRV1 SRV2\ndisks.SRV1 = C D\nshare.SRV1 = srv1\n"
+                            "disks.SRV2 = C\nshare.SRV2 = srv2\n"),
+             {"c", "srv1/c/APPS", "srv1/d", "srv2/c"});
+    pc.file("srv1/c/APPS/WP.EXE", 10);
+    pc.file("srv1/d/DATA.TXT", 20);
+    pc.file("srv2/c/NOT.TXT", 300);
+    RunResult r = pc.qor({"FILES", "/SERVERS", "/TOTALS", "/NOSHOWDIR"});
+    std::size_t at = 0;
+    for (const char* summary : {"\r  DRIVE SEARCH FOUND 1 DIRECTORIES, 1 FILES, 10 BYTES\n",
+                                "\r  DRIVE SEARCH FOUND 1 DIRECTORIES, 2 FILES, 30 BYTES\n",
+                                "\r  DRIVE SEARCH FOUND 0 DIRECTORIES, 1 FILES, 300 BYTES\n",
+                                "\r  COMPLETE SEARCH FOUND 1 DIRECTORIES, 3 FILES, 330 BYTES\n"}) {
+        at = r.out.find(summary, at);
+        ASSERT_NE(at, std::string::npos) << summary << r.out;
+    }
+}
+
 }  // namespace
