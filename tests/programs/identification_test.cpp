@@ -109,6 +109,38 @@ TEST(Identification, MethodLettersDecideWhichRecordNamesTheFile) {
     }
 }
 
+// Every database is searched in the order of its number: a default taken in one of them wins
+// over a match in a later one, of matches the last database's wins, and I in any of them
+// leaves the file unnamed.
+TEST(Identification, SeveralDatabasesDecideTogether) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Row>> databases;  // QORSW1.DBF onwards
+        std::vector<std::string> expected;        // "description|version"; empty: not identified
+    };
+    const Row noMatch = sig("EDIT.COM", "One", "100", "S", "1.0");
+    const Row one = sig("EDIT.COM", "One", "555", "S", "1.0");
+    const Row two = sig("EDIT.COM", "Two", "555", "S", "2.0");
+    const Row other = sig("TOOL.EXE", "Tool", "555", "S", "9.0");
+    const Case cases[] = {
+        {"a later database names what the first does not", {{noMatch}, {two}}, {"Two|2.0"}},
+        {"of two matches the later database's is the result", {{one}, {two}}, {"Two|2.0"}},
+        {"a database without the name leaves the match", {{one}, {other}}, {"One|1.0"}},
+        {"a default in the first wins over a later match, without version",
+         {{sig("EDIT.COM", "Default", "100", "NS", "1.0")}, {two}},
+         {"Default|"}},
+        {"I in a later database undoes an earlier match", {{one}, {sig("EDIT.COM", "Stop", "555", "I")}}, {}},
+    };
+    for (const Case& c : cases) {
+        Pc pc;
+        for (std::size_t n = 0; n < c.databases.size(); ++n) pc.signatures(static_cast<int>(n + 1), c.databases[n]);
+        pc.file("DOS/EDIT.COM", 555);
+        RunResult r = pc.qor({"PROGRAMS", "/DEBUG=Z"});
+        EXPECT_EQ(r.exitCode, 0) << c.what << r.err;
+        EXPECT_EQ(entries(r), c.expected) << c.what << "\n" << r.err;
+    }
+}
+
 TEST(Identification, RefusedProgmethodIsReported) {
     Pc pc;
     pc.signatures(1, {sig("EDIT.COM", "Sized", "100", "")});
