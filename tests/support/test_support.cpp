@@ -49,7 +49,13 @@ static std::string envOr(const char* name, const std::string& fallback) {
     return v ? v : fallback;
 }
 
-fs::path fixture(const std::string& relative) { return fs::path(envOr("QOR_FIXTURES", "tests/fixtures")) / relative; }
+// A fixture that is not there ends the test: without it a profile-driven test would run
+// against this host instead (a walk of its whole disk).
+fs::path fixture(const std::string& relative) {
+    fs::path path = fs::path(envOr("QOR_FIXTURES", "tests/fixtures")) / relative;
+    if (!fs::exists(path)) throw std::runtime_error("no fixture " + path.string() + " (QOR_FIXTURES names the folder)");
+    return path;
+}
 
 fs::path shared(const std::string& relative) { return fs::path(envOr("QOR_SHARED", "../shared")) / relative; }
 
