@@ -20,6 +20,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qor::output {
 namespace {
@@ -76,21 +78,52 @@ public:
     // An existing file is extended only with lines of as many fields as its last line has
     // (another set of stamp fields gives rows of another width). An empty file takes any.
     LineFit fits(const std::string& line, const RecordBuffer& record) const override {
-        return line.empty() || countFields(line) == record.fields.size() ? LineFit::Fits : LineFit::Differs;
+        if (line.empty()) return LineFit::Fits;
+        const std::optional<std::size_t> fields = countFields(line);
+        if (!fields) return LineFit::Partial;
+        return *fields == record.fields.size() ? LineFit::Fits : LineFit::Differs;
     }
 
 private:
-    // Fields of a line: commas outside double quotes, plus one.
-    static std::size_t countFields(const std::string& line) {
-        std::size_t fields = 1;
-        bool quoted = false;
-        for (char c : line) {
-            if (c == '"')
-                quoted = !quoted;
-            else if (c == ',' && !quoted)
-                ++fields;
-        }
+    // Texts stand in the line as they are, quotes and commas included, so a line can split
+    // into entries in more than one way. Its fields are counted on the reading that ends each
+    // text at the first closing quote that lets the rest of the line still be read: texts
+    // holding '",' are rare, and a row of another width reads as such. None: the line is no
+    // whole record (the tail of a text holding a line end).
+    static std::optional<std::size_t> countFields(const std::string& line) {
+        const std::size_t size = line.size();
+        // readable[p]: the line from p on is a series of entries, each followed by a comma
+        // or the end of the line.
+        std::vector<char> readable(size + 2, 0);
+        readable[size + 1] = 1;         // past the end of the line: nothing more to read
+        std::vector<std::size_t> ends;  // where an entry may end: a comma, or the line's end
+        for (std::size_t e = 0; e < size; ++e)
+            if (line[e] == ',') ends.push_back(e);
+        ends.push_back(size);
+        for (std::size_t p = size + 1; p-- > 0;) readable[p] = firstEnd(line, ends, readable, p) ? 1 : 0;
+        if (!readable[0]) return std::nullopt;
+        std::size_t fields = 0;
+        for (std::size_t p = 0; p <= size; ++fields) p = *firstEnd(line, ends, readable, p) + 1;
         return fields;
+    }
+
+    // The first end of an entry starting at p after which the line is still readable.
+    static std::optional<std::size_t> firstEnd(const std::string& line, const std::vector<std::size_t>& ends,
+                                               const std::vector<char>& readable, std::size_t p) {
+        auto at = std::lower_bound(ends.begin(), ends.end(), p);
+        if (at == ends.end()) return std::nullopt;
+        if (*at == p || line[p] != '"') {  // empty, or a number up to the next comma
+            const bool number = *at == p || isNumber(std::string_view(line).substr(p, *at - p));
+            return number && readable[*at + 1] ? std::optional<std::size_t>(*at) : std::nullopt;
+        }
+        for (; at != ends.end(); ++at)
+            if (*at >= p + 2 && line[*at - 1] == '"' && readable[*at + 1]) return *at;
+        return std::nullopt;
+    }
+
+    static bool isNumber(std::string_view entry) {
+        if (!entry.empty() && entry.front() == '-') entry.remove_prefix(1);
+        return !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 };
 
@@ -232,25 +265,49 @@ private:
     // A last line left by a copy that a killed run never finished is no fault: the copy
     // note beside the file cuts it off at the close, before this run's lines go in.
     LineFit lastLineFit(const RecordBuffer& record) {
-        const LineFit fit = format_->fits(lastLine(), record);
+        constexpr std::size_t MostLines = 16;  // of one record whose texts hold line ends
+        const Tail tail = fileTail();
+        LineFit fit = LineFit::Partial;
+        for (std::size_t lines = 1; fit == LineFit::Partial && lines <= MostLines; ++lines) {
+            const std::optional<std::string> last = tail.lastLines(lines);
+            if (!last) break;
+            fit = format_->fits(*last, record);
+        }
+        if (fit == LineFit::Partial) fit = LineFit::Differs;
         if (fit != LineFit::Fits && platform::readCopyNote(file_->hostPath()).present) return LineFit::Fits;
         return fit;
     }
 
-    // The last line of the file; empty when the file is empty or the line is longer than
-    // the tail read.
-    std::string lastLine() {
-        constexpr std::int64_t Tail = std::int64_t{64} * 1024;
+    // The end of the file, without its last line end (and a DOS end-of-file mark).
+    struct Tail {
+        std::string text;
+        bool partLine = false;  // the file is longer: the text starts within a line
+
+        // The last `count` lines, with the line ends between them; empty when the file is
+        // empty or the lines are longer than the tail read; none when the file has fewer.
+        std::optional<std::string> lastLines(std::size_t count) const {
+            if (text.empty()) return std::string();
+            std::vector<std::size_t> starts{0};
+            for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+                starts.push_back(i + 1);
+            if (count > starts.size()) return std::nullopt;
+            const std::size_t start = starts[starts.size() - count];
+            if (start == 0 && partLine) return std::string();
+            return text.substr(start);
+        }
+    };
+
+    Tail fileTail() {
+        constexpr std::int64_t TailBytes = std::int64_t{64} * 1024;
         const std::int64_t size = file_->size();
         if (size <= 0) return {};
-        const std::int64_t from = std::max<std::int64_t>(0, size - Tail);
-        std::string tail(static_cast<std::size_t>(size - from), '\0');
-        const auto got = file_->seek(from) ? file_->read(tail.data(), tail.size()) : -1;
-        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\x1a')) tail.pop_back();
-        const auto start = tail.find_last_of('\n');
-        if (start == std::string::npos) return from == 0 ? tail : std::string();
-        return tail.substr(start + 1);
+        const std::int64_t from = std::max<std::int64_t>(0, size - TailBytes);
+        Tail tail{std::string(static_cast<std::size_t>(size - from), '\0'), from > 0};
+        std::string& text = tail.text;
+        const auto got = file_->seek(from) ? file_->read(text.data(), text.size()) : -1;
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\x1a')) text.pop_back();
+        return tail;
     }
 
     bool endsLine(std::int64_t length) {
