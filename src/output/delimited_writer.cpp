@@ -84,6 +84,20 @@ public:
         return *fields == record.fields.size() ? LineFit::Fits : LineFit::Differs;
     }
 
+    // A line no reading fits (a record cut off by a run that ended halfway): its commas
+    // outside double quotes are counted.
+    LineFit fitsUnread(const std::string& line, const RecordBuffer& record) const override {
+        std::size_t fields = 1;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                ++fields;
+        }
+        return fields == record.fields.size() ? LineFit::Fits : LineFit::Differs;
+    }
+
 private:
     // Texts stand in the line as they are, quotes and commas included, so a line can split
     // into entries in more than one way. Its fields are counted on the reading that ends each
@@ -273,7 +287,7 @@ private:
             if (!last) break;
             fit = format_->fits(*last, record);
         }
-        if (fit == LineFit::Partial) fit = LineFit::Differs;
+        if (fit == LineFit::Partial) fit = format_->fitsUnread(tail.lastLines(1).value_or(""), record);
         if (fit != LineFit::Fits && platform::readCopyNote(file_->hostPath()).present) return LineFit::Fits;
         return fit;
     }

@@ -28,6 +28,8 @@ public:
     // Whether records of `record`'s fields may follow `lastLine` (a whole line, without its end;
     // after a Partial answer, the last lines of the file with the line ends between them).
     virtual LineFit fits(const std::string& lastLine, const RecordBuffer& record) const = 0;
+    // The answer for a last line that stays Partial with every line before it.
+    virtual LineFit fitsUnread(const std::string&, const RecordBuffer&) const { return LineFit::Differs; }
     // See Writer::carriesHostNames.
     virtual bool carriesHostNames() const { return false; }
 };

@@ -94,6 +94,7 @@ TEST(DelimitedWriter, AppendFollowsALastRecordWhoseTextsHoldQuotesCommasOrLineEn
         {"50,\"a\",\"b\"\r\n", false, false},  // three entries, or two: "a","b" is one text
         {"3,\"\r\n\"\r\n", false, true},
         {"2,\"one\r\ntwo\"\r\n", false, true},
+        {"2,\"cut off\r\n", false, true},  // no reading: its commas are counted
         {"50,\"DEVICE=C:\\DOS\\X.SYS \"a,b\"\r\n", true, false},
         {"\"19930301\",\"13:45:07\",50,\"x\"\r\n", false, false},
     };
