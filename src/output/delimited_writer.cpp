@@ -105,40 +105,64 @@ private:
     // holding '",' are rare, and a row of another width reads as such. None: the line is no
     // whole record (the tail of a text holding a line end).
     static std::optional<std::size_t> countFields(const std::string& line) {
-        const std::size_t size = line.size();
-        // readable[p]: the line from p on is a series of entries, each followed by a comma
-        // or the end of the line.
-        std::vector<char> readable(size + 2, 0);
-        readable[size + 1] = 1;         // past the end of the line: nothing more to read
-        std::vector<std::size_t> ends;  // where an entry may end: a comma, or the line's end
-        for (std::size_t e = 0; e < size; ++e)
-            if (line[e] == ',') ends.push_back(e);
-        ends.push_back(size);
-        for (std::size_t p = size + 1; p-- > 0;) readable[p] = firstEnd(line, ends, readable, p) ? 1 : 0;
-        if (!readable[0]) return std::nullopt;
+        const LineReading reading(line);
+        if (!reading.readableFrom(0)) return std::nullopt;
         std::size_t fields = 0;
-        for (std::size_t p = 0; p <= size; ++fields) p = *firstEnd(line, ends, readable, p) + 1;
+        for (std::size_t p = 0; p <= line.size(); ++fields) p = reading.entryEnd(p) + 1;
         return fields;
     }
 
-    // The first end of an entry starting at p after which the line is still readable.
-    static std::optional<std::size_t> firstEnd(const std::string& line, const std::vector<std::size_t>& ends,
-                                               const std::vector<char>& readable, std::size_t p) {
-        auto at = std::lower_bound(ends.begin(), ends.end(), p);
-        if (at == ends.end()) return std::nullopt;
-        if (*at == p || line[p] != '"') {  // empty, or a number up to the next comma
-            const bool number = *at == p || isNumber(std::string_view(line).substr(p, *at - p));
-            return number && readable[*at + 1] ? std::optional<std::size_t>(*at) : std::nullopt;
-        }
-        for (; at != ends.end(); ++at)
-            if (*at >= p + 2 && line[*at - 1] == '"' && readable[*at + 1]) return *at;
-        return std::nullopt;
-    }
+    // Where each entry of a line may end, worked out from the line's end back to its start
+    // in one pass, so that a planted line of many quotes and commas costs no more than its
+    // length. An entry is empty, a whole number, or a text in double quotes, and is followed
+    // by a comma or the end of the line.
+    class LineReading {
+    public:
+        static constexpr std::size_t None = std::string::npos;
 
-    static bool isNumber(std::string_view entry) {
-        if (!entry.empty() && entry.front() == '-') entry.remove_prefix(1);
-        return !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; });
-    }
+        explicit LineReading(const std::string& line)
+            : line_(line),
+              size_(line.size()),
+              readable_(size_ + 2, 0),
+              nextComma_(size_ + 1, size_),
+              nextNonDigit_(size_ + 1, size_),
+              nextTextEnd_(size_ + 3, None) {
+            readable_[size_ + 1] = 1;  // past the end of the line: nothing more to read
+            for (std::size_t p = size_ + 1; p-- > 0;) {
+                if (p < size_) {
+                    nextComma_[p] = line[p] == ',' ? p : nextComma_[p + 1];
+                    nextNonDigit_[p] = isDigit(line[p]) ? nextNonDigit_[p + 1] : p;
+                }
+                const std::size_t e = p + 1;  // a text may end at e when the rest reads from e + 1
+                nextTextEnd_[e] = e <= size_ && endsText(e) && readable_[e + 1] ? e : nextTextEnd_[e + 1];
+                readable_[p] = entryEnd(p) != None ? 1 : 0;
+            }
+        }
+
+        bool readableFrom(std::size_t p) const { return readable_[p] != 0; }
+
+        // The first end (a comma, or the line's end) of an entry starting at p after which
+        // the rest of the line still reads; None when there is none.
+        std::size_t entryEnd(std::size_t p) const {
+            if (p == size_ || line_[p] == ',') return readable_[p + 1] ? p : None;
+            if (line_[p] == '"') return p + 2 <= size_ ? nextTextEnd_[p + 2] : None;
+            const std::size_t digits = line_[p] == '-' ? p + 1 : p;
+            const std::size_t end = nextComma_[p];
+            const bool number = digits < end && nextNonDigit_[digits] >= end;
+            return number && readable_[end + 1] ? end : None;
+        }
+
+    private:
+        static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+        bool endsText(std::size_t e) const { return (e == size_ || line_[e] == ',') && line_[e - 1] == '"'; }
+
+        const std::string& line_;
+        std::size_t size_;
+        std::vector<char> readable_;             // the line from p on is a series of entries
+        std::vector<std::size_t> nextComma_;     // the first comma at or after p, else the end
+        std::vector<std::size_t> nextNonDigit_;  // the first non-digit at or after p
+        std::vector<std::size_t> nextTextEnd_;   // the first end at or after p a text may take
+    };
 };
 
 class DelimitedWriter : public Writer {
