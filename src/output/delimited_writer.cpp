@@ -20,6 +20,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qor::output {
 namespace {
@@ -76,12 +78,15 @@ public:
     // An existing file is extended only with lines of as many fields as its last line has
     // (another set of stamp fields gives rows of another width). An empty file takes any.
     LineFit fits(const std::string& line, const RecordBuffer& record) const override {
-        return line.empty() || countFields(line) == record.fields.size() ? LineFit::Fits : LineFit::Differs;
+        if (line.empty()) return LineFit::Fits;
+        const std::optional<std::size_t> fields = countFields(line);
+        if (!fields) return LineFit::Partial;
+        return *fields == record.fields.size() ? LineFit::Fits : LineFit::Differs;
     }
 
-private:
-    // Fields of a line: commas outside double quotes, plus one.
-    static std::size_t countFields(const std::string& line) {
+    // A line no reading fits (a record cut off by a run that ended halfway): its commas
+    // outside double quotes are counted.
+    LineFit fitsUnread(const std::string& line, const RecordBuffer& record) const override {
         std::size_t fields = 1;
         bool quoted = false;
         for (char c : line) {
@@ -90,8 +95,74 @@ private:
             else if (c == ',' && !quoted)
                 ++fields;
         }
+        return fields == record.fields.size() ? LineFit::Fits : LineFit::Differs;
+    }
+
+private:
+    // Texts stand in the line as they are, quotes and commas included, so a line can split
+    // into entries in more than one way. Its fields are counted on the reading that ends each
+    // text at the first closing quote that lets the rest of the line still be read: texts
+    // holding '",' are rare, and a row of another width reads as such. None: the line is no
+    // whole record (the tail of a text holding a line end).
+    static std::optional<std::size_t> countFields(const std::string& line) {
+        const LineReading reading(line);
+        if (!reading.readableFrom(0)) return std::nullopt;
+        std::size_t fields = 0;
+        for (std::size_t p = 0; p <= line.size(); ++fields) p = reading.entryEnd(p) + 1;
         return fields;
     }
+
+    // Where each entry of a line may end, worked out from the line's end back to its start
+    // in one pass, so that a planted line of many quotes and commas costs no more than its
+    // length. An entry is empty, a whole number, or a text in double quotes, and is followed
+    // by a comma or the end of the line.
+    class LineReading {
+    public:
+        static constexpr std::size_t None = std::string::npos;
+
+        explicit LineReading(const std::string& line)
+            : line_(line),
+              size_(line.size()),
+              readable_(size_ + 2, 0),
+              nextComma_(size_ + 1, size_),
+              nextNonDigit_(size_ + 1, size_),
+              nextTextEnd_(size_ + 3, None) {
+            readable_[size_ + 1] = 1;  // past the end of the line: nothing more to read
+            for (std::size_t p = size_ + 1; p-- > 0;) {
+                if (p < size_) {
+                    nextComma_[p] = line[p] == ',' ? p : nextComma_[p + 1];
+                    nextNonDigit_[p] = isDigit(line[p]) ? nextNonDigit_[p + 1] : p;
+                }
+                const std::size_t e = p + 1;  // a text may end at e when the rest reads from e + 1
+                nextTextEnd_[e] = e <= size_ && endsText(e) && readable_[e + 1] ? e : nextTextEnd_[e + 1];
+                readable_[p] = entryEnd(p) != None ? 1 : 0;
+            }
+        }
+
+        bool readableFrom(std::size_t p) const { return readable_[p] != 0; }
+
+        // The first end (a comma, or the line's end) of an entry starting at p after which
+        // the rest of the line still reads; None when there is none.
+        std::size_t entryEnd(std::size_t p) const {
+            if (p == size_ || line_[p] == ',') return readable_[p + 1] ? p : None;
+            if (line_[p] == '"') return p + 2 <= size_ ? nextTextEnd_[p + 2] : None;
+            const std::size_t digits = line_[p] == '-' ? p + 1 : p;
+            const std::size_t end = nextComma_[p];
+            const bool number = digits < end && nextNonDigit_[digits] >= end;
+            return number && readable_[end + 1] ? end : None;
+        }
+
+    private:
+        static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+        bool endsText(std::size_t e) const { return (e == size_ || line_[e] == ',') && line_[e - 1] == '"'; }
+
+        const std::string& line_;
+        std::size_t size_;
+        std::vector<char> readable_;             // the line from p on is a series of entries
+        std::vector<std::size_t> nextComma_;     // the first comma at or after p, else the end
+        std::vector<std::size_t> nextNonDigit_;  // the first non-digit at or after p
+        std::vector<std::size_t> nextTextEnd_;   // the first end at or after p a text may take
+    };
 };
 
 class DelimitedWriter : public Writer {
@@ -232,25 +303,49 @@ private:
     // A last line left by a copy that a killed run never finished is no fault: the copy
     // note beside the file cuts it off at the close, before this run's lines go in.
     LineFit lastLineFit(const RecordBuffer& record) {
-        const LineFit fit = format_->fits(lastLine(), record);
+        constexpr std::size_t MostLines = 16;  // of one record whose texts hold line ends
+        const Tail tail = fileTail();
+        LineFit fit = LineFit::Partial;
+        for (std::size_t lines = 1; fit == LineFit::Partial && lines <= MostLines; ++lines) {
+            const std::optional<std::string> last = tail.lastLines(lines);
+            if (!last) break;
+            fit = format_->fits(*last, record);
+        }
+        if (fit == LineFit::Partial) fit = format_->fitsUnread(tail.lastLines(1).value_or(""), record);
         if (fit != LineFit::Fits && platform::readCopyNote(file_->hostPath()).present) return LineFit::Fits;
         return fit;
     }
 
-    // The last line of the file; empty when the file is empty or the line is longer than
-    // the tail read.
-    std::string lastLine() {
-        constexpr std::int64_t Tail = std::int64_t{64} * 1024;
+    // The end of the file, without its last line end (and a DOS end-of-file mark).
+    struct Tail {
+        std::string text;
+        bool partLine = false;  // the file is longer: the text starts within a line
+
+        // The last `count` lines, with the line ends between them; empty when the file is
+        // empty or the lines are longer than the tail read; none when the file has fewer.
+        std::optional<std::string> lastLines(std::size_t count) const {
+            if (text.empty()) return std::string();
+            std::vector<std::size_t> starts{0};
+            for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+                starts.push_back(i + 1);
+            if (count > starts.size()) return std::nullopt;
+            const std::size_t start = starts[starts.size() - count];
+            if (start == 0 && partLine) return std::string();
+            return text.substr(start);
+        }
+    };
+
+    Tail fileTail() {
+        constexpr std::int64_t TailBytes = std::int64_t{64} * 1024;
         const std::int64_t size = file_->size();
         if (size <= 0) return {};
-        const std::int64_t from = std::max<std::int64_t>(0, size - Tail);
-        std::string tail(static_cast<std::size_t>(size - from), '\0');
-        const auto got = file_->seek(from) ? file_->read(tail.data(), tail.size()) : -1;
-        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == '\x1a')) tail.pop_back();
-        const auto start = tail.find_last_of('\n');
-        if (start == std::string::npos) return from == 0 ? tail : std::string();
-        return tail.substr(start + 1);
+        const std::int64_t from = std::max<std::int64_t>(0, size - TailBytes);
+        Tail tail{std::string(static_cast<std::size_t>(size - from), '\0'), from > 0};
+        std::string& text = tail.text;
+        const auto got = file_->seek(from) ? file_->read(text.data(), text.size()) : -1;
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\x1a')) text.pop_back();
+        return tail;
     }
 
     bool endsLine(std::int64_t length) {

@@ -11,8 +11,10 @@
 
 namespace qor::output {
 
-// What the last line of an existing file says about appending to it.
-enum class LineFit { Fits, Differs, Damaged };
+// What the last line of an existing file says about appending to it. Partial: the line is
+// the end of a record that began on an earlier line (a text holding a line end); the writer
+// asks again with the lines before it.
+enum class LineFit { Fits, Differs, Damaged, Partial };
 
 class LineFormat {
 public:
@@ -23,8 +25,11 @@ public:
     virtual void appendLine(const RecordBuffer& record, std::string& out) = 0;
     // True: lines end with CR LF (a DOS text file); false: with LF.
     virtual bool dosLineEnds() const = 0;
-    // Whether records of `record`'s fields may follow `lastLine` (a whole line, without its end).
+    // Whether records of `record`'s fields may follow `lastLine` (a whole line, without its end;
+    // after a Partial answer, the last lines of the file with the line ends between them).
     virtual LineFit fits(const std::string& lastLine, const RecordBuffer& record) const = 0;
+    // The answer for a last line that stays Partial with every line before it.
+    virtual LineFit fitsUnread(const std::string&, const RecordBuffer&) const { return LineFit::Differs; }
     // See Writer::carriesHostNames.
     virtual bool carriesHostNames() const { return false; }
 };

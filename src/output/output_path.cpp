@@ -180,20 +180,19 @@ std::optional<std::string> buildOutputPath(Run& run) {
     const std::string extension = defaultExtension(run, run.output.type);
 
     NamePlace place{*directory, baseName(run)};
-    if (run.output.type == OutputType::Batch) {
-        if (given(run, opt::BATFILENAME)) place = placeName(run, upperCase(option(run, "BATFILENAME")), *directory);
-    } else if (given(run, opt::FILENAME)) {
-        const std::string value = upperCase(option(run, "FILENAME"));
-        if (value == "$TEMP") return tempName(run, *directory, extension);
-        if (value == "$COMPID" || value == "$USERID" || value == "$USERNAME")
+    const bool batch = run.output.type == OutputType::Batch;
+    const int nameOption = batch ? opt::BATFILENAME : opt::FILENAME;
+    if (given(run, nameOption)) {
+        const std::string value = upperCase(option(run, batch ? "BATFILENAME" : "FILENAME"));
+        if (!batch && value == "$TEMP") return tempName(run, *directory, extension);
+        if (!batch && (value == "$COMPID" || value == "$USERID" || value == "$USERNAME"))
             return identityName(run, value.substr(1), *directory, extension);
         place = placeName(run, value, *directory);
+        // A name part longer than DOS keeps is cut as DOS cuts it when the file is made.
         const std::string namePart = place.name.substr(0, place.name.find('.'));
         if (namePart.empty()) return refuseNameless(run, value);
         place.name = namePart.substr(0, 8);
     }
-    if (place.name.substr(0, place.name.find('.')).empty())
-        return refuseNameless(run, upperCase(option(run, "BATFILENAME")));
     const std::string path = joinPath(place.directory, withExtension(place.name, extension));
     if (!creatable(run, path) || !mayUse(run, path)) return std::nullopt;
     return path;

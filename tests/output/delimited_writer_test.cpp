@@ -78,3 +78,47 @@ TEST(DelimitedWriter, LineFeedsInsideTextsBecomeCrLfInNewAndAppendedFiles) {
             << append;
     }
 }
+
+// Texts are written as they are, quotes, commas and line feeds included: a file whose last
+// record holds such a text is still extended by a run of the same fields, and still refused
+// by a run of other fields.
+TEST(DelimitedWriter, AppendFollowsALastRecordWhoseTextsHoldQuotesCommasOrLineEnds) {
+    struct Case {
+        const char* lastRecord;
+        bool withTimestamp;
+        bool appends;
+    };
+    const Case cases[] = {
+        {"50,\"DEVICE=C:\\DOS\\X.SYS \"a,b\"\r\n", false, true},
+        {"50,\"say \"hi\", ok\"\r\n", false, true},
+        {"50,\"a\",\"b\"\r\n", false, false},  // three entries, or two: "a","b" is one text
+        {"3,\"\r\n\"\r\n", false, true},
+        {"2,\"one\r\ntwo\"\r\n", false, true},
+        {"2,\"cut off\r\n", false, true},  // no reading: its commas are counted
+        {"50,\"DEVICE=C:\\DOS\\X.SYS \"a,b\"\r\n", true, false},
+        {"\"19930301\",\"13:45:07\",50,\"x\"\r\n", false, false},
+    };
+    for (const Case& c : cases) {
+        OutputRun t;
+        const std::string before = std::string("1,\"old\"\r\n") + c.lastRecord;
+        qortest::writeFile(t.host("c", "QORINV.ASC"), before);
+        t.set("APPEND");
+        if (c.withTimestamp) t.set("TIMESTAMP");
+        t.output(output::OutputType::Delimited, output::DatasetKind::Status);
+        bool opened = false;
+        const std::string err = qortest::stderrOf([&] {
+            opened = output::openbasedata(*t.run);
+            if (!opened) return;
+            t.status(2, "new");
+            output::closebasedata(*t.run);
+        });
+        if (c.appends) {
+            EXPECT_TRUE(opened) << c.lastRecord << err;
+            EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")), before + "2,\"new\"\r\n") << c.lastRecord;
+        } else {
+            EXPECT_FALSE(opened) << c.lastRecord;
+            EXPECT_NE(err.find("MSG 93"), std::string::npos) << c.lastRecord << err;
+            EXPECT_EQ(qortest::readFile(t.host("c", "QORINV.ASC")), before) << c.lastRecord;
+        }
+    }
+}
