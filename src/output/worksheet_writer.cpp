@@ -71,10 +71,7 @@ public:
         // records reach the sheet, and the run ends abnormally.
         if (row >= static_cast<std::uint64_t>(handle_->rowLimit())) {
             wks::showError(handle_.get(), wks::ErrorRowOutOfRange);
-            endOnWriteFailure(run,
-                              path_ + ": the worksheet holds " + std::to_string(handle_->rowLimit()) +
-                                  " rows; this run's records do not fit below its last row",
-                              EFBIG);
+            endOnWriteFailure(run, sheetFull(), EFBIG);
         }
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const int column = static_cast<int>(i);
@@ -126,11 +123,18 @@ private:
     void reportFailure(Run& run) {
         const int error = handle_->systemError;
         if (error == EAGAIN) endOnLockWait(run, path_);
-        if (error != 0)
+        if (handle_->lastError == wks::ErrorRowOutOfRange)  // others filled the sheet meanwhile
+            core::report(run, msg::OpenOrReadError, sheetFull(), std::to_string(EFBIG));
+        else if (error != 0)
             core::report(run, msg::OpenOrReadError, withReason(path_, "cannot write cells", error),
                          std::to_string(error));
         else
             core::report(run, msg::OpenOrReadError, path_, std::to_string(handle_->lastError));
+    }
+
+    std::string sheetFull() const {
+        return path_ + ": the worksheet holds " + std::to_string(handle_->rowLimit()) +
+               " rows; this run's records do not fit below its last row";
     }
 
     std::unique_ptr<wks::Handle> handle_;

@@ -257,6 +257,54 @@ TEST(WorksheetWriter, ARunPastTheSheetsLastRowIsRefusedWhole) {
     EXPECT_EQ(err.find("Number of records added"), std::string::npos) << err;
 }
 
+// Rows that fitted when this run opened the sheet may no longer fit at its close, when other
+// workstations filled the sheet meanwhile: the run is refused whole, said in plain words, and
+// the sheet stays as the others left it.
+TEST(WorksheetWriter, ARunThatOthersLeftNoRoomForAtItsCloseIsRefusedWhole) {
+    auto statusSheet = [](OutputRun& run, int records) {
+        run.output(output::OutputType::Worksheet, output::DatasetKind::Status);
+        qortest::stderrOf([&] {
+            ASSERT_TRUE(output::openbasedata(*run.run));
+            for (int i = 0; i < records; ++i) run.status(i, "other");
+            output::closebasedata(*run.run);
+        });
+    };
+    OutputRun t;
+    statusSheet(t, 1);
+    const auto sheet = t.host("c", "QORINV.WK1");
+    t.set("APPEND");
+    t.output(output::OutputType::Worksheet, output::DatasetKind::Status);
+    qortest::stdoutOf([&] {
+        qortest::stderrOf([&] {
+            ASSERT_TRUE(output::openbasedata(*t.run));
+            for (int i = 0; i < 10; ++i) t.status(i, "this run");
+        });
+    });
+    OutputRun other;
+    std::filesystem::copy_file(sheet, other.host("c", "QORINV.WK1"));
+    other.set("APPEND");
+    statusSheet(other, 8185);  // the sheet now ends on row 8187 of 8191
+    std::filesystem::copy_file(other.host("c", "QORINV.WK1"), sheet, std::filesystem::copy_options::overwrite_existing);
+    const std::string full = qortest::readFile(sheet);
+    std::string err;
+    int exitCode = 0;
+    qortest::stdoutOf([&] {
+        err = qortest::stderrOf([&] {
+            try {
+                output::closebasedata(*t.run);
+            } catch (const RunExit& e) {
+                exitCode = e.code;
+            }
+        });
+    });
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(err.find("(C:\\QORINV.WK1: the worksheet holds 8192 rows; this run's records do not fit below its "
+                       "last row  27)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(qortest::readFile(sheet), full);
+}
+
 TEST(WorksheetLayer, VersionFollowsTheExtensionAndRangeNamesAreChecked) {
     OutputRun t;
     auto& files = t.run->machine.files();
