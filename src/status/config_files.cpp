@@ -165,6 +165,7 @@ static bool captureScannedFiles(Run& run) {
             captureFile(run, path, path + " file", kScannedFile);
             continue;
         }
+        traceLetter(run, 'I', format("Opening file: %s\n", path.c_str()));
         auto file = core::openSharedRead(run, path, false, "eq", at::ShowFile);
         if (!file) continue;
         core::closeFile(run, file, "eq");

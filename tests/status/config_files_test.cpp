@@ -1,4 +1,5 @@
 // TXT, INI and ENV: files found on the drives, the user's text files, the environment.
+#include "inventory/scanner.h"
 #include "status/captures.h"
 #include "status/config_files.h"
 #include "status/status_command.h"
@@ -78,6 +79,28 @@ TEST(ApplicationFiles, UserTextFilesWithLabels) {
                                    {76, "^C:\\F5.TXT file"},
                                    {76, "C:\\^F5.TXT^line 5 "},
                                }));
+}
+
+// DEBUG=I names every file before it is opened, also a file the search found that the report
+// will print from its name alone.
+TEST(ApplicationFiles, DebugITracesEachFileBeforeItIsOpened) {
+    const struct {
+        const char* setting;
+        const char* traced;
+    } cases[] = {
+        {"TEXTFILES=C:\\MY.TXT", " >> Opening file: C:\\MY.TXT\n"},
+        {"TEXTFILESCAN", " >> Opening file: D:\\NET\\NET.CFG\n"},
+    };
+    for (const auto& c : cases) {
+        StatusRun s(kPc, kDrives);
+        writeFile(s.host("c/MY.TXT"), "hello\r\n");
+        writeFile(s.host("d/NET/NET.CFG"), "LINK DRIVER NE2000\r\n");
+        s.set(c.setting);
+        s.set("DEBUG=I");
+        qor::inventory::noteConfigurationFile(*s.run, "D:\\NET\\NET.CFG");
+        const std::string err = stderrOf([&] { qor::status::captureApplicationFiles(*s.run); });
+        EXPECT_NE(err.find(c.traced), std::string::npos) << c.setting << "\n" << err;
+    }
 }
 
 TEST(SystemFiles, LongLinesKeepTheirFirst200Characters) {
