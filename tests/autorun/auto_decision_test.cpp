@@ -142,6 +142,32 @@ TEST(AutoDecision, CommasOnlyNeverRunAndShowNoForm) {
     EXPECT_EQ(pc.last.err.find("No terminal to show the form on"), std::string::npos) << pc.last.err;
 }
 
+// A decision that ends before the evaluation (no record, FORCE, a weekday token) shows no ID
+// form under ASK, and STATUS, seeing the decision begun, shows none either.
+TEST(AutoDecision, ADecisionEndedBeforeTheEvaluationShowsNoFormUnderAsk) {
+    struct Case {
+        const char* name;
+        bool withRecord;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"no state file", false, {"/ASK"}},
+        {"FORCE", true, {"/ASK", "/FORCE"}},
+        {"weekday", true, {"/ASK", "/AUTORUN=MON"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoPc pc;
+        pc.date = "1993-02-27";  // Saturday
+        if (c.withRecord) {
+            ASSERT_TRUE(pc.autoRuns());
+        }
+        pc.date = "1993-03-01";  // Monday
+        EXPECT_TRUE(pc.autoRuns(c.options)) << pc.last.err;
+        EXPECT_EQ(pc.last.err.find("No terminal to show the form on"), std::string::npos) << pc.last.err;
+    }
+}
+
 TEST(AutoDecision, ForceRunsWhateverTheRecordSays) {
     AutoPc pc;
     ASSERT_TRUE(pc.autoRuns());

@@ -123,6 +123,34 @@ TEST(StateFile, HideAndBatchHideTheFileAtEverySaveAndAReadLeavesItNormal) {
     }
 }
 
+// A save fills its own fields only: the reserved bytes keep what was read, the weekday stays
+// empty when no weekday token asked for it, and what this run did not compute (the CMOS block,
+// the OS version and processor texts of a STATUS of other request types) is stored as zeros.
+TEST(StateFile, ASaveKeepsTheReservedBytesAndStoresOnlyWhatThisRunComputed) {
+    AutoPc pc;
+    pc.date = "1993-03-06";  // Saturday
+    ASSERT_TRUE(pc.autoRuns());
+    pc.date = "1993-03-08";  // Monday
+    ASSERT_TRUE(pc.autoRuns({"/AUTORUN=MON"}));
+    ASSERT_EQ(pc.text(26, 4), "MON");
+    std::string bytes = pc.fileBytes();
+    ASSERT_EQ(bytes.size(), 1332u);
+    const std::size_t reserved[] = {2, 7, 11, 21, 1331};
+    for (std::size_t offset : reserved) bytes[offset] = '\x5A';
+    writeFile(pc.stateFile(), bytes);
+    pc.date = "1993-03-09";
+    RunResult r = pc.qor({"AUTO", "/FORCE", "ENV"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string record = pc.record();
+    for (std::size_t offset : reserved) EXPECT_EQ(record.at(offset), '\x5A') << offset;
+    EXPECT_EQ(pc.text(12, 9), "03/09/93");
+    EXPECT_EQ(pc.text(26, 4), "");
+    EXPECT_EQ(record.substr(188, 88), std::string(88, '\0'));  // no CMOS test, no CMOS capture
+    EXPECT_EQ(pc.text(281, 30), "");                           // OS version
+    EXPECT_EQ(pc.text(371, 30), "");                           // processor
+    EXPECT_EQ(pc.text(311, 30), "ABCD");                       // the drive measurements built the drive lists
+}
+
 TEST(StateFile, AutoOpensTheStatusDatasetItself) {
     AutoPc pc;
     EXPECT_FALSE(pc.autoRuns({"/FILETYPE=DBASE"}));  // records instead of the report
