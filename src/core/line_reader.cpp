@@ -63,6 +63,7 @@ bool LineReader::next(std::string& out, int limit) {
         int after = get();
         if (after >= 0 && after != '\n') --position_;  // get() just moved past it
     }
+    lineFeed_ = lineFeed;
     if (!any) return false;
     if (!out.empty() && out.back() == '\r') out.pop_back();
     if (limit >= 0 && out.size() > static_cast<std::size_t>(limit)) {

@@ -22,6 +22,9 @@ public:
     // read error, which reports message 19. A limit above 499 is an internal error and is
     // taken as 499.
     bool next(std::string& out, int limit = 499);
+    // Whether the line next() gave last ended with a line feed: not the file's last line
+    // when no line feed ends it, nor a piece of a longer line.
+    bool endedWithLineFeed() const { return lineFeed_; }
 
 private:
     bool fill();
@@ -33,6 +36,7 @@ private:
     std::string buffer_;
     std::size_t position_ = 0;
     bool end_ = false;
+    bool lineFeed_ = false;
 };
 
 }  // namespace qor::core

@@ -61,8 +61,10 @@ std::vector<std::string> readLines(Run& run, platform::File& file, const std::st
     core::LineReader reader(run, file, name);
     std::vector<std::string> lines;
     std::string line;
-    // At most the first 200 characters of a line; the line feed becomes a blank.
-    while (reader.next(line, static_cast<int>(kLineLimit))) lines.push_back(line + " ");
+    // At most the first 200 characters of a line; its line feed becomes a blank (a last line
+    // without one gets none).
+    while (reader.next(line, static_cast<int>(kLineLimit)))
+        lines.push_back(reader.endedWithLineFeed() ? line + " " : line);
     return lines;
 }
 

@@ -125,6 +125,21 @@ TEST(SystemFiles, FilesEndAtTheCtrlZDosEditorsLeave) {
                                                                          {51, "C:\\^AUTOEXEC.BAT^@ECHO OFF "}}));
 }
 
+// The line feed that ends a line becomes a blank; a last line that no line feed ends keeps
+// its text as it stands.
+TEST(SystemFiles, ALastLineWithoutALineFeedGetsNoBlank) {
+    StatusRun s(kPc, kDrives);
+    writeFile(s.host("c/CONFIG.SYS"), "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30");
+    writeFile(s.host("c/AUTOEXEC.BAT"), "@ECHO OFF\x1a");
+    qor::status::captureSystemFiles(*s.run);
+    EXPECT_EQ(itemsOf(*s.run),
+              (std::vector<std::pair<int, std::string>>{{50, "^CONFIG.SYS File"},
+                                                        {50, "C:\\^CONFIG.SYS^DEVICE=C:\\DOS\\HIMEM.SYS "},
+                                                        {50, "C:\\^CONFIG.SYS^FILES=30"},
+                                                        {51, "^AUTOEXEC.BAT File"},
+                                                        {51, "C:\\^AUTOEXEC.BAT^@ECHO OFF"}}));
+}
+
 TEST(SystemFiles, ReportListsNumberedLinesAndNonumberDropsTheNumbers) {
     for (bool noNumber : {false, true}) {
         StatusRun s(kPc, kDrives);
