@@ -58,6 +58,15 @@ TEST(NetWare, ALongLoginIsCutTo30ForTheStamp) {
         << records;
 }
 
+TEST(NetWare, SkipLanAsksTheShellNothingSoNoLoginReachesTheStamp) {
+    NetworkPc pc("netware.ini");
+    const RunResult r = pc.qor({"STATUS", "MAI", "LAN", "/SKIPLAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string users = pc.records("QORINV.DBF", "ID,USERID");
+    ASSERT_GT(users.size(), 0u);
+    EXPECT_EQ(users.find("SUPERVISOR"), std::string::npos) << users;
+}
+
 TEST(Vines, VersionWordGivesItemsOnlyAbove10000AsASignedWord) {
     struct Case {
         const char* version;
