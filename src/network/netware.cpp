@@ -1,5 +1,7 @@
 #include "network/netware.h"
 
+#include "core/option_codes.h"
+#include "core/option_table.h"
 #include "core/run.h"
 #include "identity/identity_state.h"
 #include "status/status_items.h"
@@ -26,6 +28,7 @@ std::string loginName(const std::string& objectName) {
 }  // namespace
 
 std::uint16_t netwareShellVersion(Run& run) {
+    if (core::optionGiven(run, opt::SKIPLAN)) return 0;  // the shell is not asked at all
     const auto shell = run.machine.drivers().netware();
     if (!shell) return 0;
     return static_cast<std::uint16_t>(((shell->major & 0xFF) << 8) | (shell->minor & 0xFF));

@@ -9,7 +9,8 @@ struct Run;
 
 namespace qor::network {
 
-// The shell version as DOS returns it in BX (major in the high byte); 0: no shell.
+// The shell version as DOS returns it in BX (major in the high byte); 0: no shell, and under
+// SKIPLAN, which asks the shell nothing.
 std::uint16_t netwareShellVersion(Run& run);
 
 // Keeps the shell's login name for the USERID stamp, before any output file opens.

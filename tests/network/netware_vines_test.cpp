@@ -58,6 +58,15 @@ TEST(NetWare, ALongLoginIsCutTo30ForTheStamp) {
         << records;
 }
 
+TEST(NetWare, SkipLanAsksTheShellNothingSoNoLoginReachesTheStamp) {
+    NetworkPc pc("netware.ini");
+    const RunResult r = pc.qor({"STATUS", "MAI", "LAN", "/SKIPLAN", "/FILETYPE=DBASE", "/OUTDIR=C:\\", "/ID"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string users = pc.records("QORINV.DBF", "ID,USERID");
+    ASSERT_GT(users.size(), 0u);
+    EXPECT_EQ(users.find("SUPERVISOR"), std::string::npos) << users;
+}
+
 TEST(Vines, VersionWordGivesItemsOnlyAbove10000AsASignedWord) {
     struct Case {
         const char* version;
@@ -102,6 +111,34 @@ TEST(Networks, NetWareWinsOverVinesAndLanManager) {
     EXPECT_NE(r.out.find(textLine("LAN Summary", "Novell Netware 3.26")), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Baynan"), std::string::npos);
     EXPECT_EQ(r.out.find("Computer Name"), std::string::npos);
+}
+
+TEST(Networks, AShellThatAnswersVersionZeroIsNoNetWare) {
+    struct Case {
+        const char* others;  // further network software of the profile
+        std::string summary;
+        const char* lanItem;  // an item of the LAN section, or none
+    } cases[] = {
+        {"[vines]\nversion = 30210\n", textLine("LAN Summary", "Baynan Vines 3.02"), nullptr},
+        {"[lanman]\nstatus = 0\ncomputer = PC42\n", "", "Computer Name"},
+        {"", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        NetworkPc pc("netware.ini", std::string("version = 0.00\n") + c.others);
+        const RunResult r = pc.qor({"STATUS", "MAI", "LAN"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("Novell"), std::string::npos) << c.others << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Userid"), std::string::npos) << c.others << "\n" << r.out;
+        const std::string what = std::string(c.others) + "\n" + r.out;
+        if (c.summary.empty()) {
+            EXPECT_EQ(r.out.find("LAN Summary"), std::string::npos) << what;
+        } else {
+            EXPECT_NE(r.out.find(c.summary), std::string::npos) << what;
+        }
+        if (c.lanItem) {
+            EXPECT_NE(r.out.find(c.lanItem), std::string::npos) << what;
+        }
+    }
 }
 
 }  // namespace
