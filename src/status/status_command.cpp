@@ -101,13 +101,15 @@ bool statusCommand(Run& run) {
     fixSwitches(run);
     state(run).done.fill(false);
     clearItems(run);
+    // The skip list is taken before ASK opens the dataset: NOSTATUSEND counts only for an
+    // output file that was open when STATUS began.
+    markSkipped(run);
     if (core::optionGiven(run, opt::ASK) && !run.autoRun && !identity::state(run).autorunDecisionStarted) {
         if (!askBeforeCapture(run)) return true;
     }
     // The unpacked-lines switch needs the dataset that ASK may only just have opened.
     if (!state(run).unpackedLines && core::optionGiven(run, opt::UNPACKFIELDS) && run.output.isOpen())
         state(run).unpackedLines = true;
-    markSkipped(run);
     runRequestedTypes(run);
     printStatusReport(run);
     return true;

@@ -51,6 +51,19 @@ TEST(StatusCommands, NostatusendCountsOnlyWithAnOutputFile) {
     EXPECT_NE(out.find("MEMORY INFORMATION"), std::string::npos) << out;
 }
 
+// The skip list is read before the ID form: a word that names no type is reported even when
+// the form is left with ESC and nothing is captured.
+TEST(StatusCommands, SkipListIsCheckedBeforeTheIdForm) {
+    StatusRun s(kPc + "[keyboard]\nkeys = smith\\e\n", {"a", "c", "f"});
+    s.set("ASK");
+    s.set("NOSTATUS=XYZ");
+    std::string out;
+    std::string err = stderrOf([&] { out = stdoutOf([&] { qor::status::statusCommand(*s.run); }); });
+    EXPECT_NE(err.find("Unrecognizable status request: XYZ"), std::string::npos) << err;
+    EXPECT_TRUE(qor::status::state(*s.run).items.empty());
+    EXPECT_EQ(out.find("INFORMATION"), std::string::npos) << out;
+}
+
 // The "Processing ... data" trace lines of one STATUS, in order.
 std::vector<std::string> processed(const std::vector<std::string>& arguments) {
     StatusRun s(kPc, {"a", "c", "f"});

@@ -223,6 +223,16 @@ TEST(StatusEndToEnd, UnpackedFieldsCarryFileNameAndDirectory) {
     EXPECT_EQ(read.out, "50|FILES=30|CONFIG.SYS|C:\\\n");
 }
 
+// Under ASK the file is opened after the form, so the skip list, taken before it, has no
+// NOSTATUSEND in it: the TXT lines are written.
+TEST(StatusEndToEnd, NostatusendDoesNotCountForTheFileAskOpens) {
+    Pc pc;
+    std::ofstream(pc.profilePath(), std::ios::app) << "[keyboard]\nkeys = smith\\x17\n";
+    RunResult r = pc.qor({"STATUS", "TXT", "/ASK", "/ASCII", "/NOSTATUSEND=TXT"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(pc.dir / "c" / "QORINV.ASC"), "50,\"^CONFIG.SYS File\"\r\n50,\"C:\\^CONFIG.SYS^FILES=30 \"\r\n");
+}
+
 TEST(StatusEndToEnd, IdFormSavedByKeysIsReadBackAndEscapeWritesNothing) {
     Pc pc;
     std::ofstream(pc.profilePath(), std::ios::app)
