@@ -101,6 +101,7 @@ std::string biosDate(Run& run) {
 std::string processorText(Run& run) {
     int cls = run.machine.bios().processorClass();
     if (cls == 0) return "";
+    if (cls < 286) cls = 86;  // PUSH SP behaves alike on the 8086 and the 186
     return std::to_string(cls).substr(0, 20);
 }
 

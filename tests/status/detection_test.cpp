@@ -77,6 +77,23 @@ TEST(MainCapture, ModelItemsBiosDateAndBus) {
     }
 }
 
+TEST(MainCapture, ProcessorClassText) {
+    struct Case {
+        const char* processor;
+        const char* text;  // empty: no Processor item
+    };
+    // The PUSH SP test does not tell a 186 from an 8086.
+    const Case cases[] = {{"86", "86"}, {"186", "86"}, {"286", "286"}, {"386", "386"}, {"486", "486"}, {"0", ""}};
+    for (const Case& c : cases) {
+        StatusRun s(std::string(kBare) + "[bios]\nprocessor = " + c.processor + "\n", {"c"});
+        qor::status::captureMain(*s.run);
+        std::string text;
+        for (const auto& item : itemsOf(*s.run))
+            if (item.first == 17) text = item.second;
+        EXPECT_EQ(text, c.text) << c.processor;
+    }
+}
+
 TEST(Equipment, CountsFromTheEquipmentWord) {
     struct Case {
         const char* word;
