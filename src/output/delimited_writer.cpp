@@ -319,15 +319,13 @@ private:
     // The end of the file, without its last line end (and a DOS end-of-file mark).
     struct Tail {
         std::string text;
-        bool partLine = false;  // the file is longer: the text starts within a line
+        bool partLine = false;               // the file is longer: the text starts within a line
+        std::vector<std::size_t> starts{0};  // where each line of the text starts
 
         // The last `count` lines, with the line ends between them; empty when the file is
         // empty or the lines are longer than the tail read; none when the file has fewer.
         std::optional<std::string> lastLines(std::size_t count) const {
             if (text.empty()) return std::string();
-            std::vector<std::size_t> starts{0};
-            for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
-                starts.push_back(i + 1);
             if (count > starts.size()) return std::nullopt;
             const std::size_t start = starts[starts.size() - count];
             if (start == 0 && partLine) return std::string();
@@ -345,6 +343,8 @@ private:
         const auto got = file_->seek(from) ? file_->read(text.data(), text.size()) : -1;
         text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\x1a')) text.pop_back();
+        for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+            tail.starts.push_back(i + 1);
         return tail;
     }
 
